@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs every benchmark program in the build folder and prints the medians
+# of five repetitions. Benchmarks are never part of the tests: the machines
+# are shared and timing is noisy.
+set -euo pipefail
+build=${1:-build}
+for prog in "$build"/bench/bench_*; do
+    [ -x "$prog" ] || continue
+    echo "== $(basename "$prog")"
+    "$prog" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
+        grep -E '_median|^Benchmark|^---' || true
+done

@@ -1,0 +1,258 @@
+#include "TH2O_1.h"
+
+#include "platform/errors.h"
+#include "platform/fpu.h"
+
+#include <cmath>
+
+namespace aqualis {
+
+namespace {
+
+using ld = long double;
+using fp::store;
+
+// ---------------------------------------------------------------------------
+// Constants of the fundamental equation.
+
+constexpr ld kR = 0.46151L;        // gas constant of water, kJ/(kg K), held as extended
+constexpr ld kE = 4.8L;            // density factor of the exponential terms, cm3/g, extended
+constexpr double kTauC = 1.544912; // 1000 / T at the critical point, double
+constexpr ld kKelvin = 273.15L;    // degC to K, extended
+constexpr ld kGuard = 1e-10L;      // added to tau - tauc before the first column's division
+
+// Ideal-gas coefficients C1..C8, kJ/kg (index 0 unused so that kC[i] is C_i).
+constexpr double kC[9] = {0,        1857.065, 3229.12, -419.465, 36.6649,
+                          -20.5516, 4.85233,  46,      -1011.249};
+
+constexpr int kRows = 10; // powers of (rho - rho_aj) for rows 1..8, exponential terms rows 9, 10
+constexpr int kCols = 7;  // powers of (tau - tau_aj)
+
+// Coefficient table A_ij, row by row: kA[i - 1][j - 1].
+constexpr double kA[kRows][kCols] = {
+    {29.492937, -5.198586, 6.8335354, -0.1564104, -6.3972405, -3.9661401, -0.69048554},
+    {-132.13917, 7.7779182, -26.149751, -0.72546108, 26.409282, 15.453061, 2.7407416},
+    {274.64632, -33.301902, 65.326396, -9.2734289, -47.740374, -29.14247, -5.102807},
+    {-360.93828, -16.254622, -26.181978, 4.312584, 56.32313, 29.568796, 3.9636085},
+    {342.18431, -177.31074, 0, 0, 0, 0, 0},
+    {-244.50042, 127.48742, 0, 0, 0, 0, 0},
+    {155.18535, 137.46153, 0, 0, 0, 0, 0},
+    {5.9728487, 155.97836, 0, 0, 0, 0, 0},
+    {-410.30848, 337.3118, -137.46618, 6.7874983, 136.87317, 79.84797, 13.041253},
+    {-416.0586, -209.88866, -733.96848, 10.401717, 645.8188, 399.1757, 71.531353},
+};
+
+// Column constants: the first column differs in both.
+constexpr double kRhoA[kCols] = {0.634, 1, 1, 1, 1, 1, 1};
+constexpr double kTauA[kCols] = {kTauC, 2.5, 2.5, 2.5, 2.5, 2.5, 2.5};
+
+// Columns 2..7 share rho_aj and tau_aj, so their powers of (rho - 1) and of
+// (tau - 2.5) are one sequence; each power is formed by the same repeated
+// multiplication as in the column loop, so sharing them changes no bit.
+static_assert(kRhoA[1] == 1 && kRhoA[6] == 1 && kTauA[1] == 2.5 && kTauA[6] == 2.5);
+
+// Powers w_k = delta^k, k = 0..7, by w := delta * w, each stored.
+struct Powers {
+    double w[8];
+    explicit Powers(double delta) {
+        w[0] = 1;
+        for (int k = 1; k < 8; ++k)
+            w[k] = store(static_cast<ld>(delta) * w[k - 1]);
+    }
+};
+
+// Rows 1..8 of a column up to its last non-zero coefficient. A term with a
+// zero coefficient adds exactly zero to a non-zero sum, so skipping the
+// trailing zeros of columns 3..7 changes no bit of S or S'.
+constexpr int polynomialRows(int col) {
+    int n = 8;
+    while (n > 1 && kA[n - 1][col] == 0)
+        --n;
+    return n;
+}
+
+// Column polynomial S = sum A_ij delta^(i-1) and its derivative
+// S' = sum (i-1) A_ij delta^(i-2), by ascending powers, each term stored
+// before it is added.
+struct ColumnSums {
+    double S, dS;
+};
+
+template <int col> inline ColumnSums columnPolynomial(const Powers& pw) {
+    double S = kA[0][col];
+    double dS = 0;
+#pragma GCC unroll 8
+    for (int i = 2; i <= polynomialRows(col); ++i) {
+        const double a = kA[i - 1][col];
+        double g = store((static_cast<ld>(a) * pw.w[i - 2]) * static_cast<ld>(i - 1));
+        dS = store(static_cast<ld>(g) + dS);
+        g = store(static_cast<ld>(a) * pw.w[i - 1]);
+        S = store(static_cast<ld>(g) + S);
+    }
+    return {S, dS};
+}
+
+// One column's contribution: S_j = S + X_j and S'_j, with the exponential
+// terms X_j = (A_10j rho + A_9j) e.
+struct Column {
+    double S, dS;
+};
+
+template <int col> inline Column column(double rho, double e, const Powers& pw) {
+    const ColumnSums cs = columnPolynomial<col>(pw);
+    const double A9 = kA[8][col], A10 = kA[9][col];
+    const double X = store(((static_cast<ld>(A10) * rho) + A9) * e);
+    return {store(static_cast<ld>(cs.S) + X), store((cs.dS - kE * X) + static_cast<ld>(e) * A10)};
+}
+
+// Which failure came first, once the flags show that steps 1 to 16 failed.
+// Division by zero and overflow of steps 3 and 4 come before the logarithm
+// of step 8; an invalid operation in steps 9 to 16 can only follow an
+// overflow there (all their inputs are finite once steps 1 to 8 passed).
+[[noreturn]] void raiseFirstError(double v, double T, double rho, double rhoRT) {
+    fp::clear();
+    if (v == 0) raise(ErrorKind::DivisionByZero);
+    if (std::isinf(rho) || std::isinf(rhoRT)) raise(ErrorKind::Overflow);
+    if (T < 0) raise(ErrorKind::InvalidOperation);
+    raise(ErrorKind::Overflow);
+}
+
+[[noreturn]] void raiseClean(ErrorKind kind) {
+    fp::clear();
+    raise(kind);
+}
+
+} // namespace
+
+double PowerN(std::int32_t n, double x) {
+    double r = 1;
+    for (std::int32_t k = 0; k < n; ++k)
+        r = store(static_cast<ld>(x) * r);
+    fp::check(r);
+    return r;
+}
+
+void StateFromVT(const double& v, const double& t, double& p, double& u, double& h, double& s) {
+    fp::begin();
+    const double vIn = v, tIn = t; // each read once
+
+    // Step A: basic quantities.
+    const double T = store(kKelvin + tIn);
+    const double RT = store(kR * T);
+    double rho = store(1.0L / vIn);
+    double rhoRT = store(static_cast<ld>(RT) * rho);
+    double tau = store(1000.0L / T);
+
+    // Step B: ideal-gas internal energy u0 = d(psi0 tau)/dtau.
+    double a = kC[1];
+    double w = tau;
+    for (int i = 3; i <= 6; ++i) {
+        w = store(static_cast<ld>(w) * tau);
+        a = store(a - (static_cast<ld>(i - 2) * kC[i]) / w);
+    }
+    const ld lnT = fp::ln(static_cast<ld>(T)); // needed twice, formed once
+    a = store(((lnT - 1) * kC[7]) + a);
+    double u0 = store(a - kC[8] / static_cast<ld>(tau));
+
+    // Step C: ideal-gas temperature derivative psi0' = dpsi0/dT.
+    double b = kC[2];
+    const double theta = store(static_cast<ld>(T) / 1000);
+    w = 1;
+    for (int i = 3; i <= 6; ++i) {
+        w = store(static_cast<ld>(w) * theta);
+        b = store((static_cast<ld>(i - 1) * kC[i]) * w + b);
+    }
+    b = store(kC[7] / static_cast<ld>(T) + b / 1000.0L);
+    double dpsi0 = store(((lnT + 1) * kC[8]) / 1000 + b);
+
+    // Step D: residual function Q and its derivatives.
+    const double e = store(fp::exp(-kE * rho));
+    const double eps1 = store(static_cast<ld>(tau) - kTauA[0]);
+    const double eps2 = store(static_cast<ld>(tau) - kTauA[1]); // eps_j for j = 2..7
+    const Powers pw1(store(static_cast<ld>(rho) - kRhoA[0]));
+    const Powers pw2(store(static_cast<ld>(rho) - kRhoA[1])); // delta_j for j = 2..7
+    const Powers epsPow(eps2);                                // PowerN(n, eps_j)
+
+    const Column c1 = column<0>(rho, e, pw1);
+    const Column c2 = column<1>(rho, e, pw2);
+    const Column cj[5] = {column<2>(rho, e, pw2), column<3>(rho, e, pw2), column<4>(rho, e, pw2),
+                          column<5>(rho, e, pw2), column<6>(rho, e, pw2)};
+
+    // j = 1: divided by the guarded eps1; no contribution to Q_tau.
+    double Qhat = store(c1.S / (kGuard + eps1));
+    double Qhat_rho = store(c1.dS / (kGuard + eps1));
+    // j = 2: W = PowerN(0, eps2) = 1.
+    double Q_tau = c2.S;
+    Qhat = store(static_cast<ld>(c2.S) * epsPow.w[0] + Qhat);
+    Qhat_rho = store(static_cast<ld>(c2.dS) * epsPow.w[0] + Qhat_rho);
+    // j = 3..7: F = PowerN(j - 3, eps_j) ((j - 2) eps1 + eps_j), W = PowerN(j - 2, eps_j).
+    for (int j = 3; j <= kCols; ++j) {
+        const Column& c = cj[j - 3];
+        const double F =
+            store(static_cast<ld>(epsPow.w[j - 3]) * ((static_cast<ld>(j - 2) * eps1) + eps2));
+        Q_tau = store(static_cast<ld>(c.S) * F + Q_tau);
+        const double W = epsPow.w[j - 2];
+        Qhat = store(static_cast<ld>(c.S) * W + Qhat);
+        Qhat_rho = store(static_cast<ld>(c.dS) * W + Qhat_rho);
+    }
+    double Q = store(static_cast<ld>(eps1) * Qhat);
+    double Q_rho = store(static_cast<ld>(eps1) * Qhat_rho);
+
+    // Checkpoint: nothing has been written yet.
+    fp::pin(Q, Q_rho, Q_tau, rho, rhoRT, tau, u0, dpsi0);
+    if (__builtin_expect((fp::raisedFlags() & fp::kErrors) != 0, 0))
+        raiseFirstError(vIn, T, rho, rhoRT);
+
+    // Step E: the properties, each written once it is formed without error.
+    // All their inputs are finite now, so a failing step shows in its own
+    // result: an overflow as an infinity, ln of a negative density as NaN,
+    // ln of a zero density (v infinite) as an infinite entropy.
+    const double pv = store(((((static_cast<ld>(rho) * Q_rho) + Q) * rho) + 1) * rhoRT);
+    const double uv = store(((static_cast<ld>(rhoRT) * tau) * Q_tau) + u0);
+    const ld lnRho = fp::ln(static_cast<ld>(rho));
+    const double sv = store(
+        ((lnRho + ((static_cast<ld>(Q) - static_cast<ld>(tau) * Q_tau) * rho)) * (-kR)) - dpsi0);
+    const double hv = store((((((static_cast<ld>(rho) * tau) * Q_tau) + 1) +
+                              (((static_cast<ld>(rho) * Q_rho) + Q) * rho)) *
+                             RT) +
+                            u0);
+    if (!std::isfinite(pv)) raiseClean(ErrorKind::Overflow);
+    p = pv;
+    if (!std::isfinite(uv)) raiseClean(ErrorKind::Overflow);
+    u = uv;
+    if (std::isnan(sv)) raiseClean(ErrorKind::InvalidOperation);
+    if (std::isinf(sv)) raiseClean(rho == 0 ? ErrorKind::DivisionByZero : ErrorKind::Overflow);
+    s = sv;
+    if (!std::isfinite(hv)) raiseClean(ErrorKind::Overflow);
+    h = hv;
+}
+
+double SatPressureRatio(double t) {
+    // F1..F8 (index 0 unused).
+    static constexpr double kF[9] = {0,         -741.9242, -29.721,   -11.55286, -0.8685635,
+                                     0.1094098, 0.439993,  0.2520658, 0.05218684};
+    fp::begin();
+    const double TK = store(t + 273.15L);
+    const double tau = store(1000.0L / TK);
+    const double w = store(0.65L - 0.01L * t);
+    const double a = store((1e-5L * tau) * (374.136L - t));
+    double sum = kF[1];
+    double q = w;
+    for (int i = 2; i <= 8; ++i) {
+        const double term = store(static_cast<ld>(kF[i]) * q);
+        q = store(static_cast<ld>(q) * w);
+        sum = store(static_cast<ld>(sum) + term);
+    }
+    double ratio = store(fp::exp(static_cast<ld>(a) * sum));
+    fp::check(ratio);
+    return ratio;
+}
+
+double FlowExergy(double h, double h0, double T0, double s, double s0) {
+    fp::begin();
+    double x = store((static_cast<ld>(h) - h0) - static_cast<ld>(T0) * (static_cast<ld>(s) - s0));
+    fp::check(x);
+    return x;
+}
+
+} // namespace aqualis

@@ -1,0 +1,100 @@
+#include "platform/errors.h"
+
+#include <array>
+
+namespace aqualis {
+
+namespace messages {
+namespace {
+std::string quoted(std::string_view text, std::string_view tail) {
+    std::string message;
+    message.reserve(text.size() + tail.size() + 2);
+    message.push_back('\'');
+    message.append(text);
+    message.push_back('\'');
+    message.append(tail);
+    return message;
+}
+} // namespace
+
+std::string badNumber(std::string_view text) {
+    return quoted(text, " is not a valid floating point value");
+}
+std::string badInteger(std::string_view text) {
+    return quoted(text, " is not a valid integer value");
+}
+std::string inOut(int code) {
+    return "I/O error " + std::to_string(code);
+}
+} // namespace messages
+
+InOutError::InOutError(int code) : Error(ErrorKind::InOut, messages::inOut(code)), code_(code) {}
+
+namespace {
+std::string_view fixedMessage(ErrorKind kind) {
+    switch (kind) {
+    case ErrorKind::InvalidOperation:
+        return messages::kInvalidOperation;
+    case ErrorKind::DivisionByZero:
+        return messages::kDivisionByZero;
+    case ErrorKind::Overflow:
+        return messages::kOverflow;
+    case ErrorKind::PressureRange:
+        return messages::kPressureRange;
+    case ErrorKind::InvalidOption:
+        return messages::kInvalidOption;
+    case ErrorKind::Redundant:
+        return messages::kRedundant;
+    case ErrorKind::SaturatedState:
+        return messages::kSaturatedState;
+    case ErrorKind::QualityRange:
+        return messages::kQualityRange;
+    case ErrorKind::BadNumber:
+    case ErrorKind::BadInteger:
+    case ErrorKind::InOut:
+    case ErrorKind::NoConvergence:
+        break; // these carry a message built from their circumstances
+    }
+    return "internal error: message missing";
+}
+
+bool quotes(std::string_view message, std::string_view tail) {
+    return message.size() >= tail.size() + 2 && message.front() == '\'' &&
+           message.substr(message.size() - tail.size()) == tail &&
+           message[message.size() - tail.size() - 1] == '\'';
+}
+
+bool isInOut(std::string_view message) {
+    constexpr std::string_view prefix = "I/O error ";
+    if (message.substr(0, prefix.size()) != prefix || message.size() == prefix.size()) return false;
+    std::string_view digits = message.substr(prefix.size());
+    if (digits.front() == '-') digits.remove_prefix(1);
+    if (digits.empty()) return false;
+    for (char c : digits)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+} // namespace
+
+void raise(ErrorKind kind) {
+    throw Error(kind, std::string(fixedMessage(kind)));
+}
+
+void raise(ErrorKind kind, const std::string& message) {
+    throw Error(kind, message);
+}
+
+bool isSystemMessage(std::string_view message) {
+    static constexpr std::array fixed = {
+        messages::kInvalidOperation, messages::kDivisionByZero, messages::kOverflow,
+        messages::kPressureRange,    messages::kInvalidOption,  messages::kRedundant,
+        messages::kSaturatedState,   messages::kQualityRange,   messages::kNewtonLimit,
+    };
+    for (std::string_view m : fixed)
+        if (message == m) return true;
+    if (message == std::string(messages::kSatLimitPrefix) + "20") return true;
+    return quotes(message, " is not a valid floating point value") ||
+           quotes(message, " is not a valid integer value") || isInOut(message);
+}
+
+} // namespace aqualis

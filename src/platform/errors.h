@@ -1,0 +1,82 @@
+// Every error the program raises, with its message text, in one place.
+//
+// An error is a C++ exception of type aqualis::Error. The calculation never
+// catches one; the window shows it in an error box and the command-line tool
+// prints it. The message texts are the program's own and must not change:
+// users, scripts and tests compare them literally.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace aqualis {
+
+enum class ErrorKind {
+    InvalidOperation, // floating point: invalid operation (ln of a negative, inf - inf)
+    DivisionByZero,   // floating point: division by zero
+    Overflow,         // floating point: a result beyond the double range
+    BadNumber,        // a text that is no valid floating point value
+    BadInteger,       // a text that is no valid integer value
+    InOut,            // a diagnostic line that could not be written
+    PressureRange,    // requested pressure outside the admitted range
+    InvalidOption,    // option number other than 1 to 4
+    Redundant,        // singular (redundant) linear system in the Gauss elimination
+    SaturatedState,   // option 1 exactly at the saturation temperature
+    QualityRange,     // option 4 with a quality outside 0 to 1
+    NoConvergence,    // a solve of the request used up its iteration limit
+};
+
+class Error : public std::runtime_error {
+  public:
+    Error(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    ErrorKind kind() const noexcept { return kind_; }
+
+  private:
+    ErrorKind kind_;
+};
+
+// An output error also carries the system's error number.
+class InOutError : public Error {
+  public:
+    explicit InOutError(int code);
+    int code() const noexcept { return code_; }
+
+  private:
+    int code_;
+};
+
+namespace messages {
+inline constexpr std::string_view kInvalidOperation = "Invalid floating point operation";
+inline constexpr std::string_view kDivisionByZero = "Floating point division by zero";
+inline constexpr std::string_view kOverflow = "Floating point overflow";
+inline constexpr std::string_view kPressureRange =
+    "PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)";
+inline constexpr std::string_view kInvalidOption = "OPCAO INVALIDA (USE 1, 2, 3 OU 4)";
+inline constexpr std::string_view kRedundant = "SISTEMA DE EQUACOES APRESENTA REDUNDANCIA";
+inline constexpr std::string_view kSaturatedState = "ESTADO SATURADO: INFORME O TITULO (OPCAO 4)";
+inline constexpr std::string_view kQualityRange = "TITULO FORA DA FAIXA DE 0 A 1";
+
+// Diagnostic lines of the solvers (written to the diagnostic output, and two
+// of them also serve as the message of a NoConvergence error).
+inline constexpr std::string_view kGaussSmall = "GAUSS INFORMA: COEFICIENTES MUITO PEQUENOS";
+inline constexpr std::string_view kGaussRedundant =
+    "GAUSS INFORMA: SISTEMA DE EQUACOES APRESENTA REDUNDANCIA > HALT";
+inline constexpr std::string_view kNewtonLimit =
+    "SISTEMA INFORMA: NUMERO MAXIMO DE ITERACOES EXCEDIDO";
+inline constexpr std::string_view kSatLimitPrefix = "ATINGIDO O MAXIMO DE ITERACOES = ";
+
+std::string badNumber(std::string_view text);  // "'%s' is not a valid floating point value"
+std::string badInteger(std::string_view text); // "'%s' is not a valid integer value"
+std::string inOut(int code);                   // "I/O error %d"
+} // namespace messages
+
+[[noreturn]] void raise(ErrorKind kind);
+[[noreturn]] void raise(ErrorKind kind, const std::string& message);
+
+// True when `message` is one of the texts above (for any quoted text or
+// error number); used by the fuzz targets and the tests to prove that
+// nothing but the program's own messages ever reaches the user.
+bool isSystemMessage(std::string_view message);
+
+} // namespace aqualis

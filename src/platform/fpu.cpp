@@ -1,0 +1,48 @@
+#include "platform/fpu.h"
+
+#include "platform/errors.h"
+
+#include <cfenv>
+#include <cmath>
+
+namespace aqualis::fp {
+
+#if !(defined(__x86_64__) || defined(__i386__))
+unsigned raisedFlags() noexcept {
+    unsigned flags = 0;
+    if (std::fetestexcept(FE_INVALID)) flags |= kInvalid;
+    if (std::fetestexcept(FE_DIVBYZERO)) flags |= kDivByZero;
+    if (std::fetestexcept(FE_OVERFLOW)) flags |= kOverflow;
+    return flags;
+}
+
+long double ln(long double x) noexcept {
+    return std::log(x);
+}
+long double exp(long double x) noexcept {
+    return std::exp(x);
+}
+#endif
+
+void clear() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("fnclex");
+    unsigned sse;
+    asm volatile("stmxcsr %0" : "=m"(sse));
+    if (sse & 0x3fu) {
+        sse &= ~0x3fu;
+        asm volatile("ldmxcsr %0" : : "m"(sse));
+    }
+#else
+    std::feclearexcept(FE_ALL_EXCEPT);
+#endif
+}
+
+void raiseFromFlags(unsigned flags) {
+    clear();
+    if (flags & kDivByZero) raise(ErrorKind::DivisionByZero);
+    if (flags & kOverflow) raise(ErrorKind::Overflow);
+    raise(ErrorKind::InvalidOperation);
+}
+
+} // namespace aqualis::fp

@@ -1,0 +1,120 @@
+// The evaluation of the fundamental equation shares powers between columns
+// and skips the zero coefficients of columns 3..7. This plain transcription
+// of the steps (every column, every row, PowerN calls) must give the same
+// bits everywhere (it uses the C library's logarithm, which agrees with the
+// program's own to the last stored bit over this range).
+#include "TH2O_1.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace aqualis {
+namespace {
+
+using ld = long double;
+
+constexpr double kC[9] = {0,        1857.065, 3229.12, -419.465, 36.6649,
+                          -20.5516, 4.85233,  46,      -1011.249};
+constexpr double kA[10][7] = {
+    {29.492937, -5.198586, 6.8335354, -0.1564104, -6.3972405, -3.9661401, -0.69048554},
+    {-132.13917, 7.7779182, -26.149751, -0.72546108, 26.409282, 15.453061, 2.7407416},
+    {274.64632, -33.301902, 65.326396, -9.2734289, -47.740374, -29.14247, -5.102807},
+    {-360.93828, -16.254622, -26.181978, 4.312584, 56.32313, 29.568796, 3.9636085},
+    {342.18431, -177.31074, 0, 0, 0, 0, 0},
+    {-244.50042, 127.48742, 0, 0, 0, 0, 0},
+    {155.18535, 137.46153, 0, 0, 0, 0, 0},
+    {5.9728487, 155.97836, 0, 0, 0, 0, 0},
+    {-410.30848, 337.3118, -137.46618, 6.7874983, 136.87317, 79.84797, 13.041253},
+    {-416.0586, -209.88866, -733.96848, 10.401717, 645.8188, 399.1757, 71.531353},
+};
+constexpr double kRhoA[7] = {0.634, 1, 1, 1, 1, 1, 1};
+constexpr double kTauA[7] = {1.544912, 2.5, 2.5, 2.5, 2.5, 2.5, 2.5};
+
+double st(ld x) {
+    volatile double d = static_cast<double>(x);
+    return d;
+}
+
+void plainStateFromVT(double v, double t, double& p, double& u, double& h, double& s) {
+    const ld R = 0.46151L, E = 4.8L;
+    double T = st(273.15L + t), RT = st(R * T), rho = st(1.0L / v), rhoRT = st((ld)RT * rho),
+           tau = st(1000.0L / T);
+    double a = kC[1], w = tau;
+    for (int i = 3; i <= 6; ++i) {
+        w = st((ld)w * tau);
+        a = st(a - ((ld)(i - 2) * kC[i]) / w);
+    }
+    a = st(((std::log((ld)T) - 1) * kC[7]) + a);
+    double u0 = st(a - kC[8] / (ld)tau);
+    double b = kC[2], theta = st((ld)T / 1000);
+    w = 1;
+    for (int i = 3; i <= 6; ++i) {
+        w = st((ld)w * theta);
+        b = st(((ld)(i - 1) * kC[i]) * w + b);
+    }
+    b = st(kC[7] / (ld)T + b / 1000.0L);
+    double dpsi0 = st(((std::log((ld)T) + 1) * kC[8]) / 1000 + b);
+    // The exponential as 2^(x log2 e), like the program's.
+    const ld y = (-E * rho) * 1.44269504088896340735992468100189213743L;
+    const ld n = std::nearbyint(y);
+    double e = st(std::exp2(y - n) * std::exp2(n));
+    double eps[8], Qhat = 0, Qhr = 0, Qt = 0;
+    for (int j = 1; j <= 7; ++j) {
+        double delta = st((ld)rho - kRhoA[j - 1]);
+        eps[j] = st((ld)tau - kTauA[j - 1]);
+        double S = kA[0][j - 1], dS = 0;
+        w = 1;
+        for (int i = 2; i <= 8; ++i) {
+            double g = st(((ld)kA[i - 1][j - 1] * w) * (ld)(i - 1));
+            dS = st((ld)g + dS);
+            w = st((ld)delta * w);
+            g = st((ld)kA[i - 1][j - 1] * w);
+            S = st((ld)g + S);
+        }
+        double X = st((((ld)kA[9][j - 1] * rho) + kA[8][j - 1]) * e);
+        double Sj = st((ld)S + X);
+        double dSj = st((dS - E * X) + (ld)e * kA[9][j - 1]);
+        if (j == 1) {
+            Qhat = st(Sj / (1e-10L + eps[1]));
+            Qt = 0;
+            Qhr = st(dSj / (1e-10L + eps[1]));
+        } else if (j == 2) {
+            Qt = Sj;
+            double W = PowerN(0, eps[2]);
+            Qhat = st((ld)Sj * W + Qhat);
+            Qhr = st((ld)dSj * W + Qhr);
+        } else {
+            double F = st((ld)PowerN(j - 3, eps[j]) * (((ld)(j - 2) * eps[1]) + eps[j]));
+            Qt = st((ld)Sj * F + Qt);
+            double W = PowerN(j - 2, eps[j]);
+            Qhat = st((ld)Sj * W + Qhat);
+            Qhr = st((ld)dSj * W + Qhr);
+        }
+    }
+    double Q = st((ld)eps[1] * Qhat), Qr = st((ld)eps[1] * Qhr);
+    p = st(((((ld)rho * Qr) + Q) * rho + 1) * rhoRT);
+    u = st((((ld)rhoRT * tau) * Qt) + u0);
+    s = st(((std::log((ld)rho) + (((ld)Q - (ld)tau * Qt) * rho)) * (-R)) - dpsi0);
+    h = st((((((ld)rho * tau) * Qt) + 1) + ((((ld)rho * Qr) + Q) * rho)) * RT + u0);
+}
+
+TEST(FormulationBits, FastEvaluationMatchesThePlainSteps) {
+    std::mt19937_64 rng(1969);
+    std::uniform_real_distribution<double> logv(std::log(0.9), std::log(1e6));
+    std::uniform_real_distribution<double> temp(-20, 1300);
+    for (int k = 0; k < 20000; ++k) {
+        const double v = std::exp(logv(rng)), t = temp(rng);
+        double p1, u1, h1, s1, p2, u2, h2, s2;
+        StateFromVT(v, t, p1, u1, h1, s1);
+        plainStateFromVT(v, t, p2, u2, h2, s2);
+        ASSERT_EQ(p1, p2) << v << " " << t;
+        ASSERT_EQ(u1, u2) << v << " " << t;
+        ASSERT_EQ(h1, h2) << v << " " << t;
+        ASSERT_EQ(s1, s2) << v << " " << t;
+    }
+}
+
+} // namespace
+} // namespace aqualis
