@@ -81,7 +81,6 @@ struct ColumnSums {
 template <int col> inline ColumnSums columnPolynomial(const Powers& pw) {
     double S = kA[0][col];
     double dS = 0;
-#pragma GCC unroll 8
     for (int i = 2; i <= polynomialRows(col); ++i) {
         const double a = kA[i - 1][col];
         double g = store((static_cast<ld>(a) * pw.w[i - 2]) * static_cast<ld>(i - 1));
