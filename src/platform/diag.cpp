@@ -1,0 +1,106 @@
+#include "platform/diag.h"
+
+#include "platform/errors.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace aqualis::diag {
+
+namespace {
+
+// The error number a text file reports when its handle cannot be opened.
+constexpr int kFileNotOpen = 105;
+
+std::mutex& outputMutex() {
+    static std::mutex m;
+    return m;
+}
+
+// A closed pipe must come back from write() as EPIPE, not end the process.
+void ignoreBrokenPipe() {
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGPIPE, SIG_IGN);
+}
+
+} // namespace
+
+DescriptorSink::~DescriptorSink() {
+    // Program end: write out what is left. A failure here has no one left to
+    // report to.
+    try {
+        flush();
+    } catch (const Error&) {
+    }
+}
+
+void DescriptorSink::open() {
+    if (fcntl(fd_, F_GETFL) == -1) throw InOutError(kFileNotOpen);
+    ignoreBrokenPipe();
+    terminal_ = isatty(fd_) == 1;
+    opened_ = true;
+}
+
+void DescriptorSink::writeLine(std::string_view text) {
+    std::lock_guard lock(outputMutex());
+    if (!opened_) open();
+    put(text);
+    put("\r\n");
+    if (terminal_) flush();
+}
+
+void DescriptorSink::put(std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (used_ == kBufferSize) flush();
+        const std::size_t n = std::min<std::size_t>(bytes.size(), kBufferSize - used_);
+        std::memcpy(buffer_ + used_, bytes.data(), n);
+        used_ += static_cast<int>(n);
+        bytes.remove_prefix(n);
+    }
+}
+
+void DescriptorSink::flush() {
+    int done = 0;
+    while (done < used_) {
+        const ssize_t n = ::write(fd_, buffer_ + done, used_ - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int code = n < 0 ? errno : EIO;
+            used_ = 0;
+            throw InOutError(code);
+        }
+        done += static_cast<int>(n);
+    }
+    used_ = 0;
+}
+
+namespace {
+DescriptorSink& standardOutput() {
+    static DescriptorSink out(STDOUT_FILENO);
+    return out;
+}
+std::atomic<Sink*> current{nullptr};
+} // namespace
+
+void setSink(Sink* s) { current.store(s); }
+
+Sink& sink() {
+    Sink* s = current.load();
+    return s ? *s : standardOutput();
+}
+
+void writeLine(std::string_view text) { sink().writeLine(text); }
+
+void flush() {
+    std::lock_guard lock(outputMutex());
+    standardOutput().flush();
+}
+
+} // namespace aqualis::diag

@@ -1,0 +1,63 @@
+// The diagnostic output of the solvers.
+//
+// The solvers report trouble by writing one line of text ("GAUSS INFORMA:
+// ...", "SISTEMA INFORMA: ...", "ATINGIDO O MAXIMO DE ITERACOES = N"), each
+// ended by CR LF. By default the lines go to the process's standard output,
+// opened at the first write with a 128-byte buffer: on a terminal each line
+// goes out when it ends, to a file or a pipe when the buffer fills and at
+// program end (diag::flush, also run at exit). Where the process has no
+// standard output (descriptor 1 closed) the write raises "I/O error 105" and
+// the next line tries again; a write the system refuses raises "I/O error N"
+// with the system's error number. SIGPIPE is ignored once the output is
+// opened, so a closed pipe is such an error and does not end the process.
+//
+// A program that links the library can send the lines elsewhere with
+// setSink (the command-line tool sends them to its standard error).
+#pragma once
+
+#include <string_view>
+
+namespace aqualis::diag {
+
+class Sink {
+  public:
+    virtual ~Sink() = default;
+    // Write `text` and a line end; raise an aqualis::InOutError on failure.
+    virtual void writeLine(std::string_view text) = 0;
+    // Write out anything buffered; raise an aqualis::InOutError on failure.
+    virtual void flush() {}
+};
+
+// A text file on a descriptor with the behaviour described above.
+class DescriptorSink : public Sink {
+  public:
+    explicit DescriptorSink(int fd) : fd_(fd) {}
+    ~DescriptorSink() override;
+    void writeLine(std::string_view text) override;
+    void flush() override;
+
+  private:
+    void open();
+    void put(std::string_view bytes);
+
+    static constexpr int kBufferSize = 128;
+    int fd_;
+    bool opened_ = false;
+    bool terminal_ = false;
+    char buffer_[kBufferSize];
+    int used_ = 0;
+};
+
+// Where diagnostic lines go; the standard output unless replaced. The sink
+// is not owned: it must outlive its use. Passing nullptr restores the
+// standard output.
+void setSink(Sink* sink);
+Sink& sink();
+
+// Write one diagnostic line to the current sink.
+void writeLine(std::string_view text);
+
+// Write out what the standard output holds (program end).
+void flush();
+
+} // namespace aqualis::diag

@@ -1,0 +1,395 @@
+#include "tvp03.h"
+
+#include "TH2O_1.h"
+#include "platform/diag.h"
+#include "platform/errors.h"
+#include "platform/fpu.h"
+
+#include <cmath>
+#include <string>
+
+namespace aqualis {
+
+namespace {
+
+using ld = long double;
+using fp::store;
+
+// Floating-point checks in this file stand before every write that a caller
+// can see and before every call of another routine (see platform/fpu.h).
+
+// --- Saturation temperature ------------------------------------------------
+constexpr ld kCriticalPressure = 22.088L; // MPa, extended
+constexpr double kSatStep = 5e-6;         // relative difference step
+
+// --- Gauss elimination -----------------------------------------------------
+constexpr ld kSmallCoefficient = 1e-10L; // extended
+
+// --- State determination ---------------------------------------------------
+constexpr double kHighestPressure = 19;     // MPa
+constexpr ld kLowestPressure = 6.109e-4L;   // MPa, extended
+constexpr double kSatStart = 372.136;       // degC, start value of TSat
+constexpr std::int32_t kSatIterations = 20;
+constexpr double kSatTolerance = 1e-5;
+constexpr std::int32_t kNewtonIterations = 40;
+constexpr double kNewtonStep = 5e-6;
+constexpr double kNewtonTolerance = 1e-5;
+constexpr double kLiquidStartVolume = 0.99; // cm3/g
+constexpr ld kR = 0.46151L;                 // kJ/(kg K), extended
+constexpr ld kKelvin = 273.15L;             // extended
+constexpr ld kCriticalTemperature = 374.136L; // degC, extended
+constexpr double kDeadT0 = 298.15;            // K
+constexpr double kDeadH0 = 104.971920046949;  // kJ/kg
+constexpr double kDeadS0 = 0.367375382011459; // kJ/(kg K)
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Saturation temperature
+
+void SatResidual(const double& t, const double& p, double& r) {
+    const double ratio = SatPressureRatio(t);
+    double product = store(kCriticalPressure * ratio);
+    double diff = store(static_cast<ld>(product) - p);
+    fp::check(diff);
+    r = diff;
+}
+
+SolveOutcome SolveSatTemperature(std::int32_t maxIterations, double& t, const double& p,
+                                 double tol) {
+    fp::begin();
+    SolveOutcome out;
+    for (std::int32_t pass = 1; pass <= maxIterations; ++pass) {
+        out.passes = pass;
+        double r0, r1;
+        SatResidual(t, p, r0);
+        double t1 = store((1.0L + kSatStep) * t);
+        fp::check(t1);
+        SatResidual(t1, p, r1);
+        double slope = store((static_cast<ld>(r1) - r0) / (static_cast<ld>(t) * kSatStep));
+        fp::check(slope);
+        double delta = store(r0 / static_cast<ld>(slope));
+        fp::check(delta);
+        double tNew = store(static_cast<ld>(t) - delta);
+        fp::check(tNew);
+        t = tNew;
+        double E = store(std::fabs(static_cast<ld>(delta)) - std::fabs(static_cast<ld>(tol) * t));
+        fp::check(E);
+        if (E < 0) {
+            out.converged = true;
+            return out;
+        }
+    }
+    if (maxIterations >= 1)
+        diag::writeLine(std::string(messages::kSatLimitPrefix) + std::to_string(maxIterations));
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Newton-Raphson solver
+
+void GaussSolve(std::int32_t n, TMatrix2x3 A, TVector2& x) {
+    fp::begin();
+    int L[2] = {0, 1};
+    double ratio[2] = {0, 0};
+    for (int k = 0; k <= n - 2; ++k) {
+        for (int i = k; i <= n - 1; ++i) {
+            const int r = L[i];
+            double sMax = std::fabs(A[r][k]);
+            for (int j = k + 1; j <= n - 1; ++j)
+                if (std::fabs(A[r][j]) > sMax) sMax = std::fabs(A[r][j]);
+            if (static_cast<ld>(sMax) < kSmallCoefficient) diag::writeLine(messages::kGaussSmall);
+            if (sMax == 0) {
+                diag::writeLine(messages::kGaussRedundant);
+                raise(ErrorKind::Redundant);
+            }
+            ratio[r] = store(std::fabs(static_cast<ld>(A[r][k])) / sMax);
+            fp::check(ratio[r]);
+        }
+        int p = k;
+        for (int i = k + 1; i <= n - 1; ++i)
+            if (ratio[L[i]] > ratio[L[p]]) p = i;
+        if (p != k) std::swap(L[k], L[p]);
+        const int q = L[k];
+        for (int i = k + 1; i <= n - 1; ++i) {
+            const int r = L[i];
+            const double m = store(static_cast<ld>(A[r][k]) / A[q][k]);
+            for (int j = k; j <= n; ++j) A[r][j] = store(A[r][j] - static_cast<ld>(A[q][j]) * m);
+            fp::check(A[r][0], A[r][1], A[r][2]);
+        }
+    }
+    const int last = L[n - 1];
+    double xn = store(static_cast<ld>(A[last][n]) / A[last][n - 1]);
+    fp::check(xn);
+    x[n - 1] = xn;
+    for (int i = n - 2; i >= 0; --i) {
+        const int r = L[i];
+        double sum = 0;
+        for (int j = n - 1; j >= i + 1; --j) sum = store(sum - static_cast<ld>(x[j]) * A[r][j]);
+        double xi = store((static_cast<ld>(sum) + A[r][n]) / A[r][i]);
+        fp::check(xi);
+        x[i] = xi;
+    }
+}
+
+void Jacobian(std::int32_t n, TVector2 x, TMatrix2x3& A, double step) {
+    TVector2 F0{}, F1{};
+    Residuals(n, x, F0);
+    TVector2 xp = x;
+    for (int j = 0; j <= n - 1; ++j) {
+        xp[j] = store(static_cast<ld>(x[j]) + step);
+        fp::check(xp[j]);
+        Residuals(n, xp, F1);
+        xp[j] = x[j];
+        for (int i = 0; i <= n - 1; ++i) {
+            double d = store((static_cast<ld>(F1[i]) - F0[i]) / step);
+            fp::check(d);
+            A[i][j] = d;
+        }
+    }
+    for (int i = 0; i <= n - 1; ++i) A[i][n] = -F0[i];
+}
+
+SolveOutcome NewtonSolve(std::int32_t n, std::int32_t maxIterations, TVector2& x, double step,
+                         double tol) {
+    fp::begin();
+    SolveOutcome out;
+    for (std::int32_t pass = 1; pass <= maxIterations; ++pass) {
+        out.passes = pass;
+        TMatrix2x3 A{};
+        TVector2 dx{};
+        Jacobian(n, x, A, step);
+        GaussSolve(n, A, dx);
+        double S = 0;
+        for (int i = 0; i <= n - 1; ++i) S = store(std::fabs(static_cast<ld>(dx[i])) + S);
+        fp::check(S);
+        for (int i = 0; i <= n - 1; ++i) {
+            double xi = store(static_cast<ld>(x[i]) + dx[i]);
+            fp::check(xi);
+            x[i] = xi;
+        }
+        const bool met = static_cast<ld>(S) / static_cast<ld>(n) < tol;
+        fp::check();
+        if (met) {
+            out.converged = true;
+            return out;
+        }
+    }
+    diag::writeLine(messages::kNewtonLimit);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Residual equations
+
+void Residuals(std::int32_t /*n: the option alone decides*/, TVector2 x, TVector2& F) {
+    const double v = x[0];
+    double T;
+    switch (Option) {
+    case kOptionTemperature:
+        T = Target[1];
+        break;
+    case kOptionSaturated:
+        T = TSat;
+        break;
+    case kOptionEnthalpy:
+    case kOptionEntropy:
+        T = x[1];
+        break;
+    default: // option 4 and unknown codes have no equations
+        raise(ErrorKind::InvalidOption);
+    }
+    double p, u, h, s;
+    StateFromVT(v, T, p, u, h, s);
+    double F0 = store(static_cast<ld>(p) - Target[0]);
+    double F1 = 0.0;
+    if (Option == kOptionEnthalpy) F1 = store(static_cast<ld>(h) - Target[1]);
+    if (Option == kOptionEntropy) F1 = store(static_cast<ld>(s) - Target[1]);
+    fp::check(F0, F1);
+    F[0] = F0;
+    F[1] = F1;
+}
+
+// ---------------------------------------------------------------------------
+// State determination
+
+namespace {
+
+// Ideal-gas volume (t + 273.15) R / p in cm3/g, as a start value.
+double idealGasVolume(double t, double p) {
+    double v = store((t + kKelvin) * kR / p);
+    fp::check(v);
+    return v;
+}
+
+// Element 0 := x[0], element 1 := x[1], StateFromVT into elements 2..5,
+// element 6 := the flow exergy.
+void fillFrom(const TVector2& x, TStateVector& vec) {
+    vec[kVolume] = x[0];
+    vec[kTemperature] = x[1];
+    StateFromVT(x[0], x[1], vec[kPressure], vec[kEnergy], vec[kEnthalpy], vec[kEntropy]);
+    vec[kExergy] = FlowExergy(vec[kEnthalpy], kDeadH0, kDeadT0, vec[kEntropy], kDeadS0);
+}
+
+// A solve of the request that used up its limit has written its line; the
+// request does not go on with an iterate that does not answer it.
+void requireConverged(const SolveOutcome& outcome, const std::string& line) {
+    if (!outcome.converged) raise(ErrorKind::NoConvergence, line);
+}
+
+SolveOutcome solve(std::int32_t n, TVector2& x) {
+    return NewtonSolve(n, kNewtonIterations, x, kNewtonStep, kNewtonTolerance);
+}
+
+// A saturated state at TSat under option 12, from the start volume v0.
+void solveSaturated(double v0, std::int32_t requestOption, TStateVector& into, double quality) {
+    TVector2 x = {v0, TSat};
+    Option = kOptionSaturated;
+    const SolveOutcome outcome = solve(1, x);
+    Option = requestOption;
+    requireConverged(outcome, std::string(messages::kNewtonLimit));
+    fillFrom(x, into);
+    into[kQuality] = quality;
+}
+
+// Relative position of `value` between the saturated liquid and vapour
+// values of element `e`.
+double between(double value, int e) {
+    double q = store((static_cast<ld>(value) - SatLiquid[e]) /
+                     (static_cast<ld>(SatVapour[e]) - SatLiquid[e]));
+    fp::check(q);
+    return q;
+}
+
+// Start temperature of a compressed-liquid solve: TSat scaled by the ratio
+// of the given value to the saturated liquid's.
+double scaledStartTemperature(int e) {
+    double t = store(TSat - static_cast<ld>(TSat) * (static_cast<ld>(SatLiquid[e]) - Target[1]) /
+                                SatLiquid[e]);
+    fp::check(t);
+    return t;
+}
+
+} // namespace
+
+void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& state) {
+    fp::begin();
+    // 1. Intake.
+    Option = option;
+    const std::int32_t requestOption = option;
+    Target[0] = state[kPressure];
+    switch (option) {
+    case kOptionTemperature:
+        Target[1] = state[kTemperature];
+        break;
+    case kOptionEnthalpy:
+        Target[1] = state[kEnthalpy];
+        break;
+    case kOptionEntropy:
+        Target[1] = state[kEntropy];
+        break;
+    case kOptionQuality:
+        Target[1] = state[kQuality];
+        break;
+    default:
+        break; // Target[1] keeps its value; the option is refused at step 6
+    }
+
+    // 2. Pressure check, both bounds accepted.
+    if (Target[0] > kHighestPressure || static_cast<ld>(Target[0]) < kLowestPressure)
+        raise(ErrorKind::PressureRange);
+    if (option == kOptionQuality && !(Target[1] >= 0 && Target[1] <= 1))
+        raise(ErrorKind::QualityRange);
+
+    // 3. Saturation temperature.
+    TSat = kSatStart;
+    const double pressure = Target[0];
+    requireConverged(SolveSatTemperature(kSatIterations, TSat, pressure, kSatTolerance),
+                     std::string(messages::kSatLimitPrefix) + std::to_string(kSatIterations));
+
+    // 4, 5. Saturated liquid and vapour.
+    solveSaturated(kLiquidStartVolume, requestOption, SatLiquid, 0.0);
+    solveSaturated(idealGasVolume(TSat, Target[0]), requestOption, SatVapour, 1.0);
+
+    // 6. Quality number.
+    double q;
+    switch (option) {
+    case kOptionTemperature:
+        q = store(static_cast<ld>(Target[1]) / TSat);
+        fp::check(q);
+        break;
+    case kOptionEnthalpy:
+        q = between(Target[1], kEnthalpy);
+        break;
+    case kOptionEntropy:
+        q = between(Target[1], kEntropy);
+        break;
+    case kOptionQuality:
+        q = Target[1];
+        break;
+    default:
+        raise(ErrorKind::InvalidOption);
+    }
+
+    bool found = false;
+    // 7. Two-phase mixture of the saturated states.
+    if (q >= 0 && q <= 1 && option > kOptionTemperature) {
+        Region = kRegionTwoPhase;
+        const double w = store(1.0L - q);
+        fp::check();
+        for (int i = 0; i <= 9; ++i) {
+            double mixed = store(static_cast<ld>(w) * SatLiquid[i] + static_cast<ld>(q) * SatVapour[i]);
+            fp::check(mixed);
+            State[i] = mixed;
+        }
+        State[kTemperature] = TSat;
+        found = true;
+    }
+    // 8. Superheated vapour.
+    if (q > 1) {
+        Region = kRegionSuperheated;
+        TVector2 x;
+        std::int32_t n;
+        if (option == kOptionTemperature) {
+            x = {idealGasVolume(Target[1], Target[0]), Target[1]};
+            n = 1;
+        } else {
+            x = {store(static_cast<ld>(SatVapour[0]) * q), store(static_cast<ld>(SatVapour[1]) * q)};
+            fp::check(x[0], x[1]);
+            n = 2;
+        }
+        requireConverged(solve(n, x), std::string(messages::kNewtonLimit));
+        fillFrom(x, State);
+        found = true;
+    }
+    // 9. Compressed liquid.
+    if (q < 0 || (option == kOptionTemperature && Target[1] < TSat)) {
+        Region = kRegionLiquid;
+        TVector2 x;
+        std::int32_t n = 2;
+        if (option == kOptionTemperature) {
+            x = {kLiquidStartVolume, Target[1]};
+            n = 1;
+        } else {
+            x = {kLiquidStartVolume, scaledStartTemperature(option == kOptionEnthalpy ? kEnthalpy
+                                                                                       : kEntropy)};
+        }
+        requireConverged(solve(n, x), std::string(messages::kNewtonLimit));
+        fillFrom(x, State);
+        found = true;
+    }
+    // Option 1 exactly at the saturation temperature: liquid and vapour are
+    // both possible; the quality decides, so ask for it.
+    if (!found) raise(ErrorKind::SaturatedState);
+
+    // 10. Meta-quality, always enthalpy-based.
+    double meta = between(State[kEnthalpy], kEnthalpy);
+    State[kQuality] = meta;
+
+    // 11 to 13.
+    state = State;
+    if (static_cast<ld>(State[kTemperature]) > kCriticalTemperature) Region = kRegionSupercritical;
+    region = Region;
+}
+
+} // namespace aqualis

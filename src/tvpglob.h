@@ -1,0 +1,57 @@
+// The working state of one request: what is being solved, the two saturated
+// states at the request's pressure, the saturation temperature and the
+// result.
+//
+// The Newton-Raphson solver hands the residual equations nothing but the
+// variables, so the residual equations learn what is being solved from
+// Option, Target and TSat, which DetermineState sets before every solve.
+// Each thread has its own working state; within a thread, every request
+// overwrites what it computes and leaves the rest as the previous request
+// left it. Everything is zero at start.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace aqualis {
+
+// One state of water. Units: v cm3/g, T degC, p MPa, u and h kJ/kg,
+// s kJ/(kg K), flow exergy kJ/kg.
+using TStateVector = std::array<double, 11>;
+
+// Elements of a TStateVector.
+enum StateElement : int {
+    kVolume = 0,
+    kTemperature = 1,
+    kPressure = 2,
+    kEnergy = 3,
+    kEnthalpy = 4,
+    kEntropy = 5,
+    kExergy = 6,
+    // 7, 8 and 9 hold no quantity and stay 0.0
+    kQuality = 10, // quality (request, option 4) or meta-quality (result)
+};
+
+// Option codes.
+inline constexpr std::int32_t kOptionTemperature = 1; // pressure and temperature
+inline constexpr std::int32_t kOptionEnthalpy = 2;    // pressure and enthalpy
+inline constexpr std::int32_t kOptionEntropy = 3;     // pressure and entropy
+inline constexpr std::int32_t kOptionQuality = 4;     // pressure and quality
+inline constexpr std::int32_t kOptionSaturated = 12;  // saturated state (set by DetermineState only)
+
+// Region codes.
+inline constexpr std::int32_t kRegionLiquid = 1;        // compressed liquid
+inline constexpr std::int32_t kRegionTwoPhase = 2;      // two-phase mixture
+inline constexpr std::int32_t kRegionSuperheated = 3;   // superheated vapour
+inline constexpr std::int32_t kRegionSupercritical = 4; // temperature above 374.136 degC
+
+// The working state, in its order of declaration.
+extern thread_local std::int32_t Region;         // region code of the last determined state
+extern thread_local std::int32_t Option;         // option of the solve in progress
+extern thread_local std::array<double, 2> Target; // [0] pressure, MPa; [1] the second value
+extern thread_local TStateVector State;          // result of the request
+extern thread_local TStateVector SatLiquid;      // saturated liquid at Target[0]
+extern thread_local TStateVector SatVapour;      // saturated vapour at Target[0]
+extern thread_local double TSat;                 // saturation temperature at Target[0], degC
+
+} // namespace aqualis
