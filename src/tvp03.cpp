@@ -26,17 +26,17 @@ constexpr double kSatStep = 5e-6;         // relative difference step
 constexpr ld kSmallCoefficient = 1e-10L; // extended
 
 // --- State determination ---------------------------------------------------
-constexpr double kHighestPressure = 19;     // MPa
-constexpr ld kLowestPressure = 6.109e-4L;   // MPa, extended
-constexpr double kSatStart = 372.136;       // degC, start value of TSat
+constexpr double kHighestPressure = 19;   // MPa
+constexpr ld kLowestPressure = 6.109e-4L; // MPa, extended
+constexpr double kSatStart = 372.136;     // degC, start value of TSat
 constexpr std::int32_t kSatIterations = 20;
 constexpr double kSatTolerance = 1e-5;
 constexpr std::int32_t kNewtonIterations = 40;
 constexpr double kNewtonStep = 5e-6;
 constexpr double kNewtonTolerance = 1e-5;
-constexpr double kLiquidStartVolume = 0.99; // cm3/g
-constexpr ld kR = 0.46151L;                 // kJ/(kg K), extended
-constexpr ld kKelvin = 273.15L;             // extended
+constexpr double kLiquidStartVolume = 0.99;   // cm3/g
+constexpr ld kR = 0.46151L;                   // kJ/(kg K), extended
+constexpr ld kKelvin = 273.15L;               // extended
 constexpr ld kCriticalTemperature = 374.136L; // degC, extended
 constexpr double kDeadT0 = 298.15;            // K
 constexpr double kDeadH0 = 104.971920046949;  // kJ/kg
@@ -114,7 +114,8 @@ void GaussSolve(std::int32_t n, TMatrix2x3 A, TVector2& x) {
         for (int i = k + 1; i <= n - 1; ++i) {
             const int r = L[i];
             const double m = store(static_cast<ld>(A[r][k]) / A[q][k]);
-            for (int j = k; j <= n; ++j) A[r][j] = store(A[r][j] - static_cast<ld>(A[q][j]) * m);
+            for (int j = k; j <= n; ++j)
+                A[r][j] = store(A[r][j] - static_cast<ld>(A[q][j]) * m);
             fp::check(A[r][0], A[r][1], A[r][2]);
         }
     }
@@ -125,7 +126,8 @@ void GaussSolve(std::int32_t n, TMatrix2x3 A, TVector2& x) {
     for (int i = n - 2; i >= 0; --i) {
         const int r = L[i];
         double sum = 0;
-        for (int j = n - 1; j >= i + 1; --j) sum = store(sum - static_cast<ld>(x[j]) * A[r][j]);
+        for (int j = n - 1; j >= i + 1; --j)
+            sum = store(sum - static_cast<ld>(x[j]) * A[r][j]);
         double xi = store((static_cast<ld>(sum) + A[r][n]) / A[r][i]);
         fp::check(xi);
         x[i] = xi;
@@ -147,7 +149,8 @@ void Jacobian(std::int32_t n, TVector2 x, TMatrix2x3& A, double step) {
             A[i][j] = d;
         }
     }
-    for (int i = 0; i <= n - 1; ++i) A[i][n] = -F0[i];
+    for (int i = 0; i <= n - 1; ++i)
+        A[i][n] = -F0[i];
 }
 
 SolveOutcome NewtonSolve(std::int32_t n, std::int32_t maxIterations, TVector2& x, double step,
@@ -161,7 +164,8 @@ SolveOutcome NewtonSolve(std::int32_t n, std::int32_t maxIterations, TVector2& x
         Jacobian(n, x, A, step);
         GaussSolve(n, A, dx);
         double S = 0;
-        for (int i = 0; i <= n - 1; ++i) S = store(std::fabs(static_cast<ld>(dx[i])) + S);
+        for (int i = 0; i <= n - 1; ++i)
+            S = store(std::fabs(static_cast<ld>(dx[i])) + S);
         fp::check(S);
         for (int i = 0; i <= n - 1; ++i) {
             double xi = store(static_cast<ld>(x[i]) + dx[i]);
@@ -338,7 +342,8 @@ void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& sta
         const double w = store(1.0L - q);
         fp::check();
         for (int i = 0; i <= 9; ++i) {
-            double mixed = store(static_cast<ld>(w) * SatLiquid[i] + static_cast<ld>(q) * SatVapour[i]);
+            double mixed =
+                store(static_cast<ld>(w) * SatLiquid[i] + static_cast<ld>(q) * SatVapour[i]);
             fp::check(mixed);
             State[i] = mixed;
         }
@@ -354,7 +359,8 @@ void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& sta
             x = {idealGasVolume(Target[1], Target[0]), Target[1]};
             n = 1;
         } else {
-            x = {store(static_cast<ld>(SatVapour[0]) * q), store(static_cast<ld>(SatVapour[1]) * q)};
+            x = {store(static_cast<ld>(SatVapour[0]) * q),
+                 store(static_cast<ld>(SatVapour[1]) * q)};
             fp::check(x[0], x[1]);
             n = 2;
         }
@@ -371,8 +377,8 @@ void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& sta
             x = {kLiquidStartVolume, Target[1]};
             n = 1;
         } else {
-            x = {kLiquidStartVolume, scaledStartTemperature(option == kOptionEnthalpy ? kEnthalpy
-                                                                                       : kEntropy)};
+            x = {kLiquidStartVolume,
+                 scaledStartTemperature(option == kOptionEnthalpy ? kEnthalpy : kEntropy)};
         }
         requireConverged(solve(n, x), std::string(messages::kNewtonLimit));
         fillFrom(x, State);

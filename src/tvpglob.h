@@ -37,7 +37,7 @@ inline constexpr std::int32_t kOptionTemperature = 1; // pressure and temperatur
 inline constexpr std::int32_t kOptionEnthalpy = 2;    // pressure and enthalpy
 inline constexpr std::int32_t kOptionEntropy = 3;     // pressure and entropy
 inline constexpr std::int32_t kOptionQuality = 4;     // pressure and quality
-inline constexpr std::int32_t kOptionSaturated = 12;  // saturated state (set by DetermineState only)
+inline constexpr std::int32_t kOptionSaturated = 12; // saturated state (set by DetermineState only)
 
 // Region codes.
 inline constexpr std::int32_t kRegionLiquid = 1;        // compressed liquid
@@ -46,12 +46,12 @@ inline constexpr std::int32_t kRegionSuperheated = 3;   // superheated vapour
 inline constexpr std::int32_t kRegionSupercritical = 4; // temperature above 374.136 degC
 
 // The working state, in its order of declaration.
-extern thread_local std::int32_t Region;         // region code of the last determined state
-extern thread_local std::int32_t Option;         // option of the solve in progress
+extern thread_local std::int32_t Region;          // region code of the last determined state
+extern thread_local std::int32_t Option;          // option of the solve in progress
 extern thread_local std::array<double, 2> Target; // [0] pressure, MPa; [1] the second value
-extern thread_local TStateVector State;          // result of the request
-extern thread_local TStateVector SatLiquid;      // saturated liquid at Target[0]
-extern thread_local TStateVector SatVapour;      // saturated vapour at Target[0]
-extern thread_local double TSat;                 // saturation temperature at Target[0], degC
+extern thread_local TStateVector State;           // result of the request
+extern thread_local TStateVector SatLiquid;       // saturated liquid at Target[0]
+extern thread_local TStateVector SatVapour;       // saturated vapour at Target[0]
+extern thread_local double TSat;                  // saturation temperature at Target[0], degC
 
 } // namespace aqualis

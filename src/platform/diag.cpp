@@ -89,14 +89,18 @@ DescriptorSink& standardOutput() {
 std::atomic<Sink*> current{nullptr};
 } // namespace
 
-void setSink(Sink* s) { current.store(s); }
+void setSink(Sink* s) {
+    current.store(s);
+}
 
 Sink& sink() {
     Sink* s = current.load();
     return s ? *s : standardOutput();
 }
 
-void writeLine(std::string_view text) { sink().writeLine(text); }
+void writeLine(std::string_view text) {
+    sink().writeLine(text);
+}
 
 void flush() {
     std::lock_guard lock(outputMutex());

@@ -1,0 +1,57 @@
+// Cost of one request (DetermineState) for each option over a fixed spread
+// of requests, and of the saturation-temperature iteration alone.
+#include "platform/diag.h"
+#include "platform/errors.h"
+#include "requests.h"
+#include "tvp03.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace aqualis;
+
+// Requests that fail (states above 1300 degC by entropy at high pressure)
+// would measure error handling; the spread is checked to contain none.
+std::vector<bench::Request> solvable(std::int32_t option) {
+    std::vector<bench::Request> ok;
+    for (const auto& r : bench::spread(option)) {
+        TStateVector v = bench::vectorFor(r);
+        std::int32_t region;
+        try {
+            DetermineState(r.option, region, v);
+            ok.push_back(r);
+        } catch (const Error&) {
+        }
+    }
+    return ok;
+}
+
+void BM_DetermineState(benchmark::State& state) {
+    const auto option = static_cast<std::int32_t>(state.range(0));
+    const auto requests = solvable(option);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        TStateVector v = bench::vectorFor(requests[i]);
+        std::int32_t region;
+        DetermineState(option, region, v);
+        benchmark::DoNotOptimize(v);
+        if (++i == requests.size()) i = 0;
+    }
+    state.counters["requests"] = static_cast<double>(requests.size());
+}
+BENCHMARK(BM_DetermineState)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+
+void BM_SolveSatTemperature(benchmark::State& state) {
+    const double pressures[] = {0.0006109, 0.001, 0.01, 0.1, 1, 5, 10, 19};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        double t = 372.136;
+        SolveSatTemperature(20, t, pressures[i], 1e-5);
+        benchmark::DoNotOptimize(t);
+        if (++i == std::size(pressures)) i = 0;
+    }
+}
+BENCHMARK(BM_SolveSatTemperature)->Unit(benchmark::kMicrosecond);
+
+} // namespace
