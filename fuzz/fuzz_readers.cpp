@@ -1,0 +1,50 @@
+// Fuzz target for the number and integer readers: every input gives a value
+// or the exact error text, never a crash or undefined behaviour.
+//
+// The first byte picks the separator ("." or ","), the rest is the text.
+#include "platform/errors.h"
+#include "platform/numtext.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// what() ends at the first NUL byte that the quoted text may hold.
+static bool sameText(const aqualis::Error& e, const std::string& expected) {
+    return std::strcmp(e.what(), expected.c_str()) == 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace aqualis;
+    if (size == 0) return 0;
+    const char separator = (data[0] & 1) ? ',' : '.';
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    try {
+        const long double v = text::readNumber(text, separator);
+        if (std::isnan(v) || std::isinf(v)) std::abort(); // the grammar has neither
+        // What is read can be stored (or overflows with its message) and written.
+        try {
+            (void)text::storeDouble(v);
+        } catch (const Error& e) {
+            if (e.kind() != ErrorKind::Overflow || std::string(e.what()) != messages::kOverflow)
+                std::abort();
+        }
+        const std::string shown = text::formatE(v, separator);
+        if (shown.size() < 15) std::abort();
+        if (text::formatE(text::readNumber(shown, separator), separator) != shown) std::abort();
+    } catch (const Error& e) {
+        if (e.kind() != ErrorKind::BadNumber || !sameText(e, messages::badNumber(text)))
+            std::abort();
+    }
+
+    try {
+        (void)text::readInteger(text);
+    } catch (const Error& e) {
+        if (e.kind() != ErrorKind::BadInteger || !sameText(e, messages::badInteger(text)))
+            std::abort();
+    }
+    return 0;
+}
