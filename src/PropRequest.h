@@ -1,0 +1,35 @@
+// One property request from the texts of the window's boxes to the texts
+// written back: the whole of what a press of PROP does, without the window,
+// so that the window and the command-line tool run exactly the same steps.
+#pragma once
+
+#include "tvpglob.h"
+
+#include <cstdint>
+#include <string>
+
+namespace aqualis {
+
+// The six boxes read, in reading order.
+struct RequestTexts {
+    std::string Opcao, Ep, ET, Eh, Es, ETit;
+};
+
+// The eight boxes written, in writing order.
+struct ResultTexts {
+    std::string Ev, ET, Ep, eu, Eh, Es, Eex, ETit;
+};
+
+struct RequestResult {
+    ResultTexts texts;
+    std::int32_t region = 0;
+    TStateVector state{}; // the result, in the calculation's units
+};
+
+// Reads the option and the five numbers with the given decimal separator
+// (bar to MPa, pressure limited to 19 MPa and temperature to 1300 degC from
+// above), determines the state, and formats the eight results with
+// "%15.5e". Raises the request's error, if any, before anything is written.
+RequestResult RunPropertyRequest(const RequestTexts& in, char separator);
+
+} // namespace aqualis
