@@ -1,5 +1,6 @@
 // Reading and writing numbers: the grammar's corners, the error texts, the
 // "%15.5e" format and its rounding, independence of the C locale.
+#include "comma_locale.h"
 #include "platform/decimal_separator.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
@@ -198,23 +199,13 @@ TEST(Formats, RoundTripsToFiveSignificantDigits) {
 
 class CommaLocale : public ::testing::Test {
   protected:
-    static std::string commaLocale() {
-        for (const char* name : {"pt_BR.UTF-8", "pt_BR.utf8", "de_DE.UTF-8"})
-            if (std::setlocale(LC_NUMERIC, name)) return name;
-        // Not installed: build it where the test may write, without root.
-        const std::string dir = std::string(::testing::TempDir()) + "aqualis-locales";
-        const std::string cmd = "mkdir -p '" + dir + "' && localedef -i pt_BR -f UTF-8 '" + dir +
-                                "/pt_BR.UTF-8' >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) return "";
-        setenv("LOCPATH", dir.c_str(), 1);
-        return std::setlocale(LC_NUMERIC, "pt_BR.UTF-8") ? "pt_BR.UTF-8" : "";
-    }
     void TearDown() override { std::setlocale(LC_NUMERIC, "C"); }
 };
 
 TEST_F(CommaLocale, NothingDependsOnTheCLocale) {
-    const std::string name = commaLocale();
+    const std::string name = testing::commaLocale(::testing::TempDir());
     if (name.empty()) GTEST_SKIP() << "no comma locale can be made here";
+    ASSERT_TRUE(std::setlocale(LC_NUMERIC, name.c_str()));
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     ASSERT_STREQ(probe, "1,5");                  // the C library now writes a comma

@@ -1,0 +1,59 @@
+#include "platform/application.h"
+
+#include "platform/decimal_separator.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <exception>
+
+namespace aqualis {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    locale::refreshDecimalSeparator();
+}
+
+QString Application::title() {
+    return titleFromPath(QCoreApplication::applicationFilePath());
+}
+
+QString Application::titleFromPath(const QString& path) {
+    QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.indexOf('.');
+    if (dot >= 0) name.truncate(dot);
+    if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QString Application::boxText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
+    return message;
+}
+
+void Application::showError(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, title(), boxText(message), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void Application::runGuarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) locale::refreshDecimalSeparator();
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+        return true;
+    }
+}
+
+} // namespace aqualis
