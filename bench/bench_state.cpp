@@ -1,5 +1,6 @@
 // Cost of one request (DetermineState) for each option over a fixed spread
 // of requests, and of the saturation-temperature iteration alone.
+#include "PropRequest.h"
 #include "platform/diag.h"
 #include "platform/errors.h"
 #include "requests.h"
@@ -53,5 +54,31 @@ void BM_SolveSatTemperature(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SolveSatTemperature)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// The whole request from box texts to box texts, on the start values of the
+// window, against DetermineState alone on the same request: the difference
+// is what reading and writing the texts costs.
+void BM_RunPropertyRequest(benchmark::State& state) {
+    const aqualis::RequestTexts in{"1", "80.0", "480.0", "0", "0", "0"};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(aqualis::RunPropertyRequest(in, '.'));
+}
+BENCHMARK(BM_RunPropertyRequest)->Unit(benchmark::kMicrosecond);
+
+void BM_DetermineStateSameRequest(benchmark::State& state) {
+    for (auto _ : state) {
+        aqualis::TStateVector v{};
+        v[aqualis::kPressure] = 8;
+        v[aqualis::kTemperature] = 480;
+        std::int32_t region;
+        aqualis::DetermineState(1, region, v);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_DetermineStateSameRequest)->Unit(benchmark::kMicrosecond);
 
 } // namespace

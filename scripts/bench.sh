@@ -10,3 +10,5 @@ for prog in "$build"/bench/bench_*; do
     "$prog" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
         grep -E '_median|^Benchmark|^---' || true
 done
+echo "== aqualis-cli --batch throughput"
+"$(dirname "$0")/../bench/batch_throughput.sh" "$build"

@@ -6,6 +6,7 @@
 #include "comma_locale.h"
 #include "platform/application.h"
 #include "platform/decimal_separator.h"
+#include "run_program.h"
 
 #include <QFontInfo>
 #include <QFrame>
@@ -402,6 +403,32 @@ class WindowTest : public QObject {
             qputenv("LC_ALL", saved);
         QApplication::sendEvent(w, &change);
         QCOMPARE(aqualis::locale::decimalSeparator(), '.');
+    }
+
+    // The command-line tool's batch mode answers the same six texts with
+    // exactly the texts the window shows.
+    void batchModeShowsWhatTheWindowShows() {
+        const QList<QStringList> requests = {
+            {"1", "80.0", "480.0", "0", "0", "0"},     {"2", "80", "0", "500", "0", "0"},
+            {"3", "80", "0", "0", "6.5", "0"},         {"4", "80", "0", "0", "0", "0.5"},
+            {"1", "0.006109", "25", "0", "0", "0"},    {"1", "250", "1500", "0", "0", "0"},
+            {" 2", "1.01325", "0", "104.97", "0", "7"}};
+        for (const QStringList& in : requests) {
+            setInputs(in[0], in[1], in[2], in[3], in[4], in[5]);
+            QTest::mouseClick(w->PROP, Qt::LeftButton);
+            const QStringList window = {w->Ev->text(),  w->ET->text(),  w->Ep->text(),
+                                        w->eu->text(),  w->Eh->text(),  w->Es->text(),
+                                        w->Eex->text(), w->ETit->text()};
+            const auto run = aqualis::testing::runProgram(AQUALIS_CLI, {"--batch"},
+                                                          in.join('\t').toStdString() + "\n");
+            QCOMPARE(run.status, 0);
+            QVERIFY(run.out.size() > 1 && run.out.back() == '\n');
+            QStringList batch = QString::fromStdString(run.out).chopped(1).split('\t');
+            QCOMPARE(batch.size(), 10);
+            QCOMPARE(batch.takeFirst(), QString("ok"));
+            batch.removeFirst(); // the region, which the window does not show
+            QCOMPARE(batch, window);
+        }
     }
 
     void titleFromTheExecutablesName() {

@@ -1,0 +1,222 @@
+// The command-line calculator, run as a program: its three modes, formats,
+// errors, exit codes, and where the diagnostic lines go.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using aqualis::testing::ProgramRun;
+
+ProgramRun cli(const std::vector<std::string>& args, const std::string& input = "") {
+    return aqualis::testing::runProgram(AQUALIS_CLI, args, input);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> fields(const std::string& line, char by = '\t') {
+    std::vector<std::string> out;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, by))
+        out.push_back(field);
+    if (!line.empty() && line.back() == by) out.emplace_back();
+    return out;
+}
+
+TEST(CliOneState, TextShowsTheWindowsLabelsAndTexts) {
+    const ProgramRun r = cli({"p=80", "T=480"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "Pressão (bar)              8.0000E+001\n"
+                     "Temperatura (°C)           4.8000E+002\n"
+                     "Entalpia (kJ/kg)           3.3483E+003\n"
+                     "Entropia (kJ/kg°C)         6.6585E+000\n"
+                     "(Meta)Título               1.4096E+000\n"
+                     "Vol. Esp. (m3/kg)          4.0338E-002\n"
+                     "Energia Int. (kJ/kg)       3.0256E+003\n"
+                     "Exergia de fluxo (kJ/kg)   1.3677E+003\n"
+                     "Region                     above the critical temperature\n");
+    // Either order of the arguments.
+    EXPECT_EQ(cli({"T=480", "p=80"}).out, r.out);
+}
+
+TEST(CliOneState, FullJsonAndCsv) {
+    const ProgramRun full = cli({"--format", "full", "p=80", "T=480"});
+    EXPECT_EQ(full.status, 0);
+    const auto fl = lines(full.out);
+    ASSERT_EQ(fl.size(), 9u);
+    EXPECT_EQ(fl[1], "Temperatura (°C)           480");
+    EXPECT_EQ(fl[5], "Vol. Esp. (m3/kg)          0.040338447084043973"); // 17 digits
+
+    const ProgramRun json = cli({"--format=json", "p=80", "T=480"});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out.substr(0, 28), "{\"v\": 0.04033844708404397, \"");
+    for (const char* field : {"\"T\": 480,", "\"p\": ", "\"u\": ", "\"h\": ", "\"s\": ", "\"ex\": ",
+                              "\"x\": 1.40960", "\"region\": 4}"})
+        EXPECT_NE(json.out.find(field), std::string::npos) << field;
+
+    const ProgramRun csv = cli({"--format", "csv", "p=80", "T=480"});
+    const auto cl = lines(csv.out);
+    ASSERT_EQ(cl.size(), 2u);
+    EXPECT_EQ(cl[0], "v,T,p,u,h,s,ex,x,region");
+    EXPECT_EQ(fields(cl[1], ',').size(), 9u);
+    EXPECT_EQ(fields(cl[1], ',')[1], "480");
+    EXPECT_EQ(fields(cl[1], ',')[8], "4");
+}
+
+TEST(CliOneState, EachQuantitySelectsItsOption) {
+    EXPECT_NE(cli({"p=80", "h=500"}).out.find("compressed liquid"), std::string::npos);
+    EXPECT_NE(cli({"p=80", "x=0.5"}).out.find("two-phase mixture"), std::string::npos);
+    EXPECT_NE(cli({"p=80", "s=6"}).out.find("superheated vapour"), std::string::npos);
+    EXPECT_NE(cli({"p=80", "T=480"}).out.find("above the critical temperature"), std::string::npos);
+}
+
+TEST(CliOneState, FailureIsExitOneWithTheMessageOnStandardError) {
+    const ProgramRun r = cli({"p=0", "T=100"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\n");
+    EXPECT_EQ(cli({"p=80.0.0", "T=100"}).err,
+              "aqualis-cli: '80.0.0' is not a valid floating point value\n");
+    EXPECT_EQ(cli({"p=80", "x=2"}).status, 1);
+}
+
+TEST(CliUsage, ExitTwoWithAUsageLine) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"p=80"},
+                                               {"p=80", "T=1", "h=2"},
+                                               {"p=80", "q=1"},
+                                               {"80", "480"},
+                                               {"--format", "xml", "p=80", "T=480"},
+                                               {"--format"},
+                                               {"--frobnicate"},
+                                               {"table", "p=1:2:0", "T=100"},
+                                               {"table", "p=1:0:1", "T=100"},
+                                               {"table", "p=a,b", "T=100"},
+                                               {"--batch", "p=80"},
+                                               {"--batch", "--format", "json"}}) {
+        const ProgramRun r = cli(args);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(r.err.find("usage: aqualis-cli"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(CliUsage, HelpAndVersion) {
+    const ProgramRun help = cli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* text :
+         {"One state", "A table", "A file of requests", "aqualis-cli p=80 T=480",
+          "aqualis-cli table p=10:190:20 T=100:600:50", "--batch", "Exit status"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    const ProgramRun version = cli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("aqualis-cli (AQUALIS) ", 0), 0u);
+}
+
+TEST(CliTable, HeaderAndEveryCombination) {
+    const ProgramRun r = cli({"table", "p=10:190:20", "T=100:600:50"});
+    EXPECT_EQ(r.status, 0);
+    const auto rows = lines(r.out);
+    ASSERT_EQ(rows.size(), 1u + 10 * 11);
+    EXPECT_EQ(rows[0], "p_in,T_in,v,T,p,u,h,s,ex,x,region,error");
+    EXPECT_EQ(rows[1].substr(0, 7), "10,100,");
+    EXPECT_EQ(rows.back().substr(0, 7), "190,600");
+    for (const auto& row : rows)
+        EXPECT_EQ(fields(row, ',').size(), 12u) << row;
+
+    const ProgramRun list = cli({"--format", "full", "table", "p=1,10,100", "x=0:1:0.25"});
+    EXPECT_EQ(lines(list.out).size(), 1u + 3 * 5);
+    EXPECT_EQ(lines(list.out)[2].substr(0, 7), "1,0.25,");
+}
+
+TEST(CliTable, FailedCombinationsAreMarkedAndExitOne) {
+    const ProgramRun r = cli({"table", "p=0,80", "T=100"});
+    EXPECT_EQ(r.status, 1);
+    const auto rows = lines(r.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], "0,100,,,,,,,,,,\"PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\"");
+    EXPECT_NE(r.err.find("PRESSAO FORA DA FAIXA"), std::string::npos);
+    const ProgramRun json = cli({"--format", "json", "table", "p=80", "T=100,480"});
+    EXPECT_EQ(lines(json.out).size(), 2u);
+    EXPECT_EQ(json.out.rfind("{\"p_in\": 80, \"T_in\": 100, \"v\": ", 0), 0u);
+}
+
+TEST(CliBatch, EveryKindOfLine) {
+    const std::string input = "1\t80.0\t480.0\t0\t0\t0\n"   // good
+                              "1\t80.0\t480.0\tabc\t0\t0\n" // bad number
+                              "x\t80.0\t480.0\t0\t0\t0\n"   // bad integer
+                              "1\t0\t480.0\t0\t0\t0\n"      // pressure 0
+                              "5\t80.0\t480.0\t0\t0\t0\n"   // option 5
+                              "4\t80.0\t480.0\t0\t0\t2\n"   // quality 2
+                              "1\t80.0\t1E400\t0\t0\t0\n"   // overflow
+                              "\n"                          // blank
+                              "1\t80.0\n"                   // short
+                              "1\t2\t3\t4\t5\t6\t7\n"       // long
+                              "4\t8\t0\t0\t0\t0.5\r\n"      // a CR LF line
+                              "2\t80\t0\t500\t0\t0";        // good, no final line end
+    const ProgramRun r = cli({"--batch"}, input);
+    EXPECT_EQ(r.status, 1);
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 12u);
+    EXPECT_EQ(out[0], "ok\t4\t    4.0338E-002\t    4.8000E+002\t    8.0000E+001\t    3.0256E+003\t"
+                      "    3.3483E+003\t    6.6585E+000\t    1.3677E+003\t    1.4096E+000");
+    EXPECT_EQ(out[1], "error\t'abc' is not a valid floating point value");
+    EXPECT_EQ(out[2], "error\t'x' is not a valid integer value");
+    EXPECT_EQ(out[3], "error\tPRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)");
+    EXPECT_EQ(out[4], "error\tOPCAO INVALIDA (USE 1, 2, 3 OU 4)");
+    EXPECT_EQ(out[5], "error\tTITULO FORA DA FAIXA DE 0 A 1");
+    EXPECT_EQ(out[6], "error\tFloating point overflow");
+    EXPECT_EQ(out[7],
+              "error\texpected 6 tab-separated fields (Opcao, Ep, ET, Eh, Es, ETit), found 0");
+    EXPECT_EQ(out[8],
+              "error\texpected 6 tab-separated fields (Opcao, Ep, ET, Eh, Es, ETit), found 2");
+    EXPECT_EQ(out[9],
+              "error\texpected 6 tab-separated fields (Opcao, Ep, ET, Eh, Es, ETit), found 7");
+    EXPECT_EQ(out[10].substr(0, 5), "ok\t2\t");
+    EXPECT_EQ(out[11].substr(0, 5), "ok\t1\t");
+    EXPECT_EQ(fields(out[11]).size(), 10u);
+}
+
+TEST(CliBatch, AllGoodIsExitZeroAndFullHasSeventeenDigits) {
+    const ProgramRun r = cli({"--batch", "--format", "full"}, "1\t80\t480\t0\t0\t0\n");
+    EXPECT_EQ(r.status, 0);
+    const auto f = fields(lines(r.out).at(0));
+    ASSERT_EQ(f.size(), 10u);
+    EXPECT_EQ(f[2], "0.040338447084043973");
+    EXPECT_EQ(f[3], "480");
+    EXPECT_EQ(cli({"--batch"}, "").status, 0); // nothing to do
+}
+
+TEST(CliBatch, DiagnosticLinesGoToStandardErrorOnly) {
+    const ProgramRun r = cli({"--batch"}, "3\t190\t0\t0\t9.8\t0\n1\t80\t480\t0\t0\t0\n");
+    EXPECT_EQ(r.status, 1);
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], "error\tSISTEMA INFORMA: NUMERO MAXIMO DE ITERACOES EXCEDIDO");
+    EXPECT_EQ(out[1].substr(0, 3), "ok\t");
+    EXPECT_EQ(r.err, "SISTEMA INFORMA: NUMERO MAXIMO DE ITERACOES EXCEDIDO\r\n");
+}
+
+TEST(CliBatch, OverlongLineIsRefusedAndTheRestGoesOn) {
+    const std::string input = std::string(2 << 20, '7') + "\n1\t80\t480\t0\t0\t0\n";
+    const ProgramRun r = cli({"--batch"}, input);
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], "error\tline longer than 1 MiB");
+    EXPECT_EQ(out[1].substr(0, 3), "ok\t");
+}
+
+} // namespace
