@@ -1,7 +1,10 @@
 # The two commands of the README:
 #   make run    installs what is missing, builds, and starts the window
 #   make test   installs what is missing, builds, and runs every test
-# Other targets: make build, make bench, make deps.
+# Other targets: make sanitize (the library, the command-line tool and the
+# tests with AddressSanitizer and UndefinedBehaviorSanitizer, built by clang
+# into build-asan/), make fuzz (every fuzz target for FUZZ_SECONDS from its
+# seed corpus), make bench, make build, make deps.
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -9,7 +12,9 @@ PACKAGES = cmake make g++ pkg-config libgtest-dev libbenchmark-dev \
            qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation \
            xvfb xauth locales clang libclang-rt-14-dev
 
-.PHONY: run test build bench deps
+FUZZ_SECONDS ?= 30
+
+.PHONY: run test build bench deps sanitize fuzz
 
 run: build
 	@scripts/run-window.sh $(BUILD)/aqualis
@@ -21,8 +26,21 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j$(JOBS)
 
+# clang, because GCC 12's null-pointer check misreads accesses to the
+# thread-local working state as null.
+sanitize: deps
+	CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DAQUALIS_SANITIZE=ON -DAQUALIS_GUI=OFF -DAQUALIS_BENCH=OFF
+	cmake --build build-asan -j$(JOBS)
+	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	    ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
+
+fuzz: deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
 bench: build
 	scripts/bench.sh $(BUILD)
 
 deps:
 	@scripts/install-deps.sh $(PACKAGES)
+	@scripts/test-locale.sh

@@ -141,7 +141,7 @@ std::string batchLine(std::string_view line, Format format) {
     try {
         r = RunPropertyRequest(in, '.');
     } catch (const Error& e) {
-        return std::string("error\t") + e.what();
+        return "error\t" + e.message();
     }
     std::string out = "ok\t" + std::to_string(r.region);
     if (format == Format::Full) {

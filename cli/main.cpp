@@ -142,6 +142,30 @@ std::optional<Given> given(const std::vector<std::string>& args, std::string& wh
     return g;
 }
 
+// A text as a CSV field or a JSON string.
+std::string csvQuoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+std::string jsonQuoted(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
 const char* const kFieldNames[] = {"v", "T", "p", "u", "h", "s", "ex", "x"};
 
 const char* const kLabels[] = {"Vol. Esp. (m3/kg)",        "Temperatura (°C)", "Pressão (bar)",
@@ -202,7 +226,7 @@ int oneState(const Given& g, Format format) {
     try {
         r = RunPropertyRequest(requestFor(g.p, g.q, g.value), '.');
     } catch (const Error& e) {
-        return failed(e.what());
+        return failed(e.message());
     }
     switch (format) {
     case Format::Json:
@@ -247,12 +271,13 @@ int table(const std::vector<std::string>& args, Format format) {
             } catch (const Error& e) {
                 ++failures;
                 std::fprintf(stderr, "aqualis-cli: p=%s %s=%s: %s\n", p.c_str(), second.c_str(),
-                             value.c_str(), e.what());
+                             value.c_str(), e.message().c_str());
                 if (format == Format::Json)
-                    std::printf("{\"p_in\": %s, \"%s_in\": %s, \"error\": \"%s\"}\n", p.c_str(),
-                                second.c_str(), value.c_str(), e.what());
+                    std::printf("{\"p_in\": %s, \"%s_in\": %s, \"error\": %s}\n", p.c_str(),
+                                second.c_str(), value.c_str(), jsonQuoted(e.message()).c_str());
                 else
-                    std::printf("%s,%s,,,,,,,,,,\"%s\"\n", p.c_str(), value.c_str(), e.what());
+                    std::printf("%s,%s,,,,,,,,,,%s\n", p.c_str(), value.c_str(),
+                                csvQuoted(e.message()).c_str());
                 continue;
             }
             if (format == Format::Json) {

@@ -8,12 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
-// what() ends at the first NUL byte that the quoted text may hold.
 static bool sameText(const aqualis::Error& e, const std::string& expected) {
-    return std::strcmp(e.what(), expected.c_str()) == 0;
+    return e.message() == expected;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             (void)text::storeDouble(v);
         } catch (const Error& e) {
-            if (e.kind() != ErrorKind::Overflow || std::string(e.what()) != messages::kOverflow)
+            if (e.kind() != ErrorKind::Overflow || e.message() != messages::kOverflow)
                 std::abort();
         }
         const std::string shown = text::formatE(v, separator);

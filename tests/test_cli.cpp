@@ -220,3 +220,66 @@ TEST(CliBatch, OverlongLineIsRefusedAndTheRestGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+// A failing line never stops the lines after it, and changes nothing in the
+// answers to the others: 10,000 mixed lines give 10,000 answers, and the
+// good ones are exactly what the good lines give alone.
+TEST(CliBatch, TenThousandMixedLines) {
+    std::string mixed, goodOnly;
+    std::vector<bool> isGood;
+    for (int i = 0; i < 10000; ++i) {
+        const double p = 0.1 + (i % 97) * 1.9; // bar
+        const double t = -5 + (i % 131) * 9.5;
+        std::string line;
+        bool good = false;
+        switch (i % 7) {
+        case 0:
+            line = "1\t" + std::to_string(p) + "\t" + std::to_string(t) + "\t0\t0\t0";
+            good = true;
+            break;
+        case 1:
+            line = "1\t" + std::to_string(p) + "\tabc\t0\t0\t0";
+            break;
+        case 2:
+            line = "4\t" + std::to_string(p) + "\t0\t0\t0\t0." + std::to_string(i % 10);
+            good = true;
+            break;
+        case 3:
+            line = "7\t" + std::to_string(p) + "\t100\t0\t0\t0";
+            break;
+        case 4:
+            line = "";
+            break;
+        case 5:
+            line = "1\t0.001\t100\t0\t0\t0";
+            break; // below the lowest pressure
+        case 6:
+            line = "4\t" + std::to_string(p) + "\t0\t0\t0\t1.5";
+            break;
+        }
+        mixed += line + "\n";
+        if (good) goodOnly += line + "\n";
+        isGood.push_back(good);
+    }
+    const ProgramRun all = cli({"--batch"}, mixed);
+    const ProgramRun alone = cli({"--batch"}, goodOnly);
+    EXPECT_EQ(all.status, 1);
+    EXPECT_EQ(alone.status, 0);
+    const auto answers = lines(all.out);
+    const auto goodAnswers = lines(alone.out);
+    ASSERT_EQ(answers.size(), 10000u);
+    std::size_t g = 0;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        if (isGood[i]) {
+            ASSERT_LT(g, goodAnswers.size());
+            EXPECT_EQ(answers[i], goodAnswers[g++]) << "line " << i + 1;
+        } else {
+            EXPECT_EQ(answers[i].rfind("error\t", 0), 0u) << "line " << i + 1;
+        }
+    }
+    EXPECT_EQ(g, goodAnswers.size());
+}
+
+} // namespace

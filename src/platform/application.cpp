@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include "platform/decimal_separator.h"
+#include "platform/errors.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -41,6 +42,8 @@ void Application::showError(const QString& message) {
 void Application::runGuarded(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const Error& e) {
+        showError(QString::fromStdString(e.message()));
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
     }
@@ -50,6 +53,9 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     if (event->type() == QEvent::LocaleChange) locale::refreshDecimalSeparator();
     try {
         return QApplication::notify(receiver, event);
+    } catch (const Error& e) {
+        showError(QString::fromStdString(e.message()));
+        return true;
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
         return true;

@@ -29,11 +29,16 @@ enum class ErrorKind {
 
 class Error : public std::runtime_error {
   public:
-    Error(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    Error(ErrorKind kind, const std::string& message)
+        : std::runtime_error(message), kind_(kind), message_(message) {}
     ErrorKind kind() const noexcept { return kind_; }
+    // The whole message; what() ends at the first NUL byte that a quoted
+    // text may hold.
+    const std::string& message() const noexcept { return message_; }
 
   private:
     ErrorKind kind_;
+    std::string message_;
 };
 
 // An output error also carries the system's error number.
