@@ -14,19 +14,6 @@ struct Request {
     double value; // T, h, s or quality
 };
 
-inline int elementOf(std::int32_t option) {
-    switch (option) {
-    case kOptionTemperature:
-        return kTemperature;
-    case kOptionEnthalpy:
-        return kEnthalpy;
-    case kOptionEntropy:
-        return kEntropy;
-    default:
-        return kQuality;
-    }
-}
-
 inline std::vector<Request> spread(std::int32_t option) {
     const double pressures[] = {0.001, 0.01, 0.101325, 1, 8, 15, 19};
     std::vector<double> values;
@@ -53,7 +40,7 @@ inline std::vector<Request> spread(std::int32_t option) {
 inline TStateVector vectorFor(const Request& r) {
     TStateVector v{};
     v[kPressure] = r.p;
-    v[elementOf(r.option)] = r.value;
+    v[secondValueElement(r.option)] = r.value;
     return v;
 }
 

@@ -21,30 +21,12 @@ constexpr double kTauC = 1.544912; // 1000 / T at the critical point, double
 constexpr ld kKelvin = 273.15L;    // degC to K, extended
 constexpr ld kGuard = 1e-10L;      // added to tau - tauc before the first column's division
 
-// Ideal-gas coefficients C1..C8, kJ/kg (index 0 unused so that kC[i] is C_i).
-constexpr double kC[9] = {0,        1857.065, 3229.12, -419.465, 36.6649,
-                          -20.5516, 4.85233,  46,      -1011.249};
-
-constexpr int kRows = 10; // powers of (rho - rho_aj) for rows 1..8, exponential terms rows 9, 10
-constexpr int kCols = 7;  // powers of (tau - tau_aj)
-
-// Coefficient table A_ij, row by row: kA[i - 1][j - 1].
-constexpr double kA[kRows][kCols] = {
-    {29.492937, -5.198586, 6.8335354, -0.1564104, -6.3972405, -3.9661401, -0.69048554},
-    {-132.13917, 7.7779182, -26.149751, -0.72546108, 26.409282, 15.453061, 2.7407416},
-    {274.64632, -33.301902, 65.326396, -9.2734289, -47.740374, -29.14247, -5.102807},
-    {-360.93828, -16.254622, -26.181978, 4.312584, 56.32313, 29.568796, 3.9636085},
-    {342.18431, -177.31074, 0, 0, 0, 0, 0},
-    {-244.50042, 127.48742, 0, 0, 0, 0, 0},
-    {155.18535, 137.46153, 0, 0, 0, 0, 0},
-    {5.9728487, 155.97836, 0, 0, 0, 0, 0},
-    {-410.30848, 337.3118, -137.46618, 6.7874983, 136.87317, 79.84797, 13.041253},
-    {-416.0586, -209.88866, -733.96848, 10.401717, 645.8188, 399.1757, 71.531353},
-};
-
-// Column constants: the first column differs in both.
-constexpr double kRhoA[kCols] = {0.634, 1, 1, 1, 1, 1, 1};
-constexpr double kTauA[kCols] = {kTauC, 2.5, 2.5, 2.5, 2.5, 2.5, 2.5};
+using coefficients::kA;
+using coefficients::kC;
+using coefficients::kCols;
+using coefficients::kRhoA;
+using coefficients::kRows;
+using coefficients::kTauA;
 
 // Columns 2..7 share rho_aj and tau_aj, so their powers of (rho - 1) and of
 // (tau - 2.5) are one sequence; each power is formed by the same repeated

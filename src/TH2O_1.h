@@ -12,6 +12,39 @@
 
 namespace aqualis {
 
+// The coefficients of the fundamental equation, as data.
+namespace coefficients {
+
+// Ideal-gas coefficients C1..C8, kJ/kg (index 0 unused so that kC[i] is C_i).
+inline constexpr double kC[9] = {0,        1857.065, 3229.12, -419.465, 36.6649,
+                                 -20.5516, 4.85233,  46,      -1011.249};
+
+inline constexpr int kRows = 10; // powers of (rho - rho_aj) for rows 1..8; exponential terms 9, 10
+inline constexpr int kCols = 7;  // powers of (tau - tau_aj)
+
+// The residual function's table A_ij, row by row: kA[i - 1][j - 1].
+inline constexpr double kA[kRows][kCols] = {
+    {29.492937, -5.198586, 6.8335354, -0.1564104, -6.3972405, -3.9661401, -0.69048554},
+    {-132.13917, 7.7779182, -26.149751, -0.72546108, 26.409282, 15.453061, 2.7407416},
+    {274.64632, -33.301902, 65.326396, -9.2734289, -47.740374, -29.14247, -5.102807},
+    {-360.93828, -16.254622, -26.181978, 4.312584, 56.32313, 29.568796, 3.9636085},
+    {342.18431, -177.31074, 0, 0, 0, 0, 0},
+    {-244.50042, 127.48742, 0, 0, 0, 0, 0},
+    {155.18535, 137.46153, 0, 0, 0, 0, 0},
+    {5.9728487, 155.97836, 0, 0, 0, 0, 0},
+    {-410.30848, 337.3118, -137.46618, 6.7874983, 136.87317, 79.84797, 13.041253},
+    {-416.0586, -209.88866, -733.96848, 10.401717, 645.8188, 399.1757, 71.531353},
+};
+
+// 1000 / T at the critical point, also tau_a1.
+inline constexpr double kTauC = 1.544912;
+
+// Column constants rho_aj and tau_aj: the first column differs in both.
+inline constexpr double kRhoA[kCols] = {0.634, 1, 1, 1, 1, 1, 1};
+inline constexpr double kTauA[kCols] = {kTauC, 2.5, 2.5, 2.5, 2.5, 2.5, 2.5};
+
+} // namespace coefficients
+
 // Pressure, internal energy, enthalpy and entropy at specific volume v and
 // temperature t. v and t are read once, at the start; the outputs are
 // written only at the end, in the order p, u, s, h, each after its value has

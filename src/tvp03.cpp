@@ -282,22 +282,8 @@ void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& sta
     Option = option;
     const std::int32_t requestOption = option;
     Target[0] = state[kPressure];
-    switch (option) {
-    case kOptionTemperature:
-        Target[1] = state[kTemperature];
-        break;
-    case kOptionEnthalpy:
-        Target[1] = state[kEnthalpy];
-        break;
-    case kOptionEntropy:
-        Target[1] = state[kEntropy];
-        break;
-    case kOptionQuality:
-        Target[1] = state[kQuality];
-        break;
-    default:
-        break; // Target[1] keeps its value; the option is refused at step 6
-    }
+    // Under an unknown option Target[1] keeps its value; it is refused at step 6.
+    if (const int e = secondValueElement(option); e >= 0) Target[1] = state[e];
 
     // 2. Pressure check, both bounds accepted.
     if (Target[0] > kHighestPressure || static_cast<ld>(Target[0]) < kLowestPressure)

@@ -39,6 +39,23 @@ inline constexpr std::int32_t kOptionEntropy = 3;     // pressure and entropy
 inline constexpr std::int32_t kOptionQuality = 4;     // pressure and quality
 inline constexpr std::int32_t kOptionSaturated = 12; // saturated state (set by DetermineState only)
 
+// The element of a request vector that holds the option's second value (T,
+// h, s or quality), or -1 for a code that has none.
+constexpr int secondValueElement(std::int32_t option) {
+    switch (option) {
+    case kOptionTemperature:
+        return kTemperature;
+    case kOptionEnthalpy:
+        return kEnthalpy;
+    case kOptionEntropy:
+        return kEntropy;
+    case kOptionQuality:
+        return kQuality;
+    default:
+        return -1;
+    }
+}
+
 // Region codes.
 inline constexpr std::int32_t kRegionLiquid = 1;        // compressed liquid
 inline constexpr std::int32_t kRegionTwoPhase = 2;      // two-phase mixture

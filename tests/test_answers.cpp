@@ -81,10 +81,6 @@ struct Findings {
     }
 };
 
-int elementOf(std::int32_t option) {
-    return option == 1 ? kTemperature : option == 2 ? kEnthalpy : option == 3 ? kEntropy : kQuality;
-}
-
 // The region the meta-quality and the temperature call for.
 std::int32_t regionFor(const TStateVector& v) {
     if (static_cast<long double>(v[kTemperature]) > 374.136L) return kRegionSupercritical;
@@ -138,7 +134,7 @@ void ask(const Request& r, Findings& f) {
     ++f.requests;
     TStateVector v{};
     v[kPressure] = r.p;
-    v[elementOf(r.option)] = r.value;
+    v[secondValueElement(r.option)] = r.value;
     std::int32_t region = 0;
     try {
         DetermineState(r.option, region, v);
@@ -187,6 +183,14 @@ long count(const std::map<std::string, std::vector<std::string>>& m) {
     return n;
 }
 
+// Prints the findings (the counts go into the project's notes) and expects
+// every request answered within its bound.
+void expectAllAnswered(const char* title, const Findings& f) {
+    report(title, f);
+    EXPECT_EQ(count(f.outside), 0) << title;
+    EXPECT_EQ(count(f.errors), 0) << title;
+}
+
 class AnswerGrid : public ::testing::Test {
   protected:
     void SetUp() override { diag::setSink(&discard); }
@@ -205,15 +209,13 @@ TEST_F(AnswerGrid, PressureAndTemperature) {
     for (int i = 0; i < kPressures; ++i)
         for (int k = 0; k < kValues; ++k)
             ask({kOptionTemperature, gridPressure(i), -10 + 1310.0 * k / (kValues - 1)}, f);
-    report("option 1", f);
-    EXPECT_EQ(count(f.outside), 0);
-    EXPECT_EQ(count(f.errors), 0);
+    expectAllAnswered("option 1", f);
 }
 
 // Enthalpies and entropies from the state at -10 degC to the one at
 // 1300 degC at each pressure: liquid, two-phase and superheated.
 void acrossTheRange(std::int32_t option, Findings& f) {
-    const int e = elementOf(option);
+    const int e = secondValueElement(option);
     for (int i = 0; i < kPressures; ++i) {
         const double p = gridPressure(i);
         const double lo = at(p, -10, e), hi = at(p, 1300, e);
@@ -225,17 +227,13 @@ void acrossTheRange(std::int32_t option, Findings& f) {
 TEST_F(AnswerGrid, PressureAndEnthalpy) {
     Findings f;
     acrossTheRange(kOptionEnthalpy, f);
-    report("option 2", f);
-    EXPECT_EQ(count(f.outside), 0);
-    EXPECT_EQ(count(f.errors), 0);
+    expectAllAnswered("option 2", f);
 }
 
 TEST_F(AnswerGrid, PressureAndEntropy) {
     Findings f;
     acrossTheRange(kOptionEntropy, f);
-    report("option 3", f);
-    EXPECT_EQ(count(f.outside), 0);
-    EXPECT_EQ(count(f.errors), 0);
+    expectAllAnswered("option 3", f);
 }
 
 TEST_F(AnswerGrid, PressureAndQuality) {
@@ -243,9 +241,7 @@ TEST_F(AnswerGrid, PressureAndQuality) {
     for (int i = 0; i < kPressures; ++i)
         for (int k = 0; k <= 20; ++k)
             ask({kOptionQuality, gridPressure(i), k / 20.0}, f);
-    report("option 4", f);
-    EXPECT_EQ(count(f.outside), 0);
-    EXPECT_EQ(count(f.errors), 0);
+    expectAllAnswered("option 4", f);
 }
 
 } // namespace
