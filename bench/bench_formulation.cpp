@@ -1,6 +1,7 @@
 // Cost of one evaluation of the fundamental equation and of the
 // saturation-pressure equation, over a fixed spread of states.
 #include "TH2O_1.h"
+#include "plain_formulation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,20 @@ void BM_StateFromVT(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StateFromVT);
+
+// The plain transcription of the steps, for the ratio in the same run.
+void BM_PlainTranscription(benchmark::State& state) {
+    double p, u, h, s;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const VT& x = kStates[i];
+        aqualis::testing::plainStateFromVT(x.v, x.t, p, u, h, s);
+        benchmark::DoNotOptimize(p);
+        benchmark::DoNotOptimize(h);
+        if (++i == kStates.size()) i = 0;
+    }
+}
+BENCHMARK(BM_PlainTranscription);
 
 void BM_SatPressureRatio(benchmark::State& state) {
     constexpr std::array<double, 8> temps = {0.01, 25, 99.6, 150, 179.9, 250, 320, 361.5};

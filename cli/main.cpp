@@ -3,6 +3,7 @@
 #include "cli.h"
 #include "platform/diag.h"
 #include "platform/errors.h"
+#include "platform/fpu.h"
 
 #include <cstdio>
 #include <cstring>
@@ -145,7 +146,8 @@ std::optional<Given> given(const std::vector<std::string>& args, std::string& wh
 // A text as a CSV field or a JSON string.
 std::string csvQuoted(const std::string& text) {
     std::string out = "\"";
-    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    for (char c : text)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
     return out + "\"";
 }
 
@@ -294,6 +296,7 @@ int table(const std::vector<std::string>& args, Format format) {
 } // namespace
 
 int main(int argc, char** argv) {
+    fp::initialise();
     // The solvers' diagnostic lines go to standard error, never among the
     // results.
     static diag::DescriptorSink diagnostics(STDERR_FILENO);

@@ -3,6 +3,7 @@
 #include "TH2O_1.h"
 #include "digits.h"
 #include "platform/errors.h"
+#include "platform/fpu.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,28 @@ TEST(FlowExergy, DeadStateIsNearZero) {
     EXPECT_NEAR(r.p, target, 1e-9);
     EXPECT_DIGITS(r.h, "104.971920");
     EXPECT_NEAR(FlowExergy(r.h, 104.971920046949, 298.15, r.s, 0.367375382011459), 0, 1e-6);
+}
+
+} // namespace
+} // namespace aqualis
+
+namespace aqualis {
+namespace {
+
+// Whatever the x87 unit was set to, the program's start sets extended
+// precision: a 53-bit precision control would change the stored results.
+TEST(FloatingPointControl, InitialiseRestoresExtendedPrecision) {
+    double p0, u, h, s;
+    StateFromVT(1.0435, 100, p0, u, h, s);
+    const unsigned short doublePrecision = 0x027F;
+    asm volatile("fldcw %0" : : "m"(doublePrecision));
+    fp::initialise();
+    double p1;
+    StateFromVT(1.0435, 100, p1, u, h, s);
+    EXPECT_EQ(p0, p1);
+    unsigned short control = 0;
+    asm volatile("fnstcw %0" : "=m"(control));
+    EXPECT_EQ(control & 0x0F3F, 0x033F);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/decimal_separator.h"
 #include "platform/errors.h"
+#include "platform/fpu.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 namespace aqualis {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    fp::initialise();
     locale::refreshDecimalSeparator();
 }
 

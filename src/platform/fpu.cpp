@@ -24,6 +24,18 @@ long double exp(long double x) noexcept {
 }
 #endif
 
+void initialise() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    // Precision control 11 (extended), rounding control 00 (nearest), all
+    // six exceptions masked.
+    const unsigned short control = 0x037F;
+    asm volatile("fldcw %0" : : "m"(control));
+#else
+    std::fesetround(FE_TONEAREST);
+#endif
+    clear();
+}
+
 void clear() noexcept {
 #if defined(__x86_64__) || defined(__i386__)
     asm volatile("fnclex");

@@ -39,6 +39,11 @@ inline unsigned raisedFlags() noexcept {
 unsigned raisedFlags() noexcept;
 #endif
 
+// Program start: extended precision (64-bit significand), rounding to
+// nearest, exceptions reported through the flags (masked, not trapping),
+// and no flag raised.
+void initialise() noexcept;
+
 // Forget every exception flag raised so far.
 void clear() noexcept;
 
