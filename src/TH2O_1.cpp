@@ -60,17 +60,46 @@ struct ColumnSums {
     double S, dS;
 };
 
-template <int col> inline ColumnSums columnPolynomial(const Powers& pw) {
-    double S = kA[0][col];
-    double dS = 0;
-    for (int i = 2; i <= polynomialRows(col); ++i) {
-        const double a = kA[i - 1][col];
+// The seven column polynomials S = sum A_ij delta^(i-1) and their
+// derivatives S' = sum (i-1) A_ij delta^(i-2), by ascending powers, each
+// term stored before it is added. The columns are independent, so they are
+// advanced together, one power at a time, for the processor to overlap.
+struct Columns {
+    double S[kCols], dS[kCols];
+};
+
+template <int i, int col> inline void addTerm(Columns& c, const Powers& pw) {
+    if constexpr (i <= polynomialRows(col)) {
+        constexpr double a = kA[i - 1][col];
         double g = store((static_cast<ld>(a) * pw.w[i - 2]) * static_cast<ld>(i - 1));
-        dS = store(static_cast<ld>(g) + dS);
+        c.dS[col] = store(static_cast<ld>(g) + c.dS[col]);
         g = store(static_cast<ld>(a) * pw.w[i - 1]);
-        S = store(static_cast<ld>(g) + S);
+        c.S[col] = store(static_cast<ld>(g) + c.S[col]);
     }
-    return {S, dS};
+}
+
+template <int i> inline void addRow(Columns& c, const Powers& pw1, const Powers& pw2) {
+    addTerm<i, 0>(c, pw1);
+    addTerm<i, 1>(c, pw2);
+    addTerm<i, 2>(c, pw2);
+    addTerm<i, 3>(c, pw2);
+    addTerm<i, 4>(c, pw2);
+    addTerm<i, 5>(c, pw2);
+    addTerm<i, 6>(c, pw2);
+}
+
+inline Columns columnPolynomials(const Powers& pw1, const Powers& pw2) {
+    Columns c;
+    for (int col = 0; col < kCols; ++col)
+        c.S[col] = kA[0][col], c.dS[col] = 0;
+    addRow<2>(c, pw1, pw2);
+    addRow<3>(c, pw1, pw2);
+    addRow<4>(c, pw1, pw2);
+    addRow<5>(c, pw1, pw2);
+    addRow<6>(c, pw1, pw2);
+    addRow<7>(c, pw1, pw2);
+    addRow<8>(c, pw1, pw2);
+    return c;
 }
 
 // One column's contribution: S_j = S + X_j and S'_j, with the exponential
@@ -79,11 +108,11 @@ struct Column {
     double S, dS;
 };
 
-template <int col> inline Column column(double rho, double e, const Powers& pw) {
-    const ColumnSums cs = columnPolynomial<col>(pw);
+inline Column column(int col, const Columns& c, double rho, double e) {
     const double A9 = kA[8][col], A10 = kA[9][col];
     const double X = store(((static_cast<ld>(A10) * rho) + A9) * e);
-    return {store(static_cast<ld>(cs.S) + X), store((cs.dS - kE * X) + static_cast<ld>(e) * A10)};
+    return {store(static_cast<ld>(c.S[col]) + X),
+            store((c.dS[col] - kE * X) + static_cast<ld>(e) * A10)};
 }
 
 // Which failure came first, once the flags show that steps 1 to 16 failed.
@@ -154,10 +183,12 @@ void StateFromVT(const double& v, const double& t, double& p, double& u, double&
     const Powers pw2(store(static_cast<ld>(rho) - kRhoA[1])); // delta_j for j = 2..7
     const Powers epsPow(eps2);                                // PowerN(n, eps_j)
 
-    const Column c1 = column<0>(rho, e, pw1);
-    const Column c2 = column<1>(rho, e, pw2);
-    const Column cj[5] = {column<2>(rho, e, pw2), column<3>(rho, e, pw2), column<4>(rho, e, pw2),
-                          column<5>(rho, e, pw2), column<6>(rho, e, pw2)};
+    const Columns polys = columnPolynomials(pw1, pw2);
+    const Column c1 = column(0, polys, rho, e);
+    const Column c2 = column(1, polys, rho, e);
+    const Column cj[5] = {column(2, polys, rho, e), column(3, polys, rho, e),
+                          column(4, polys, rho, e), column(5, polys, rho, e),
+                          column(6, polys, rho, e)};
 
     // j = 1: divided by the guarded eps1; no contribution to Q_tau.
     double Qhat = store(c1.S / (kGuard + eps1));
