@@ -148,8 +148,7 @@ std::string batchLine(std::string_view line, Format format) {
         for (double v : displayValues(r))
             out += '\t' + significant17(v);
     } else {
-        const ResultTexts& t = r.texts;
-        for (const std::string* s : {&t.Ev, &t.ET, &t.Ep, &t.eu, &t.Eh, &t.Es, &t.Eex, &t.ETit})
+        for (const std::string* s : r.texts.inOrder())
             out += '\t' + *s;
     }
     return out;

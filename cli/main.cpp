@@ -196,9 +196,7 @@ std::string numberText(const RequestResult& r, int i, Format format) {
     case Format::Text:
         break;
     }
-    const ResultTexts& t = r.texts;
-    const std::string* texts[] = {&t.Ev, &t.ET, &t.Ep, &t.eu, &t.Eh, &t.Es, &t.Eex, &t.ETit};
-    std::string s = *texts[i];
+    const std::string& s = *r.texts.inOrder()[i];
     return s.substr(s.find_first_not_of(' '));
 }
 

@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             (void)text::storeDouble(v);
         } catch (const Error& e) {
-            if (e.kind() != ErrorKind::Overflow || e.message() != messages::kOverflow)
-                std::abort();
+            if (e.kind() != ErrorKind::Overflow || e.message() != messages::kOverflow) std::abort();
         }
         const std::string shown = text::formatE(v, separator);
         if (shown.size() < 15) std::abort();

@@ -36,7 +36,7 @@ aqualis::RequestTexts split(std::string_view data) {
 void check(const aqualis::RequestTexts& in, char separator) {
     try {
         const aqualis::ResultTexts t = aqualis::RunPropertyRequest(in, separator).texts;
-        for (const std::string* s : {&t.Ev, &t.ET, &t.Ep, &t.eu, &t.Eh, &t.Es, &t.Eex, &t.ETit})
+        for (const std::string* s : t.inOrder())
             if (s->size() != 15) std::abort();
     } catch (const aqualis::Error& e) {
         if (!aqualis::isSystemMessage(e.message())) std::abort();

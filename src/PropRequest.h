@@ -5,6 +5,7 @@
 
 #include "tvpglob.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,11 @@ struct RequestTexts {
 // The eight boxes written, in writing order.
 struct ResultTexts {
     std::string Ev, ET, Ep, eu, Eh, Es, Eex, ETit;
+
+    // The eight texts in writing order.
+    std::array<const std::string*, 8> inOrder() const {
+        return {&Ev, &ET, &Ep, &eu, &Eh, &Es, &Eex, &ETit};
+    }
 };
 
 struct RequestResult {
