@@ -15,11 +15,10 @@ using fp::store;
 // ---------------------------------------------------------------------------
 // Constants of the fundamental equation.
 
-constexpr ld kR = 0.46151L;        // gas constant of water, kJ/(kg K), held as extended
-constexpr ld kE = 4.8L;            // density factor of the exponential terms, cm3/g, extended
-constexpr double kTauC = 1.544912; // 1000 / T at the critical point, double
-constexpr ld kKelvin = 273.15L;    // degC to K, extended
-constexpr ld kGuard = 1e-10L;      // added to tau - tauc before the first column's division
+constexpr ld kR = 0.46151L;     // gas constant of water, kJ/(kg K), held as extended
+constexpr ld kE = 4.8L;         // density factor of the exponential terms, cm3/g, extended
+constexpr ld kKelvin = 273.15L; // degC to K, extended
+constexpr ld kGuard = 1e-10L;   // added to tau - tauc before the first column's division
 
 using coefficients::kA;
 using coefficients::kC;
