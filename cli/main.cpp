@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/fpu.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -185,25 +186,26 @@ std::size_t displayWidth(std::string_view s) {
     return n;
 }
 
-std::string numberText(const RequestResult& r, int i, Format format) {
-    const std::vector<double> v = displayValues(r);
-    switch (format) {
-    case Format::Full:
-        return significant17(v[i]);
-    case Format::Json:
-    case Format::Csv:
-        return shortest(v[i]);
-    case Format::Text:
-        break;
+// The eight quantities' texts, in the order of kFieldNames.
+std::array<std::string, 8> numberTexts(const RequestResult& r, Format format) {
+    std::array<std::string, 8> out;
+    if (format == Format::Text) {
+        const auto texts = r.texts.inOrder();
+        for (int i = 0; i < 8; ++i)
+            out[i] = texts[i]->substr(texts[i]->find_first_not_of(' '));
+        return out;
     }
-    const std::string& s = *r.texts.inOrder()[i];
-    return s.substr(s.find_first_not_of(' '));
+    const std::vector<double> v = displayValues(r);
+    for (int i = 0; i < 8; ++i)
+        out[i] = format == Format::Full ? significant17(v[i]) : shortest(v[i]);
+    return out;
 }
 
 std::string jsonRecord(const RequestResult& r, Format numbers) {
+    const auto texts = numberTexts(r, numbers);
     std::string out = "{";
     for (int i = 0; i < 8; ++i)
-        out += std::string("\"") + kFieldNames[i] + "\": " + numberText(r, i, numbers) + ", ";
+        out += std::string("\"") + kFieldNames[i] + "\": " + texts[i] + ", ";
     return out + "\"region\": " + std::to_string(r.region) + "}";
 }
 
@@ -216,8 +218,8 @@ std::string csvHeader() {
 
 std::string csvRow(const RequestResult& r, Format numbers) {
     std::string out;
-    for (int i = 0; i < 8; ++i)
-        out += numberText(r, i, numbers) + ",";
+    for (const std::string& text : numberTexts(r, numbers))
+        out += text + ",";
     return out + std::to_string(r.region);
 }
 
@@ -237,11 +239,11 @@ int oneState(const Given& g, Format format) {
         break;
     case Format::Text:
     case Format::Full:
+        const auto texts = numberTexts(r, format);
         for (int i : kWindowOrder) {
             const std::string label = kLabels[i];
-            const std::string value = numberText(r, i, format);
             std::printf("%s%*s %s\n", label.c_str(), int(26 - displayWidth(label)), "",
-                        value.c_str());
+                        texts[i].c_str());
         }
         std::printf("%-26s %s\n", "Region", regionName(r.region));
         break;
