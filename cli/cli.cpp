@@ -90,16 +90,10 @@ std::optional<std::vector<std::string>> expandRange(std::string_view text) {
 }
 
 std::vector<double> displayValues(const RequestResult& r) {
-    using ld = long double;
-    const TStateVector& v = r.state;
-    return {static_cast<double>(static_cast<ld>(v[kVolume]) / 1000),
-            v[kTemperature],
-            static_cast<double>(static_cast<ld>(v[kPressure]) * 10),
-            v[kEnergy],
-            v[kEnthalpy],
-            v[kEntropy],
-            v[kExergy],
-            v[kQuality]};
+    std::vector<double> out;
+    for (long double v : DisplayValues(r.state))
+        out.push_back(static_cast<double>(v));
+    return out;
 }
 
 std::string significant17(double value) {

@@ -18,6 +18,18 @@ double readBox(const std::string& text, char separator) {
 
 } // namespace
 
+std::array<long double, 8> DisplayValues(const TStateVector& v) {
+    using ld = long double;
+    return {static_cast<ld>(v[kVolume]) / kCubicCmPerGramPerCubicMetrePerKg,
+            v[kTemperature],
+            static_cast<ld>(v[kPressure]) * kBarPerMPa,
+            v[kEnergy],
+            v[kEnthalpy],
+            v[kEntropy],
+            v[kExergy],
+            v[kQuality]};
+}
+
 RequestResult RunPropertyRequest(const RequestTexts& in, char separator) {
     RequestResult out;
     const std::int32_t option = text::readInteger(in.Opcao);
@@ -33,17 +45,12 @@ RequestResult RunPropertyRequest(const RequestTexts& in, char separator) {
 
     DetermineState(option, out.region, v);
 
-    using text::formatE;
-    using ld = long double;
-    ResultTexts& t = out.texts;
-    t.Ev = formatE(static_cast<ld>(v[kVolume]) / kCubicCmPerGramPerCubicMetrePerKg, separator);
-    t.ET = formatE(v[kTemperature], separator);
-    t.Ep = formatE(static_cast<ld>(v[kPressure]) * kBarPerMPa, separator);
-    t.eu = formatE(v[kEnergy], separator);
-    t.Eh = formatE(v[kEnthalpy], separator);
-    t.Es = formatE(v[kEntropy], separator);
-    t.Eex = formatE(v[kExergy], separator);
-    t.ETit = formatE(v[kQuality], separator);
+    // Written in order, each from its value in extended precision.
+    const std::array<long double, 8> shown = DisplayValues(v);
+    std::string* texts[] = {&out.texts.Ev, &out.texts.ET, &out.texts.Ep,  &out.texts.eu,
+                            &out.texts.Eh, &out.texts.Es, &out.texts.Eex, &out.texts.ETit};
+    for (int i = 0; i < 8; ++i)
+        *texts[i] = text::formatE(shown[i], separator);
     return out;
 }
 

@@ -32,6 +32,11 @@ struct RequestResult {
     TStateVector state{}; // the result, in the calculation's units
 };
 
+// A result's eight quantities in the window's units (m3/kg, degC, bar,
+// kJ/kg, kJ/kg, kJ/(kg degC), kJ/kg, dimensionless), formed in extended
+// precision, in writing order (Ev, ET, Ep, eu, Eh, Es, Eex, ETit).
+std::array<long double, 8> DisplayValues(const TStateVector& state);
+
 // Reads the option and the five numbers with the given decimal separator
 // (bar to MPa, pressure limited to 19 MPa and temperature to 1300 degC from
 // above), determines the state, and formats the eight results with
