@@ -29,9 +29,8 @@ RequestTexts requestFor(const std::string& p, Quantity q, const std::string& val
 // nullopt when the text is no range.
 std::optional<std::vector<std::string>> expandRange(std::string_view text);
 
-// A result's eight quantities in display units (m3/kg, degC, bar, kJ/kg,
-// kJ/kg, kJ/(kg K), kJ/kg, dimensionless), in the order Ev, ET, Ep, eu, Eh,
-// Es, Eex, ETit.
+// A result's eight quantities in the window's units (DisplayValues), stored
+// as doubles.
 std::vector<double> displayValues(const RequestResult& r);
 
 // A number with 17 significant digits, or the shortest text that reads back
