@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The regression table: what the program answered when the table was made
+// must be what every later build answers, byte for byte. The requests are in
+// tests/regression (made by make_requests.py); the answers there were
+// written by tests/regression/update.sh from the build of that day.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using aqualis::testing::ProgramRun;
+using aqualis::testing::runProgram;
+
+const std::string kDir = AQUALIS_REGRESSION_DIR;
+
+std::string fileText(const std::string& name) {
+    std::ifstream in(kDir + "/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// Equal byte for byte; otherwise the first lines that differ, numbered.
+::testing::AssertionResult sameText(const std::string& what, const std::string& expected,
+                                    const std::string& actual) {
+    if (expected == actual) return ::testing::AssertionSuccess();
+    const auto e = linesOf(expected), a = linesOf(actual);
+    auto failure = ::testing::AssertionFailure();
+    failure << what << " differs (" << e.size() << " lines expected, " << a.size() << " given)";
+    int shown = 0;
+    for (std::size_t i = 0; i < std::max(e.size(), a.size()) && shown < 5; ++i) {
+        const std::string want = i < e.size() ? e[i] : "(none)";
+        const std::string got = i < a.size() ? a[i] : "(none)";
+        if (want == got) continue;
+        failure << "\n  line " << i + 1 << "\n    expected: " << want << "\n    given:    " << got;
+        ++shown;
+    }
+    return failure;
+}
+
+TEST(Regression, PropertyRequestsGiveTheirCommittedAnswers) {
+    const ProgramRun r = runProgram(AQUALIS_ANSWERS, {"requests", kDir + "/requests.tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(sameText("answers.tsv", fileText("answers.tsv"), r.out));
+}
+
+TEST(Regression, FundamentalEquationGivesItsCommittedValues) {
+    const ProgramRun r = runProgram(AQUALIS_ANSWERS, {"statefromvt", kDir + "/statefromvt.tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(sameText("statefromvt.out", fileText("statefromvt.out"), r.out));
+}
+
+// The command-line tool's batch mode, in both formats: standard output,
+// standard error (the diagnostic lines) and the exit status.
+TEST(Regression, BatchModeGivesItsCommittedOutput) {
+    const std::string input = fileText("batch.in");
+    for (const auto& [format, name] :
+         {std::pair<std::string, std::string>{"full", "batch_full"}, {"text", "batch_text"}}) {
+        const ProgramRun r = runProgram(AQUALIS_CLI, {"--batch", "--format", format}, input);
+        EXPECT_EQ(r.status, 1) << name; // the table holds failing requests
+        EXPECT_TRUE(sameText(name + ".out", fileText(name + ".out"), r.out));
+        EXPECT_TRUE(sameText(name + ".err", fileText(name + ".err"), r.err));
+    }
+}
+
+} // namespace
