@@ -10,15 +10,15 @@
 
 namespace aqualis::cli {
 
-std::optional<Quantity> quantityNamed(std::string_view name) {
-    if (name == "T") return Quantity{'T', kOptionTemperature};
-    if (name == "h") return Quantity{'h', kOptionEnthalpy};
-    if (name == "s") return Quantity{'s', kOptionEntropy};
-    if (name == "x") return Quantity{'x', kOptionQuality};
+std::optional<Given2nd> quantityNamed(std::string_view name) {
+    if (name == "T") return Given2nd{'T', kOptionTemperature};
+    if (name == "h") return Given2nd{'h', kOptionEnthalpy};
+    if (name == "s") return Given2nd{'s', kOptionEntropy};
+    if (name == "x") return Given2nd{'x', kOptionQuality};
     return std::nullopt;
 }
 
-RequestTexts requestFor(const std::string& p, Quantity q, const std::string& value) {
+RequestTexts requestFor(const std::string& p, Given2nd q, const std::string& value) {
     RequestTexts t{std::to_string(q.option), p, "0", "0", "0", "0"};
     switch (q.name) {
     case 'T':

@@ -15,15 +15,15 @@ namespace aqualis::cli {
 enum class Format { Text, Full, Json, Csv };
 
 // The quantity given with the pressure, and the option it selects.
-struct Quantity {
+struct Given2nd {
     char name;           // 'T', 'h', 's' or 'x'
     std::int32_t option; // 1, 2, 3, 4
 };
-std::optional<Quantity> quantityNamed(std::string_view name);
+std::optional<Given2nd> quantityNamed(std::string_view name);
 
 // The six box texts of a request for pressure `p` (bar) and `value` of the
 // quantity; the boxes the option does not use hold "0".
-RequestTexts requestFor(const std::string& p, Quantity q, const std::string& value);
+RequestTexts requestFor(const std::string& p, Given2nd q, const std::string& value);
 
 // The values of a range: "start:stop:step" (stop included) or "a,b,c".
 // nullopt when the text is no range.

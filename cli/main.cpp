@@ -111,7 +111,7 @@ std::optional<Assignment> assignment(std::string_view arg) {
 // Pressure and one second quantity, in either order.
 struct Given {
     std::string p;
-    Quantity q{};
+    Given2nd q{};
     std::string value;
 };
 

@@ -1,16 +1,17 @@
 #include "PropRequest.h"
 
+#include "Constants.h"
 #include "platform/numtext.h"
 #include "tvp03.h"
+
+#include <stdexcept>
 
 namespace aqualis {
 
 namespace {
 
-constexpr double kPressureLimit = 19;      // MPa (190 bar)
-constexpr double kTemperatureLimit = 1300; // degC
-constexpr long double kBarPerMPa = 10;
-constexpr long double kCubicCmPerGramPerCubicMetrePerKg = 1000;
+using constants::kHighestPressure;
+using constants::kHighestTemperature;
 
 double readBox(const std::string& text, char separator) {
     return text::storeDouble(text::readNumber(text, separator));
@@ -18,16 +19,47 @@ double readBox(const std::string& text, char separator) {
 
 } // namespace
 
+std::string& ResultTexts::of(Quantity q) {
+    return const_cast<std::string&>(static_cast<const ResultTexts*>(this)->of(q));
+}
+
+const std::string& ResultTexts::of(Quantity q) const {
+    switch (q) {
+    case Quantity::v:
+        return Ev;
+    case Quantity::T:
+        return ET;
+    case Quantity::p:
+        return Ep;
+    case Quantity::u:
+        return eu;
+    case Quantity::h:
+        return Eh;
+    case Quantity::s:
+        return Es;
+    case Quantity::ex:
+        return Eex;
+    case Quantity::x:
+        return ETit;
+    default:
+        throw std::logic_error("no box shows " + std::string(info(q).key));
+    }
+}
+
+std::array<const std::string*, 8> ResultTexts::inOrder() const {
+    std::array<const std::string*, 8> out{};
+    for (int i = 0; i < 8; ++i)
+        out[i] = &of(quantities::kWindowResults[i]);
+    return out;
+}
+
 std::array<long double, 8> DisplayValues(const TStateVector& v) {
-    using ld = long double;
-    return {static_cast<ld>(v[kVolume]) / kCubicCmPerGramPerCubicMetrePerKg,
-            v[kTemperature],
-            static_cast<ld>(v[kPressure]) * kBarPerMPa,
-            v[kEnergy],
-            v[kEnthalpy],
-            v[kEntropy],
-            v[kExergy],
-            v[kQuality]};
+    std::array<long double, 8> out{};
+    for (int i = 0; i < 8; ++i) {
+        const Quantity q = quantities::kWindowResults[i];
+        out[i] = toUserUnit(q, v[info(q).element]);
+    }
+    return out;
 }
 
 RequestResult RunPropertyRequest(const RequestTexts& in, char separator) {
@@ -35,10 +67,10 @@ RequestResult RunPropertyRequest(const RequestTexts& in, char separator) {
     const std::int32_t option = text::readInteger(in.Opcao);
 
     TStateVector& v = out.state; // zero-filled
-    v[kPressure] = text::storeDouble(text::readNumber(in.Ep, separator) / kBarPerMPa);
-    if (v[kPressure] > kPressureLimit) v[kPressure] = kPressureLimit;
+    v[kPressure] = text::storeDouble(fromUserUnit(Quantity::p, text::readNumber(in.Ep, separator)));
+    if (v[kPressure] > kHighestPressure) v[kPressure] = kHighestPressure;
     v[kTemperature] = readBox(in.ET, separator);
-    if (v[kTemperature] > kTemperatureLimit) v[kTemperature] = kTemperatureLimit;
+    if (v[kTemperature] > kHighestTemperature) v[kTemperature] = kHighestTemperature;
     v[kEnthalpy] = readBox(in.Eh, separator);
     v[kEntropy] = readBox(in.Es, separator);
     v[kQuality] = readBox(in.ETit, separator);
@@ -47,10 +79,8 @@ RequestResult RunPropertyRequest(const RequestTexts& in, char separator) {
 
     // Written in order, each from its value in extended precision.
     const std::array<long double, 8> shown = DisplayValues(v);
-    std::string* texts[] = {&out.texts.Ev, &out.texts.ET, &out.texts.Ep,  &out.texts.eu,
-                            &out.texts.Eh, &out.texts.Es, &out.texts.Eex, &out.texts.ETit};
     for (int i = 0; i < 8; ++i)
-        *texts[i] = text::formatE(shown[i], separator);
+        out.texts.of(quantities::kWindowResults[i]) = text::formatE(shown[i], separator);
     return out;
 }
 

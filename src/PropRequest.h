@@ -3,6 +3,7 @@
 // so that the window and the command-line tool run exactly the same steps.
 #pragma once
 
+#include "Quantities.h"
 #include "tvpglob.h"
 
 #include <array>
@@ -16,14 +17,16 @@ struct RequestTexts {
     std::string Opcao, Ep, ET, Eh, Es, ETit;
 };
 
-// The eight boxes written, in writing order.
+// The eight boxes written.
 struct ResultTexts {
     std::string Ev, ET, Ep, eu, Eh, Es, Eex, ETit;
 
+    // The box of one of the eight results (quantities::kWindowResults).
+    std::string& of(Quantity q);
+    const std::string& of(Quantity q) const;
+
     // The eight texts in writing order.
-    std::array<const std::string*, 8> inOrder() const {
-        return {&Ev, &ET, &Ep, &eu, &Eh, &Es, &Eex, &ETit};
-    }
+    std::array<const std::string*, 8> inOrder() const;
 };
 
 struct RequestResult {
@@ -32,9 +35,8 @@ struct RequestResult {
     TStateVector state{}; // the result, in the calculation's units
 };
 
-// A result's eight quantities in the window's units (m3/kg, degC, bar,
-// kJ/kg, kJ/kg, kJ/(kg degC), kJ/kg, dimensionless), formed in extended
-// precision, in writing order (Ev, ET, Ep, eu, Eh, Es, Eex, ETit).
+// A result's eight quantities in the window's units, formed in extended
+// precision, in writing order (quantities::kWindowResults).
 std::array<long double, 8> DisplayValues(const TStateVector& state);
 
 // Reads the option and the five numbers with the given decimal separator

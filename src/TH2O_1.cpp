@@ -1,5 +1,6 @@
 #include "TH2O_1.h"
 
+#include "Constants.h"
 #include "platform/errors.h"
 #include "platform/fpu.h"
 
@@ -15,10 +16,10 @@ using fp::store;
 // ---------------------------------------------------------------------------
 // Constants of the fundamental equation.
 
-constexpr ld kR = 0.46151L;     // gas constant of water, kJ/(kg K), held as extended
-constexpr ld kE = 4.8L;         // density factor of the exponential terms, cm3/g, extended
-constexpr ld kKelvin = 273.15L; // degC to K, extended
-constexpr ld kGuard = 1e-10L;   // added to tau - tauc before the first column's division
+constexpr ld kR = constants::kGasConstant;
+constexpr ld kKelvin = constants::kKelvinOffset;
+constexpr ld kE = 4.8L;       // density factor of the exponential terms, cm3/g, extended
+constexpr ld kGuard = 1e-10L; // added to tau - tauc before the first column's division
 
 using coefficients::kA;
 using coefficients::kC;
@@ -51,13 +52,6 @@ constexpr int polynomialRows(int col) {
         --n;
     return n;
 }
-
-// Column polynomial S = sum A_ij delta^(i-1) and its derivative
-// S' = sum (i-1) A_ij delta^(i-2), by ascending powers, each term stored
-// before it is added.
-struct ColumnSums {
-    double S, dS;
-};
 
 // The seven column polynomials S = sum A_ij delta^(i-1) and their
 // derivatives S' = sum (i-1) A_ij delta^(i-2), by ascending powers, each
@@ -141,40 +135,55 @@ double PowerN(std::int32_t n, double x) {
     return r;
 }
 
-void StateFromVT(const double& v, const double& t, double& p, double& u, double& h, double& s) {
-    fp::begin();
-    const double vIn = v, tIn = t; // each read once
+namespace {
 
-    // Step A: basic quantities.
-    const double T = store(kKelvin + tIn);
-    const double RT = store(kR * T);
-    double rho = store(1.0L / vIn);
-    double rhoRT = store(static_cast<ld>(RT) * rho);
-    double tau = store(1000.0L / T);
+// Step A: the basic quantities at (v, t).
+struct Basic {
+    double T, RT, rho, rhoRT, tau;
+};
 
-    // Step B: ideal-gas internal energy u0 = d(psi0 tau)/dtau.
+inline Basic basicQuantities(double v, double t) {
+    Basic b;
+    b.T = store(kKelvin + t);
+    b.RT = store(kR * b.T);
+    b.rho = store(1.0L / v);
+    b.rhoRT = store(static_cast<ld>(b.RT) * b.rho);
+    b.tau = store(1000.0L / b.T);
+    return b;
+}
+
+// Step B: the ideal-gas internal energy u0 = d(psi0 tau)/dtau.
+inline double idealGasEnergy(double tau, ld lnT) {
     double a = kC[1];
     double w = tau;
     for (int i = 3; i <= 6; ++i) {
         w = store(static_cast<ld>(w) * tau);
         a = store(a - (static_cast<ld>(i - 2) * kC[i]) / w);
     }
-    const ld lnT = fp::ln(static_cast<ld>(T)); // needed twice, formed once
     a = store(((lnT - 1) * kC[7]) + a);
-    double u0 = store(a - kC[8] / static_cast<ld>(tau));
+    return store(a - kC[8] / static_cast<ld>(tau));
+}
 
-    // Step C: ideal-gas temperature derivative psi0' = dpsi0/dT.
+// Step C: the ideal-gas temperature derivative psi0' = dpsi0/dT.
+inline double idealGasTemperatureDerivative(double T, ld lnT) {
     double b = kC[2];
     const double theta = store(static_cast<ld>(T) / 1000);
-    w = 1;
+    double w = 1;
     for (int i = 3; i <= 6; ++i) {
         w = store(static_cast<ld>(w) * theta);
         b = store((static_cast<ld>(i - 1) * kC[i]) * w + b);
     }
     b = store(kC[7] / static_cast<ld>(T) + b / 1000.0L);
-    double dpsi0 = store(((lnT + 1) * kC[8]) / 1000 + b);
+    return store(((lnT + 1) * kC[8]) / 1000 + b);
+}
 
-    // Step D: residual function Q and its derivatives.
+// Step D: the residual function Q and its derivatives Q_rho and Q_tau,
+// with the first column divided by the guarded eps1.
+struct Residual {
+    double Q, Q_rho, Q_tau;
+};
+
+inline Residual residualFunction(double rho, double tau) {
     const double e = store(fp::exp(-kE * rho));
     const double eps1 = store(static_cast<ld>(tau) - kTauA[0]);
     const double eps2 = store(static_cast<ld>(tau) - kTauA[1]); // eps_j for j = 2..7
@@ -206,18 +215,32 @@ void StateFromVT(const double& v, const double& t, double& p, double& u, double&
         Qhat = store(static_cast<ld>(c.S) * W + Qhat);
         Qhat_rho = store(static_cast<ld>(c.dS) * W + Qhat_rho);
     }
-    double Q = store(static_cast<ld>(eps1) * Qhat);
-    double Q_rho = store(static_cast<ld>(eps1) * Qhat_rho);
+    return {store(static_cast<ld>(eps1) * Qhat), store(static_cast<ld>(eps1) * Qhat_rho), Q_tau};
+}
+
+} // namespace
+
+void StateFromVT(const double& v, const double& t, double& p, double& u, double& h, double& s) {
+    fp::begin();
+    const double vIn = v, tIn = t; // each read once
+
+    Basic b = basicQuantities(vIn, tIn);
+    const ld lnT = fp::ln(static_cast<ld>(b.T)); // needed by steps B and C, formed once
+    double u0 = idealGasEnergy(b.tau, lnT);
+    double dpsi0 = idealGasTemperatureDerivative(b.T, lnT);
+    Residual r = residualFunction(b.rho, b.tau);
 
     // Checkpoint: nothing has been written yet.
-    fp::pin(Q, Q_rho, Q_tau, rho, rhoRT, tau, u0, dpsi0);
+    fp::pin(r.Q, r.Q_rho, r.Q_tau, b.rho, b.rhoRT, b.tau, u0, dpsi0);
     if (__builtin_expect((fp::raisedFlags() & fp::kErrors) != 0, 0))
-        raiseFirstError(vIn, T, rho, rhoRT);
+        raiseFirstError(vIn, b.T, b.rho, b.rhoRT);
 
     // Step E: the properties, each written once it is formed without error.
     // All their inputs are finite now, so a failing step shows in its own
     // result: an overflow as an infinity, ln of a negative density as NaN,
     // ln of a zero density (v infinite) as an infinite entropy.
+    const double rho = b.rho, rhoRT = b.rhoRT, tau = b.tau, RT = b.RT;
+    const double Q = r.Q, Q_rho = r.Q_rho, Q_tau = r.Q_tau;
     const double pv = store(((((static_cast<ld>(rho) * Q_rho) + Q) * rho) + 1) * rhoRT);
     const double uv = store(((static_cast<ld>(rhoRT) * tau) * Q_tau) + u0);
     const ld lnRho = fp::ln(static_cast<ld>(rho));
@@ -243,10 +266,10 @@ double SatPressureRatio(double t) {
     static constexpr double kF[9] = {0,         -741.9242, -29.721,   -11.55286, -0.8685635,
                                      0.1094098, 0.439993,  0.2520658, 0.05218684};
     fp::begin();
-    const double TK = store(t + 273.15L);
+    const double TK = store(t + kKelvin);
     const double tau = store(1000.0L / TK);
     const double w = store(0.65L - 0.01L * t);
-    const double a = store((1e-5L * tau) * (374.136L - t));
+    const double a = store((1e-5L * tau) * (constants::kCriticalTemperature - t));
     double sum = kF[1];
     double q = w;
     for (int i = 2; i <= 8; ++i) {

@@ -1,5 +1,6 @@
 #include "tvp03.h"
 
+#include "Constants.h"
 #include "TH2O_1.h"
 #include "platform/diag.h"
 #include "platform/errors.h"
@@ -18,29 +19,25 @@ using fp::store;
 // Floating-point checks in this file stand before every write that a caller
 // can see and before every call of another routine (see platform/fpu.h).
 
-// --- Saturation temperature ------------------------------------------------
-constexpr ld kCriticalPressure = 22.088L; // MPa, extended
-constexpr double kSatStep = 5e-6;         // relative difference step
+constexpr double kSatStep = 5e-6;        // relative difference step of the saturation temperature
+constexpr ld kSmallCoefficient = 1e-10L; // Gauss elimination, extended
 
-// --- Gauss elimination -----------------------------------------------------
-constexpr ld kSmallCoefficient = 1e-10L; // extended
-
-// --- State determination ---------------------------------------------------
-constexpr double kHighestPressure = 19;   // MPa
-constexpr ld kLowestPressure = 6.109e-4L; // MPa, extended
-constexpr double kSatStart = 372.136;     // degC, start value of TSat
-constexpr std::int32_t kSatIterations = 20;
-constexpr double kSatTolerance = 1e-5;
-constexpr std::int32_t kNewtonIterations = 40;
-constexpr double kNewtonStep = 5e-6;
-constexpr double kNewtonTolerance = 1e-5;
-constexpr double kLiquidStartVolume = 0.99;   // cm3/g
-constexpr ld kR = 0.46151L;                   // kJ/(kg K), extended
-constexpr ld kKelvin = 273.15L;               // extended
-constexpr ld kCriticalTemperature = 374.136L; // degC, extended
-constexpr double kDeadT0 = 298.15;            // K
-constexpr double kDeadH0 = 104.971920046949;  // kJ/kg
-constexpr double kDeadS0 = 0.367375382011459; // kJ/(kg K)
+using constants::kCriticalPressure;
+using constants::kCriticalTemperature;
+using constants::kDeadH0;
+using constants::kDeadS0;
+using constants::kDeadT0;
+using constants::kHighestPressure;
+using constants::kLiquidStartVolume;
+using constants::kLowestPressure;
+using constants::kNewtonIterations;
+using constants::kNewtonStep;
+using constants::kNewtonTolerance;
+using constants::kSatIterations;
+using constants::kSatStart;
+using constants::kSatTolerance;
+constexpr ld kR = constants::kGasConstant;
+constexpr ld kKelvin = constants::kKelvinOffset;
 
 } // namespace
 
@@ -276,112 +273,145 @@ double scaledStartTemperature(int e) {
 
 } // namespace
 
-void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& state) {
-    fp::begin();
-    // 1. Intake.
-    Option = option;
-    const std::int32_t requestOption = option;
-    Target[0] = state[kPressure];
-    // Under an unknown option Target[1] keeps its value; it is refused at step 6.
-    if (const int e = secondValueElement(option); e >= 0) Target[1] = state[e];
+namespace {
 
-    // 2. Pressure check, both bounds accepted.
+// 1. Intake: the option and the two given values into the working state.
+// Under an unknown option Target[1] keeps its value; it is refused at step 6.
+void takeRequest(std::int32_t option, const TStateVector& state) {
+    Option = option;
+    Target[0] = state[kPressure];
+    if (const int e = secondValueElement(option); e >= 0) Target[1] = state[e];
+}
+
+// 2. What is refused before anything is solved: the pressure outside its
+// range (both bounds accepted), a quality outside 0 to 1.
+void checkRequest(std::int32_t option) {
     if (Target[0] > kHighestPressure || static_cast<ld>(Target[0]) < kLowestPressure)
         raise(ErrorKind::PressureRange);
     if (option == kOptionQuality && !(Target[1] >= 0 && Target[1] <= 1))
         raise(ErrorKind::QualityRange);
+}
 
-    // 3. Saturation temperature.
+// 6. The quality number that classifies the request.
+double qualityNumber(std::int32_t option) {
+    switch (option) {
+    case kOptionTemperature: {
+        double q = store(static_cast<ld>(Target[1]) / TSat);
+        fp::check(q);
+        return q;
+    }
+    case kOptionEnthalpy:
+        return between(Target[1], kEnthalpy);
+    case kOptionEntropy:
+        return between(Target[1], kEntropy);
+    case kOptionQuality:
+        return Target[1];
+    default:
+        raise(ErrorKind::InvalidOption);
+    }
+}
+
+// 8. Superheated vapour: v at the given T from the ideal-gas volume (option
+// 1), or v and T from the saturated vapour's scaled by q.
+void solveSuperheated(std::int32_t option, double q) {
+    Region = kRegionSuperheated;
+    TVector2 x;
+    std::int32_t n;
+    if (option == kOptionTemperature) {
+        x = {idealGasVolume(Target[1], Target[0]), Target[1]};
+        n = 1;
+    } else {
+        x = {store(static_cast<ld>(SatVapour[0]) * q), store(static_cast<ld>(SatVapour[1]) * q)};
+        fp::check(x[0], x[1]);
+        n = 2;
+    }
+    requireConverged(solve(n, x), std::string(messages::kNewtonLimit));
+    fillFrom(x, State);
+}
+
+// 9. Compressed liquid, from the liquid start volume.
+void solveCompressedLiquid(std::int32_t option) {
+    Region = kRegionLiquid;
+    TVector2 x;
+    std::int32_t n = 2;
+    if (option == kOptionTemperature) {
+        x = {kLiquidStartVolume, Target[1]};
+        n = 1;
+    } else {
+        x = {kLiquidStartVolume,
+             scaledStartTemperature(option == kOptionEnthalpy ? kEnthalpy : kEntropy)};
+    }
+    requireConverged(solve(n, x), std::string(messages::kNewtonLimit));
+    fillFrom(x, State);
+}
+
+} // namespace
+
+void SolveSaturationTemperature() {
     TSat = kSatStart;
     const double pressure = Target[0];
     requireConverged(SolveSatTemperature(kSatIterations, TSat, pressure, kSatTolerance),
                      std::string(messages::kSatLimitPrefix) + std::to_string(kSatIterations));
+}
 
-    // 4, 5. Saturated liquid and vapour.
+void SolveSaturatedStates(std::int32_t requestOption) {
     solveSaturated(kLiquidStartVolume, requestOption, SatLiquid, 0.0);
     solveSaturated(idealGasVolume(TSat, Target[0]), requestOption, SatVapour, 1.0);
+}
 
-    // 6. Quality number.
-    double q;
-    switch (option) {
-    case kOptionTemperature:
-        q = store(static_cast<ld>(Target[1]) / TSat);
-        fp::check(q);
-        break;
-    case kOptionEnthalpy:
-        q = between(Target[1], kEnthalpy);
-        break;
-    case kOptionEntropy:
-        q = between(Target[1], kEntropy);
-        break;
-    case kOptionQuality:
-        q = Target[1];
-        break;
-    default:
-        raise(ErrorKind::InvalidOption);
+void SolveSaturationBlock(std::int32_t requestOption) {
+    SolveSaturationTemperature();
+    SolveSaturatedStates(requestOption);
+}
+
+void MixSaturatedStates(double q) {
+    Region = kRegionTwoPhase;
+    const double w = store(1.0L - q);
+    fp::check();
+    for (int i = 0; i <= 9; ++i) {
+        double mixed = store(static_cast<ld>(w) * SatLiquid[i] + static_cast<ld>(q) * SatVapour[i]);
+        fp::check(mixed);
+        State[i] = mixed;
     }
+    State[kTemperature] = TSat;
+}
 
+void FinishState(std::int32_t& region, TStateVector& state) {
+    // 10. Meta-quality, always enthalpy-based.
+    double meta = between(State[kEnthalpy], kEnthalpy);
+    State[kQuality] = meta;
+    // 11 to 13.
+    state = State;
+    if (static_cast<ld>(State[kTemperature]) > kCriticalTemperature) Region = kRegionSupercritical;
+    region = Region;
+}
+
+void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& state) {
+    fp::begin();
+    takeRequest(option, state);
+    checkRequest(option);
+    SolveSaturationBlock(option); // 3 to 5
+    const double q = qualityNumber(option);
+
+    // 7 to 9, tested one after another on the same q.
     bool found = false;
-    // 7. Two-phase mixture of the saturated states.
     if (q >= 0 && q <= 1 && option > kOptionTemperature) {
-        Region = kRegionTwoPhase;
-        const double w = store(1.0L - q);
-        fp::check();
-        for (int i = 0; i <= 9; ++i) {
-            double mixed =
-                store(static_cast<ld>(w) * SatLiquid[i] + static_cast<ld>(q) * SatVapour[i]);
-            fp::check(mixed);
-            State[i] = mixed;
-        }
-        State[kTemperature] = TSat;
+        MixSaturatedStates(q);
         found = true;
     }
-    // 8. Superheated vapour.
     if (q > 1) {
-        Region = kRegionSuperheated;
-        TVector2 x;
-        std::int32_t n;
-        if (option == kOptionTemperature) {
-            x = {idealGasVolume(Target[1], Target[0]), Target[1]};
-            n = 1;
-        } else {
-            x = {store(static_cast<ld>(SatVapour[0]) * q),
-                 store(static_cast<ld>(SatVapour[1]) * q)};
-            fp::check(x[0], x[1]);
-            n = 2;
-        }
-        requireConverged(solve(n, x), std::string(messages::kNewtonLimit));
-        fillFrom(x, State);
+        solveSuperheated(option, q);
         found = true;
     }
-    // 9. Compressed liquid.
     if (q < 0 || (option == kOptionTemperature && Target[1] < TSat)) {
-        Region = kRegionLiquid;
-        TVector2 x;
-        std::int32_t n = 2;
-        if (option == kOptionTemperature) {
-            x = {kLiquidStartVolume, Target[1]};
-            n = 1;
-        } else {
-            x = {kLiquidStartVolume,
-                 scaledStartTemperature(option == kOptionEnthalpy ? kEnthalpy : kEntropy)};
-        }
-        requireConverged(solve(n, x), std::string(messages::kNewtonLimit));
-        fillFrom(x, State);
+        solveCompressedLiquid(option);
         found = true;
     }
     // Option 1 exactly at the saturation temperature: liquid and vapour are
     // both possible; the quality decides, so ask for it.
     if (!found) raise(ErrorKind::SaturatedState);
 
-    // 10. Meta-quality, always enthalpy-based.
-    double meta = between(State[kEnthalpy], kEnthalpy);
-    State[kQuality] = meta;
-
-    // 11 to 13.
-    state = State;
-    if (static_cast<ld>(State[kTemperature]) > kCriticalTemperature) Region = kRegionSupercritical;
-    region = Region;
+    FinishState(region, state); // 10 to 13
 }
 
 } // namespace aqualis

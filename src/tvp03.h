@@ -70,4 +70,21 @@ void Residuals(std::int32_t n, TVector2 x, TVector2& F);
 // `region` the region code. On an error `state` is unchanged.
 void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& state);
 
+// The steps of DetermineState that other ways of finding a state share.
+// Each works on the working state as DetermineState does.
+
+// TSat := the saturation temperature at Target[0] (from its start value).
+void SolveSaturationTemperature();
+// SatLiquid and SatVapour at TSat and Target[0], each solved under option
+// 12 and filled with its flow exergy; Option is requestOption afterwards.
+void SolveSaturatedStates(std::int32_t requestOption);
+// Both of the above: everything that depends on the pressure alone.
+void SolveSaturationBlock(std::int32_t requestOption);
+// Region := two-phase; State := the mixture of the saturated states with
+// vapour fraction q, at the temperature TSat.
+void MixSaturatedStates(double q);
+// The meta-quality of State, State into `state`, the region code (4 above
+// the critical temperature) into `region`.
+void FinishState(std::int32_t& region, TStateVector& state);
+
 } // namespace aqualis

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The constants that more than one part of the calculation uses, each with
+// its unit, in one place.
+//
+// A constant "held as extended" enters the arithmetic as the nearest 80-bit
+// value to its decimal (a long double literal), not as the nearest double;
+// comparisons against it are made in extended precision. The others are the
+// nearest double to the decimal; integers are exact.
+#pragma once
+
+#include <cstdint>
+
+namespace aqualis::constants {
+
+// --- Water --------------------------------------------------------------------------
+inline constexpr long double kGasConstant = 0.46151L;         // R, kJ/(kg K), extended
+inline constexpr long double kKelvinOffset = 273.15L;         // degC to K, extended
+inline constexpr long double kCriticalTemperature = 374.136L; // degC, extended
+inline constexpr long double kCriticalPressure = 22.088L;     // MPa, extended
+
+// --- The admitted range -------------------------------------------------------------
+inline constexpr double kHighestPressure = 19;            // MPa (190 bar)
+inline constexpr long double kLowestPressure = 6.109e-4L; // MPa (0.006109 bar), extended
+inline constexpr double kHighestTemperature = 1300;       // degC
+// The triple point: the lowest temperature of the states given by
+// temperature and quality, temperature and volume, pressure and volume, or
+// enthalpy and entropy.
+inline constexpr double kTriplePointTemperature = 0.01; // degC
+
+// --- The solvers of a request -------------------------------------------------------
+inline constexpr double kSatStart = 372.136; // degC, start value of the saturation temperature
+inline constexpr std::int32_t kSatIterations = 20;
+inline constexpr double kSatTolerance = 1e-5; // relative, of the temperature in degC
+inline constexpr std::int32_t kNewtonIterations = 40;
+inline constexpr double kNewtonStep = 5e-6;        // difference step of the Jacobian
+inline constexpr double kNewtonTolerance = 1e-5;   // mean absolute correction (cm3/g, degC)
+inline constexpr double kLiquidStartVolume = 0.99; // cm3/g
+
+// --- The dead state of the flow exergy: 1.01325 bar and 298.15 K --------------------
+inline constexpr double kDeadT0 = 298.15;            // K
+inline constexpr double kDeadH0 = 104.971920046949;  // kJ/kg, the formulation's h there
+inline constexpr double kDeadS0 = 0.367375382011459; // kJ/(kg K), the formulation's s there
+
+// --- Between the calculation's units and the window's ---------------------------------
+inline constexpr long double kBarPerMPa = 10;
+inline constexpr long double kCubicCmPerGramPerCubicMetrePerKg = 1000;
+inline constexpr long double kKgPerCubicMetrePerGramPerCubicCm = 1000;
+
+} // namespace aqualis::constants
