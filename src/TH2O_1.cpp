@@ -261,6 +261,135 @@ void StateFromVT(const double& v, const double& t, double& p, double& u, double&
     h = hv;
 }
 
+namespace {
+
+// A column polynomial sum a_k d^k, k = 0..n, with its first and second
+// derivatives, by Horner's rule in extended precision.
+struct Polynomial {
+    ld P, P1, P2;
+};
+
+template <int col> inline Polynomial columnPolynomial(ld delta) {
+    constexpr int n = polynomialRows(col) - 1; // the highest power
+    ld P2 = 0, P1 = 0, P = kA[n][col];
+    for (int k = n - 1; k >= 0; --k) {
+        P2 = P2 * delta + P1;
+        P1 = P1 * delta + P;
+        P = P * delta + kA[k][col];
+    }
+    return {P, P1, 2 * P2};
+}
+
+// Q and its first and second derivatives in rho and tau, as sums over the
+// seven columns of (column weight in tau) x (column function of rho).
+struct ResidualDerivatives {
+    ld Q, Qr, Qrr, Qt, Qrt, Qtt;
+};
+
+template <int col>
+inline void addColumn(ResidualDerivatives& d, ld rho, ld delta, ld e, const ld (&eps2Pow)[6],
+                      ld eps1) {
+    const Polynomial p = columnPolynomial<col>(delta);
+    // The exponential terms e (A9 + A10 rho) and their density derivatives.
+    constexpr ld A9 = kA[8][col], A10 = kA[9][col];
+    const ld X = e * (A9 + A10 * rho);
+    const ld S = p.P + X;
+    const ld S1 = p.P1 + e * A10 - kE * X;
+    const ld S2 = p.P2 + kE * kE * X - 2 * kE * e * A10;
+    if constexpr (col == 0) {
+        // (tau - tauc) (tau - tau_a1)^-1 = 1: no dependence on tau.
+        d.Q += S, d.Qr += S1, d.Qrr += S2;
+    } else {
+        // W = eps1 eps2^n with n = j - 2, and its derivatives in tau.
+        constexpr int n = col - 1;
+        const ld W = eps1 * eps2Pow[n];
+        const ld W1 = eps2Pow[n] + (n >= 1 ? n * eps1 * eps2Pow[n - 1] : 0);
+        const ld W2 = (n >= 1 ? 2 * n * eps2Pow[n - 1] : 0) +
+                      (n >= 2 ? n * (n - 1) * eps1 * eps2Pow[n - 2] : 0);
+        d.Q += W * S, d.Qr += W * S1, d.Qrr += W * S2;
+        d.Qt += W1 * S, d.Qrt += W1 * S1, d.Qtt += W2 * S;
+    }
+}
+
+ResidualDerivatives residualDerivatives(ld rho, ld tau) {
+    const ld e = fp::exp(-kE * rho);
+    const ld eps1 = tau - kTauA[0], eps2 = tau - kTauA[1];
+    ld eps2Pow[6] = {1};
+    for (int k = 1; k < 6; ++k)
+        eps2Pow[k] = eps2Pow[k - 1] * eps2;
+    const ld delta1 = rho - kRhoA[0], delta2 = rho - kRhoA[1];
+    ResidualDerivatives d{};
+    addColumn<0>(d, rho, delta1, e, eps2Pow, eps1);
+    addColumn<1>(d, rho, delta2, e, eps2Pow, eps1);
+    addColumn<2>(d, rho, delta2, e, eps2Pow, eps1);
+    addColumn<3>(d, rho, delta2, e, eps2Pow, eps1);
+    addColumn<4>(d, rho, delta2, e, eps2Pow, eps1);
+    addColumn<5>(d, rho, delta2, e, eps2Pow, eps1);
+    addColumn<6>(d, rho, delta2, e, eps2Pow, eps1);
+    return d;
+}
+
+// The ideal-gas isochoric specific heat cv0 = du0/dT, kJ/(kg K):
+// C7/T - C8/1000 - sum (i-2)(i-1) C_i theta^(i-2) / 1000, theta = T/1000.
+ld idealGasHeatCapacity(ld T) {
+    const ld theta = T / 1000;
+    ld sum = 0, w = theta; // theta^(i-2)
+    for (int i = 3; i <= 6; ++i) {
+        sum += static_cast<ld>((i - 2) * (i - 1)) * kC[i] * w;
+        w *= theta;
+    }
+    return kC[7] / T - kC[8] / 1000 - sum / 1000;
+}
+
+} // namespace
+
+DerivedProperties DerivedFromVT(double v, double t) {
+    fp::begin();
+    const Basic b = basicQuantities(v, t);
+    const ld T = b.T, rho = b.rho, tau = b.tau;
+    const ResidualDerivatives d = residualDerivatives(rho, tau);
+
+    const ld cv = idealGasHeatCapacity(T) - kR * rho * tau * tau * d.Qtt;
+    // (dp/drho)_T and (dp/dT)_rho from p = rho R T (1 + rho Q + rho^2 Q_rho).
+    const ld dpdrho = kR * T * (1 + 2 * rho * d.Q + 4 * rho * rho * d.Qr + rho * rho * rho * d.Qrr);
+    const ld dpdT =
+        rho * kR * (1 + rho * d.Q + rho * rho * d.Qr - rho * tau * d.Qt - rho * rho * tau * d.Qrt);
+    const ld cp = cv + T * dpdT * dpdT / (rho * rho * dpdrho);
+    const ld gamma = cp / cv;
+    const ld kappaT = 1 / (rho * dpdrho);
+    const ld beta = dpdT * kappaT;
+    // MPa / (g/cm3) = 1000 m2/s2.
+    const ld w2 = 1000 * gamma * dpdrho;
+
+    DerivedProperties out;
+    out.rho = b.rho;
+    out.cv = store(cv);
+    out.cp = store(cp);
+    out.w = store(std::sqrt(w2));
+    out.gamma = store(gamma);
+    out.muJT = store((T * beta - 1) / (rho * cp));
+    out.kappaT = store(kappaT);
+    out.beta = store(beta);
+    out.dpdT = store(dpdT);
+    out.dpdv = store(-rho * rho * dpdrho);
+    fp::check(out.cv, out.cp, out.w, out.gamma, out.muJT, out.kappaT, out.beta, out.dpdT, out.dpdv);
+    return out;
+}
+
+double HelmholtzFunction(double u, double t, double s) {
+    fp::begin();
+    double f = store(u - (kKelvin + t) * static_cast<ld>(s));
+    fp::check(f);
+    return f;
+}
+
+double GibbsFunction(double h, double t, double s) {
+    fp::begin();
+    double g = store(h - (kKelvin + t) * static_cast<ld>(s));
+    fp::check(g);
+    return g;
+}
+
 double SatPressureRatio(double t) {
     // F1..F8 (index 0 unused).
     static constexpr double kF[9] = {0,         -741.9242, -29.721,   -11.55286, -0.8685635,

@@ -51,6 +51,37 @@ inline constexpr double kTauA[kCols] = {kTauC, 2.5, 2.5, 2.5, 2.5, 2.5, 2.5};
 // been formed without error.
 void StateFromVT(const double& v, const double& t, double& p, double& u, double& h, double& s);
 
+// The properties that follow from the second derivatives of the Helmholtz
+// function, at specific volume v (cm3/g) and temperature t (degC).
+struct DerivedProperties {
+    double rho;    // density, g/cm3
+    double cv;     // isochoric specific heat, kJ/(kg K)
+    double cp;     // isobaric specific heat, kJ/(kg K)
+    double w;      // speed of sound, m/s
+    double gamma;  // cp / cv
+    double muJT;   // Joule-Thomson coefficient (dT/dp)_h, K/MPa
+    double kappaT; // isothermal compressibility -(1/v)(dv/dp)_T, 1/MPa
+    double beta;   // isobaric expansion coefficient (1/v)(dv/dT)_p, 1/K
+    double dpdT;   // (dp/dT)_v, MPa/K
+    double dpdv;   // (dp/dv)_T, MPa/(cm3/g)
+};
+
+// Formed from the analytic first and second derivatives of the residual
+// function Q and of the ideal-gas part psi0, in extended precision, each
+// result stored once. T and rho are formed and stored as StateFromVT forms
+// them. The first column of Q enters as in the equation itself, with the
+// factor (tau - tauc)/(tau - tau_a1) equal to one; StateFromVT's guard
+// against its zero divisor changes its pressure by about 1e-10 relative,
+// which shows only in the cancelling sums of compressed liquid and within
+// a few millikelvin of 1000/tauc. A state that is mechanically unstable
+// ((dp/dv)_T > 0) has no speed of sound: "Invalid floating point operation".
+DerivedProperties DerivedFromVT(double v, double t);
+
+// The Helmholtz function u - T s and the Gibbs function h - T s, kJ/kg, with
+// T = t + 273.15 K.
+double HelmholtzFunction(double u, double t, double s);
+double GibbsFunction(double h, double t, double s);
+
 // x to the power n by n repeated multiplications, each product stored as a
 // double; 1 for n <= 0.
 double PowerN(std::int32_t n, double x);

@@ -364,6 +364,10 @@ void SolveSaturationBlock(std::int32_t requestOption) {
     SolveSaturatedStates(requestOption);
 }
 
+void FillState(double v, double T) {
+    fillFrom({v, T}, State);
+}
+
 void MixSaturatedStates(double q) {
     Region = kRegionTwoPhase;
     const double w = store(1.0L - q);

@@ -80,6 +80,8 @@ void SolveSaturationTemperature();
 void SolveSaturatedStates(std::int32_t requestOption);
 // Both of the above: everything that depends on the pressure alone.
 void SolveSaturationBlock(std::int32_t requestOption);
+// State := the state at (v, T) with its flow exergy (elements 0 to 6).
+void FillState(double v, double T);
 // Region := two-phase; State := the mixture of the saturated states with
 // vapour fraction q, at the temperature TSat.
 void MixSaturatedStates(double q);

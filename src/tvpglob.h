@@ -38,6 +38,12 @@ inline constexpr std::int32_t kOptionEnthalpy = 2;    // pressure and enthalpy
 inline constexpr std::int32_t kOptionEntropy = 3;     // pressure and entropy
 inline constexpr std::int32_t kOptionQuality = 4;     // pressure and quality
 inline constexpr std::int32_t kOptionSaturated = 12; // saturated state (set by DetermineState only)
+// The states given by other pairs (InputPairs.h) carry these codes in Option
+// while they are found; DetermineState refuses them like any unknown code.
+inline constexpr std::int32_t kOptionTemperatureQuality = 5;
+inline constexpr std::int32_t kOptionTemperatureVolume = 6;
+inline constexpr std::int32_t kOptionPressureVolume = 7;
+inline constexpr std::int32_t kOptionEnthalpyEntropy = 8;
 
 // The element of a request vector that holds the option's second value (T,
 // h, s or quality), or -1 for a code that has none.

@@ -98,7 +98,19 @@ Sink& sink() {
     return s ? *s : standardOutput();
 }
 
+namespace {
+thread_local int silenced = 0;
+}
+
+Silence::Silence() {
+    ++silenced;
+}
+Silence::~Silence() {
+    --silenced;
+}
+
 void writeLine(std::string_view text) {
+    if (silenced) return;
     sink().writeLine(text);
 }
 

@@ -57,6 +57,17 @@ Sink& sink();
 // Write one diagnostic line to the current sink.
 void writeLine(std::string_view text);
 
+// While one is alive on a thread, the lines that thread writes go nowhere:
+// for trial solves whose failure is expected and handled by the caller (a
+// search that probes the edge of the range), whose lines would only mislead.
+class Silence {
+  public:
+    Silence();
+    ~Silence();
+    Silence(const Silence&) = delete;
+    Silence& operator=(const Silence&) = delete;
+};
+
 // Write out what the standard output holds (program end).
 void flush();
 

@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 
 #include <array>
+#include <cstdio>
 
 namespace aqualis {
 
@@ -26,6 +27,20 @@ std::string badInteger(std::string_view text) {
 std::string inOut(int code) {
     return "I/O error " + std::to_string(code);
 }
+
+namespace {
+constexpr std::string_view kTwoStatesHead = "DOIS ESTADOS NA FAIXA ADMITIDA TEM ESTES DADOS (T = ";
+
+std::string celsius(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", t);
+    return buf;
+}
+} // namespace
+
+std::string twoStates(double t1, double t2) {
+    return std::string(kTwoStatesHead) + celsius(t1) + " E " + celsius(t2) + " C)";
+}
 } // namespace messages
 
 InOutError::InOutError(int code) : Error(ErrorKind::InOut, messages::inOut(code)), code_(code) {}
@@ -49,10 +64,25 @@ std::string_view fixedMessage(ErrorKind kind) {
         return messages::kSaturatedState;
     case ErrorKind::QualityRange:
         return messages::kQualityRange;
+    case ErrorKind::TemperatureRange:
+        return messages::kTemperatureRange;
+    case ErrorKind::TemperatureRangeTriple:
+        return messages::kTemperatureRangeTriple;
+    case ErrorKind::SaturationTemperatureRange:
+        return messages::kSaturationTemperatureRange;
+    case ErrorKind::VolumeRange:
+        return messages::kVolumeRange;
+    case ErrorKind::NotFinite:
+        return messages::kNotFinite;
+    case ErrorKind::NoStateInRange:
+        return messages::kNoStateInRange;
+    case ErrorKind::NoSolution:
+        return messages::kNoSolution;
     case ErrorKind::BadNumber:
     case ErrorKind::BadInteger:
     case ErrorKind::InOut:
     case ErrorKind::NoConvergence:
+    case ErrorKind::TwoStates:
         break; // these carry a message built from their circumstances
     }
     return "internal error: message missing";
@@ -86,13 +116,27 @@ void raise(ErrorKind kind, const std::string& message) {
 
 bool isSystemMessage(std::string_view message) {
     static constexpr std::array fixed = {
-        messages::kInvalidOperation, messages::kDivisionByZero, messages::kOverflow,
-        messages::kPressureRange,    messages::kInvalidOption,  messages::kRedundant,
-        messages::kSaturatedState,   messages::kQualityRange,   messages::kNewtonLimit,
+        messages::kInvalidOperation,
+        messages::kDivisionByZero,
+        messages::kOverflow,
+        messages::kPressureRange,
+        messages::kInvalidOption,
+        messages::kRedundant,
+        messages::kSaturatedState,
+        messages::kQualityRange,
+        messages::kNewtonLimit,
+        messages::kTemperatureRange,
+        messages::kTemperatureRangeTriple,
+        messages::kSaturationTemperatureRange,
+        messages::kVolumeRange,
+        messages::kNotFinite,
+        messages::kNoStateInRange,
+        messages::kNoSolution,
     };
     for (std::string_view m : fixed)
         if (message == m) return true;
     if (message == std::string(messages::kSatLimitPrefix) + "20") return true;
+    if (message.substr(0, messages::kTwoStatesHead.size()) == messages::kTwoStatesHead) return true;
     return quotes(message, " is not a valid floating point value") ||
            quotes(message, " is not a valid integer value") || isInOut(message);
 }

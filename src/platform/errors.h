@@ -25,6 +25,15 @@ enum class ErrorKind {
     SaturatedState,   // option 1 exactly at the saturation temperature
     QualityRange,     // option 4 with a quality outside 0 to 1
     NoConvergence,    // a solve of the request used up its iteration limit
+    // States given by other pairs than the window's four options:
+    TemperatureRange,           // a temperature above 1300 degC
+    TemperatureRangeTriple,     // a temperature outside 0.01 to 1300 degC
+    SaturationTemperatureRange, // a saturation temperature outside 0.01 degC to that at 190 bar
+    VolumeRange,                // a specific volume that is not positive
+    NotFinite,                  // a value that is no finite number
+    NoStateInRange,             // no state in the admitted range has the given values
+    TwoStates,                  // two states in the admitted range have the given values
+    NoSolution,                 // the solve found no state that answers the request
 };
 
 class Error : public std::runtime_error {
@@ -61,6 +70,18 @@ inline constexpr std::string_view kInvalidOption = "OPCAO INVALIDA (USE 1, 2, 3 
 inline constexpr std::string_view kRedundant = "SISTEMA DE EQUACOES APRESENTA REDUNDANCIA";
 inline constexpr std::string_view kSaturatedState = "ESTADO SATURADO: INFORME O TITULO (OPCAO 4)";
 inline constexpr std::string_view kQualityRange = "TITULO FORA DA FAIXA DE 0 A 1";
+inline constexpr std::string_view kTemperatureRange =
+    "TEMPERATURA FORA DA FAIXA ADMITIDA (ATE 1300 C)";
+inline constexpr std::string_view kTemperatureRangeTriple =
+    "TEMPERATURA FORA DA FAIXA ADMITIDA (0.01 A 1300 C)";
+inline constexpr std::string_view kSaturationTemperatureRange =
+    "TEMPERATURA FORA DA FAIXA DE SATURACAO (0.01 A 361.54 C)";
+inline constexpr std::string_view kVolumeRange =
+    "VOLUME ESPECIFICO FORA DA FAIXA ADMITIDA (MAIOR QUE ZERO)";
+inline constexpr std::string_view kNotFinite = "VALOR NAO FINITO NOS DADOS";
+inline constexpr std::string_view kNoStateInRange =
+    "NENHUM ESTADO NA FAIXA ADMITIDA (0.006109 A 190 BAR, 0.01 A 1300 C) TEM ESTES DADOS";
+inline constexpr std::string_view kNoSolution = "SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS";
 
 // Diagnostic lines of the solvers (written to the diagnostic output, and two
 // of them also serve as the message of a NoConvergence error).
@@ -74,6 +95,8 @@ inline constexpr std::string_view kSatLimitPrefix = "ATINGIDO O MAXIMO DE ITERAC
 std::string badNumber(std::string_view text);  // "'%s' is not a valid floating point value"
 std::string badInteger(std::string_view text); // "'%s' is not a valid integer value"
 std::string inOut(int code);                   // "I/O error %d"
+// "DOIS ESTADOS NA FAIXA ADMITIDA TEM ESTES DADOS (T = %s E %s C)"
+std::string twoStates(double t1, double t2);
 } // namespace messages
 
 [[noreturn]] void raise(ErrorKind kind);
