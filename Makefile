@@ -8,7 +8,7 @@
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES = cmake make g++ pkg-config libgtest-dev libbenchmark-dev \
+PACKAGES = cmake make g++ pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev \
            qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation \
            xvfb xauth locales clang libclang-rt-14-dev
 

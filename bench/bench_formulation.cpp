@@ -57,6 +57,18 @@ void BM_PlainTranscription(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainTranscription);
 
+// The properties from the second derivatives at the same states, for the
+// ratio to StateFromVT in the same run.
+void BM_DerivedFromVT(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const VT& x = kStates[i];
+        benchmark::DoNotOptimize(aqualis::DerivedFromVT(x.v, x.t));
+        if (++i == kStates.size()) i = 0;
+    }
+}
+BENCHMARK(BM_DerivedFromVT);
+
 void BM_SatPressureRatio(benchmark::State& state) {
     constexpr std::array<double, 8> temps = {0.01, 25, 99.6, 150, 179.9, 250, 320, 361.5};
     std::size_t i = 0;

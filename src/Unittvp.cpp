@@ -6,12 +6,23 @@
 #include "ui_Unittvp.h"
 
 #include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
+
+#include <stdexcept>
 
 TFAQUALIS* FAQUALIS = nullptr;
 
 namespace {
+// The quantity that a box shows, from its name.
+const aqualis::QuantityInfo& quantityOfBox(const QWidget* box) {
+    for (const aqualis::QuantityInfo& i : aqualis::quantities::kTable)
+        if (!i.box.empty() && box->objectName() == QString::fromUtf8(i.box.data())) return i;
+    throw std::logic_error("no quantity for the box " + box->objectName().toStdString());
+}
+
 // The window's outer size when it opens, frame included.
 constexpr QSize kOuterSize(343, 276);
 constexpr int kBottomPanelHeight = 41;
@@ -44,6 +55,12 @@ TFAQUALIS::TFAQUALIS(QWidget* parent) : QWidget(parent), ui(new Ui::TFAQUALIS) {
     PROP = ui->PROP;
     Panel3 = ui->Panel3;
 
+    // Each label names the quantity of its box, as the quantity table
+    // describes it.
+    for (QLabel* label : ui->Content->findChildren<QLabel*>())
+        if (QWidget* buddy = label->buddy())
+            label->setText(QString::fromUtf8(quantityOfBox(buddy).label.data()));
+
     // The click runs the request; an error that leaves it becomes an error
     // box and the window goes on.
     connect(PROP, &QPushButton::clicked, this,
@@ -72,14 +89,13 @@ void TFAQUALIS::PROPClick(QObject* /*Sender*/) {
         FAQUALIS->Es->text().toStdString(),    FAQUALIS->ETit->text().toStdString()};
     const aqualis::ResultTexts out =
         aqualis::RunPropertyRequest(in, aqualis::locale::decimalSeparator()).texts;
-    FAQUALIS->Ev->setText(QString::fromStdString(out.Ev));
-    FAQUALIS->ET->setText(QString::fromStdString(out.ET));
-    FAQUALIS->Ep->setText(QString::fromStdString(out.Ep));
-    FAQUALIS->eu->setText(QString::fromStdString(out.eu));
-    FAQUALIS->Eh->setText(QString::fromStdString(out.Eh));
-    FAQUALIS->Es->setText(QString::fromStdString(out.Es));
-    FAQUALIS->Eex->setText(QString::fromStdString(out.Eex));
-    FAQUALIS->ETit->setText(QString::fromStdString(out.ETit));
+    // In the window's writing order.
+    for (aqualis::Quantity q : aqualis::quantities::kWindowResults)
+        FAQUALIS->box(q)->setText(QString::fromStdString(out.of(q)));
+}
+
+QLineEdit* TFAQUALIS::box(aqualis::Quantity q) const {
+    return ui->Content->findChild<QLineEdit*>(QString::fromUtf8(aqualis::info(q).box.data()));
 }
 
 // Panel3 follows the bottom edge and the full width of the content area.

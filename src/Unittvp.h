@@ -6,6 +6,8 @@
 // scrolls inside the window, with Panel3 along its bottom edge.
 #pragma once
 
+#include "Quantities.h"
+
 #include <QWidget>
 
 class QFrame;
@@ -52,6 +54,8 @@ class TFAQUALIS : public QWidget {
     QLabel* Panel3; // a raised panel with a right-aligned caption
 
     QScrollArea* scrollArea() const;
+    // The box that shows one of the eight results.
+    QLineEdit* box(aqualis::Quantity q) const;
     QWidget* content() const;
 
   public slots:

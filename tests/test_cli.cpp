@@ -63,7 +63,7 @@ TEST(CliOneState, FullJsonAndCsv) {
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.out.substr(0, 28), "{\"v\": 0.04033844708404397, \"");
     for (const char* field : {"\"T\": 480,", "\"p\": ", "\"u\": ", "\"h\": ", "\"s\": ", "\"ex\": ",
-                              "\"x\": 1.40960", "\"region\": 4}"})
+                              "\"x\": 1.40960", "\"region\": 4,"})
         EXPECT_NE(json.out.find(field), std::string::npos) << field;
 
     const ProgramRun csv = cli({"--format", "csv", "p=80", "T=480"});
@@ -280,6 +280,165 @@ TEST(CliBatch, TenThousandMixedLines) {
         }
     }
     EXPECT_EQ(g, goodAnswers.size());
+}
+
+} // namespace
+
+// --- Every input pair, JSON for any input, the line mode -------------------------------
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+nlohmann::json parsed(const std::string& line) {
+    return nlohmann::json::parse(line);
+}
+
+TEST(CliPairs, EveryPairInEitherOrder) {
+    const std::vector<std::vector<std::string>> pairs = {
+        {"p=80", "T=480"}, {"T=100", "x=1"},  {"T=200", "v=0.5"}, {"p=10", "v=0.2"},
+        {"h=3000", "s=7"}, {"p=80", "h=500"}, {"p=80", "s=6"},    {"p=80", "x=0.5"}};
+    for (const auto& pair : pairs) {
+        const ProgramRun one = cli({"--format", "json", pair[0], pair[1]});
+        const ProgramRun other = cli({"--format", "json", pair[1], pair[0]});
+        EXPECT_EQ(one.status, 0) << pair[0] << " " << pair[1] << ": " << one.err;
+        EXPECT_EQ(one.out, other.out);
+        const auto j = parsed(one.out);
+        // The state answers its question.
+        for (const std::string& given : pair) {
+            const std::string key = given.substr(0, given.find('='));
+            const double value = std::stod(given.substr(given.find('=') + 1));
+            if (key == "x") continue; // the meta-quality of a mixture is its quality
+            EXPECT_NEAR(j[key].get<double>(), value, 1e-6 * std::max(1.0, std::fabs(value))) << key;
+        }
+    }
+}
+
+TEST(CliPairs, JsonHasEveryKeyAndNullWhereAMixtureHasNone) {
+    const auto j = parsed(cli({"--format", "json", "p=80", "T=480"}).out);
+    EXPECT_EQ(j.size(), 21u); // 20 quantities and the saturation line
+    EXPECT_TRUE(j["cp"].is_number());
+    const auto m = parsed(cli({"--format", "json", "p=1", "x=0.3"}).out);
+    for (const char* key : {"cp", "cv", "w", "gamma", "mu_jt", "kappa_t", "beta"})
+        EXPECT_TRUE(m[key].is_null()) << key;
+    EXPECT_TRUE(m["sat"]["liquid"]["cp"].is_number());
+}
+
+TEST(CliPairs, TextAndCsvAddTheDerivedPropertiesWithAll) {
+    const ProgramRun text = cli({"--all", "p=1", "T=20"});
+    EXPECT_NE(text.out.find("Calor específico cp (kJ/kg°C)"), std::string::npos);
+    EXPECT_NE(text.out.find("Velocidade do som (m/s)"), std::string::npos);
+    EXPECT_NE(text.out.find("Saturação à pressão do estado"), std::string::npos);
+    const ProgramRun csv = cli({"--all", "--format", "csv", "p=1", "x=0.5"});
+    const auto rows = lines(csv.out);
+    ASSERT_EQ(rows.size(), 2u);
+    const auto header = fields(rows[0], ','), row = fields(rows[1], ',');
+    ASSERT_EQ(header.size(), row.size());
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] == "cp") {
+            EXPECT_EQ(row[i], ""); // none in a mixture
+        }
+    }
+}
+
+TEST(CliPairs, OutsideTheRangeIsRefusedNotClamped) {
+    // The window limits the pressure and temperature; the tool refuses them.
+    EXPECT_EQ(cli({"p=1e300", "T=480"}).err,
+              "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\n");
+    EXPECT_EQ(cli({"p=80", "T=1e308"}).err,
+              "aqualis-cli: TEMPERATURA FORA DA FAIXA ADMITIDA (ATE 1300 C)\n");
+    EXPECT_EQ(cli({"p=80", "T=1e308"}).status, 1);
+    // The lowest pressure as written is admitted.
+    EXPECT_EQ(cli({"p=0.006109", "x=0.5"}).status, 0);
+}
+
+TEST(CliTable, AnyPairAndJsonFromValues) {
+    const ProgramRun tv = cli({"table", "T=100:300:100", "v=0.1,1"});
+    const auto rows = lines(tv.out);
+    ASSERT_EQ(rows.size(), 1u + 3 * 2);
+    EXPECT_EQ(rows[0].substr(0, 11), "T_in,v_in,v");
+    // Whatever the numbers look like on the command line, JSON is JSON.
+    const ProgramRun json = cli({"--format", "json", "table", "p=80.,+90", "T=480"});
+    EXPECT_EQ(json.status, 0);
+    for (const std::string& line : lines(json.out)) {
+        const auto j = parsed(line);
+        EXPECT_TRUE(j["p_in"].is_number());
+    }
+    EXPECT_EQ(parsed(lines(json.out)[1])["p_in"], 90);
+}
+
+// A reader of RFC 4180 records: the fields of each, or a failure for a
+// stray quote.
+std::vector<std::vector<std::string>> csvRecords(const std::string& text) {
+    std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        std::string& field = records.back().back();
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            if (!field.empty()) throw std::runtime_error("quote inside a field");
+            quoted = true;
+        } else if (c == ',') {
+            records.back().emplace_back();
+        } else if (c == '\n') {
+            records.emplace_back(1);
+        } else {
+            field += c;
+        }
+    }
+    if (quoted) throw std::runtime_error("open quote");
+    if (records.back().size() == 1 && records.back()[0].empty()) records.pop_back();
+    return records;
+}
+
+// Mixed good and bad lines, some hostile: one answer a line, in order,
+// each a valid record.
+std::string mixedLines(int n, std::vector<bool>& good) {
+    const std::vector<std::pair<std::string, bool>> kinds = {
+        {"p=80 T=480", true},      {"T=100 x=0.25", true},      {"h=3000 s=7", true},
+        {"p=10 v=0.2", true},      {"T=200  v=0.5", true},      {"x=0.5 p=1", true},
+        {"p=80", false},           {"p=80 T=480 h=1", false},   {"q=1 p=2", false},
+        {"T=1 h=2", false},        {"p=0 T=1", false},          {"p=80. T=\"480\"", false},
+        {"p=\x01\x02 T=1", false}, {"p=\xff T=\\u0000", false}, {"", false},
+        {"h=9000 s=1", false},     {"T=500 x=0.5", false},      {"p=80 T=1e999", false}};
+    std::string input;
+    for (int i = 0; i < n; ++i) {
+        const auto& [line, ok] = kinds[(i * 7) % kinds.size()];
+        input += line + "\n";
+        good.push_back(ok);
+    }
+    return input;
+}
+
+TEST(CliLines, TenThousandMixedLinesAnswerEveryLineInOrder) {
+    std::vector<bool> good;
+    const std::string input = mixedLines(10000, good);
+    const ProgramRun r = cli({"--lines"}, input);
+    EXPECT_EQ(r.status, 1);
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 10000u);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        nlohmann::json j;
+        ASSERT_NO_THROW(j = parsed(out[i])) << "line " << i + 1 << ": " << out[i];
+        EXPECT_EQ(j.contains("error"), !good[i]) << "line " << i + 1 << ": " << out[i];
+    }
+    // The same state as on the command line.
+    EXPECT_EQ(out[0] + "\n", cli({"--format", "json", "p=80", "T=480"}).out);
+
+    const ProgramRun csv = cli({"--lines", "--format", "csv"}, input);
+    const auto records = csvRecords(csv.out);
+    ASSERT_EQ(records.size(), 10001u);
+    for (const auto& record : records)
+        ASSERT_EQ(record.size(), records[0].size());
 }
 
 } // namespace

@@ -31,6 +31,10 @@ struct Example {
     const char *p, *u, *h, *s;
 };
 
+void PrintTo(const Example& e, std::ostream* os) {
+    *os << "v " << e.v << " cm3/g, t " << e.t << " C";
+}
+
 class WorkedExample : public ::testing::TestWithParam<Example> {};
 
 TEST_P(WorkedExample, AgreesToEveryDigitShown) {
@@ -106,6 +110,10 @@ struct FailureCase {
     ErrorKind error;
     bool pAndUWritten;
 };
+
+void PrintTo(const FailureCase& f, std::ostream* os) {
+    *os << f.what;
+}
 
 class Failure : public ::testing::TestWithParam<FailureCase> {};
 

@@ -30,6 +30,10 @@ struct Good {
     long double value;
 };
 
+void PrintTo(const Good& g, std::ostream* os) {
+    *os << "'" << g.text << "' with '" << g.sep << "'";
+}
+
 class ReadsNumber : public ::testing::TestWithParam<Good> {};
 
 TEST_P(ReadsNumber, ToItsValue) {
@@ -57,6 +61,10 @@ struct Bad {
     const char* text;
     char sep;
 };
+
+void PrintTo(const Bad& b, std::ostream* os) {
+    *os << "'" << b.text << "' with '" << b.sep << "'";
+}
 
 class RefusesNumber : public ::testing::TestWithParam<Bad> {};
 
@@ -141,6 +149,10 @@ struct Format {
     long double value;
     const char* text;
 };
+
+void PrintTo(const Format& f, std::ostream* os) {
+    *os << "'" << f.text << "'";
+}
 
 class Formats : public ::testing::TestWithParam<Format> {};
 

@@ -66,6 +66,11 @@ struct Failing {
     const char* message;
 };
 
+void PrintTo(const Failing& f, std::ostream* os) {
+    *os << "'" << f.in.Opcao << "' '" << f.in.Ep << "' '" << f.in.ET << "' '" << f.in.Eh << "' '"
+        << f.in.Es << "' '" << f.in.ETit << "' with '" << f.sep << "'";
+}
+
 class PropertyRequestError : public ::testing::TestWithParam<Failing> {};
 
 TEST_P(PropertyRequestError, StopsWithItsMessage) {

@@ -25,6 +25,10 @@ struct SatCase {
     int passes;
 };
 
+void PrintTo(const SatCase& c, std::ostream* os) {
+    *os << c.p << " MPa";
+}
+
 class SatTemperature : public ::testing::TestWithParam<SatCase> {};
 
 TEST_P(SatTemperature, ConvergesFromTheStartValueInTheKnownPasses) {
@@ -117,6 +121,10 @@ struct GaussCase {
     TMatrix2x3 A;
     std::size_t smallLines;
 };
+
+void PrintTo(const GaussCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Gauss : public ::testing::TestWithParam<GaussCase> {};
 

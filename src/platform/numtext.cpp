@@ -113,13 +113,10 @@ int exponentOf(const char* written) {
 
 } // namespace
 
-long double readNumber(std::string_view text, char separator) {
-    NumberParts parts;
-    if (!parse(text, separator, parts)) badNumber(text);
-    const long double zero = parts.negative ? -0.0L : 0.0L;
-    if (allZero(parts)) return zero;
+namespace {
 
-    // The digits in the form the C library reads, whatever the separator.
+// The digits in the form the C library reads, whatever the separator.
+std::string normalised(const NumberParts& parts) {
     std::string c;
     c.reserve(parts.whole.size() + parts.fraction.size() + parts.exponent.size() + 4);
     if (parts.whole.empty()) c.push_back('0');
@@ -133,14 +130,36 @@ long double readNumber(std::string_view text, char separator) {
         if (parts.exponentNegative) c.push_back('-');
         c.append(parts.exponent);
     }
-    long double value = 0;
+    return c;
+}
+
+// The text as a value of type F, correctly rounded; `tooLarge` is called
+// for a magnitude beyond F's range, one below it is zero.
+template <class F, class TooLarge>
+F readAs(std::string_view text, char separator, TooLarge tooLarge) {
+    NumberParts parts;
+    if (!parse(text, separator, parts)) badNumber(text);
+    const F zero = parts.negative ? -F(0) : F(0);
+    if (allZero(parts)) return zero;
+    const std::string c = normalised(parts);
+    F value = 0;
     const auto [ptr, ec] = std::from_chars(c.data(), c.data() + c.size(), value);
     if (ec == std::errc::result_out_of_range) {
-        if (leadingExponent(parts) < 0) return zero; // below the extended range
-        badNumber(text);
+        if (leadingExponent(parts) < 0) return zero; // below the range
+        tooLarge();
     }
     if (ec != std::errc() || ptr != c.data() + c.size()) badNumber(text);
     return parts.negative ? -value : value;
+}
+
+} // namespace
+
+long double readNumber(std::string_view text, char separator) {
+    return readAs<long double>(text, separator, [&] { badNumber(text); });
+}
+
+double readDouble(std::string_view text, char separator) {
+    return readAs<double>(text, separator, [] { raise(ErrorKind::Overflow); });
 }
 
 std::int32_t readInteger(std::string_view text) {

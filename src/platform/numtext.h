@@ -21,6 +21,12 @@ namespace aqualis::text {
 // "'<text>' is not a valid floating point value".
 long double readNumber(std::string_view text, char separator);
 
+// The same grammar read straight into a double, correctly rounded (as a
+// program that reads a number from text gets it): "Floating point overflow"
+// beyond the double range, zero below it. For the interfaces whose numbers
+// are doubles (the command-line tool's own modes, the Python package).
+double readDouble(std::string_view text, char separator);
+
 // The whole text as a 32-bit integer: spaces before, none after, an optional
 // sign, then decimal digits within -2147483648..2147483647, or hexadecimal
 // digits after "$", "x", "X", "0x" or "0X" (at most 32 bits, taken as the bit

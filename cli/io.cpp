@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "io.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace aqualis::cli {
+
+namespace {
+
+// The reader of our output has gone: end as its partners end, by SIGPIPE
+// (status 141 in a shell), without a word.
+[[noreturn]] void endByBrokenPipe() {
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+    _exit(128 + SIGPIPE); // where the signal is blocked
+}
+
+std::string describe(const char* what, int code) {
+    return std::string(what) + ": " + std::strerror(code);
+}
+
+} // namespace
+
+void Output::write(std::string_view text) {
+    if (buffer_.size() + text.size() > kBufferSize) {
+        flush();
+        if (text.size() > kBufferSize) {
+            writeOut(text.data(), text.size());
+            return;
+        }
+    }
+    buffer_.append(text);
+}
+
+void Output::flush() {
+    if (buffer_.empty()) return;
+    writeOut(buffer_.data(), buffer_.size());
+    buffer_.clear();
+}
+
+void Output::writeOut(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EPIPE) endByBrokenPipe();
+        if (n <= 0) {
+            const int code = n < 0 ? errno : EIO;
+            buffer_.clear();
+            throw StreamError(describe("cannot write the results", code), code);
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void Output::close() {
+    flush();
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+        const int code = errno;
+        if (code == EPIPE) endByBrokenPipe();
+        throw StreamError(describe("cannot write the results", code), code);
+    }
+}
+
+bool LineReader::fill() {
+    // Nothing waiting: answer what has been asked before waiting for more.
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) == 0) answers_.flush();
+    for (;;) {
+        const ssize_t n = ::read(fd_, block_, sizeof block_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int code = errno;
+            throw StreamError(describe("cannot read the requests", code), code);
+        }
+        at_ = 0;
+        end_ = static_cast<std::size_t>(n);
+        return n > 0;
+    }
+}
+
+bool LineReader::next(std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    bool any = false; // a character or a line end seen
+    for (;;) {
+        if (at_ == end_) {
+            if (ended_ || !fill()) {
+                ended_ = true;
+                return any;
+            }
+            if (!started_) {
+                started_ = true;
+                if (end_ >= 3 && std::memcmp(block_, "\xEF\xBB\xBF", 3) == 0) at_ = 3;
+            }
+            continue;
+        }
+        // The LF of a CR LF whose CR ended the line before.
+        if (afterCR_) {
+            afterCR_ = false;
+            if (block_[at_] == '\n') {
+                ++at_;
+                continue;
+            }
+        }
+        const char* start = block_ + at_;
+        const std::size_t left = end_ - at_;
+        const char* stop = start;
+        while (stop < start + left && *stop != '\n' && *stop != '\r')
+            ++stop;
+        const std::size_t n = static_cast<std::size_t>(stop - start);
+        any = true;
+        if (!tooLong) {
+            if (line.size() + n > kLongestLine) {
+                tooLong = true;
+                line.clear();
+            } else {
+                line.append(start, n);
+            }
+        }
+        at_ += n;
+        if (at_ < end_) { // a line end
+            afterCR_ = block_[at_] == '\r';
+            ++at_;
+            return true;
+        }
+    }
+}
+
+} // namespace aqualis::cli

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// aqualis-cli's standard input and output: large reads and writes for
+// files, prompt answers for a partner that waits for each one, and every
+// failure noticed.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace aqualis::cli {
+
+// A read or write that failed, with the system's error number.
+class StreamError : public std::runtime_error {
+  public:
+    StreamError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
+    int code() const noexcept { return code_; }
+
+  private:
+    int code_;
+};
+
+// Output to a descriptor through a buffer. Every write is checked: a
+// failure raises StreamError ("cannot write the results: ..."), except a
+// closed pipe, which ends the process at once and quietly, by SIGPIPE, as
+// for any program whose reader has gone.
+class Output {
+  public:
+    explicit Output(int fd) : fd_(fd) {}
+    ~Output() = default;
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void write(std::string_view text);
+    void line(std::string_view text) {
+        write(text);
+        write("\n");
+    }
+    // Writes out what the buffer holds.
+    void flush();
+    // Flushes and closes the descriptor: where a file system reports a
+    // failure only then (a full disk over NFS), it is not lost.
+    void close();
+
+  private:
+    void writeOut(const char* data, std::size_t size);
+
+    static constexpr std::size_t kBufferSize = 1 << 16;
+    int fd_;
+    std::string buffer_;
+};
+
+// Lines from a descriptor, read in large blocks. A line ends at LF, CR LF
+// or a lone CR; a UTF-8 byte-order mark at the start is skipped. Before a
+// read that would wait (a pipe or terminal with nothing more in it yet),
+// the output is flushed, so that a partner that writes one request and
+// waits for its answer gets it. A read that fails raises StreamError
+// ("cannot read the requests: ...").
+class LineReader {
+  public:
+    LineReader(int fd, Output& answers) : fd_(fd), answers_(answers) {}
+
+    // The next line without its line end; false at the end of the input.
+    // A line longer than kLongestLine comes back empty with tooLong set
+    // (memory stays bounded whatever the input holds).
+    bool next(std::string& line, bool& tooLong);
+
+    static constexpr std::size_t kLongestLine = 1 << 20;
+
+  private:
+    bool fill();
+
+    int fd_;
+    Output& answers_;
+    char block_[1 << 16];
+    std::size_t at_ = 0, end_ = 0;
+    bool started_ = false, afterCR_ = false, ended_ = false;
+};
+
+} // namespace aqualis::cli

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The modes of aqualis-cli: one state, a table, requests one a line, and a
+// file of window requests. Each writes its answers to `out` and returns the
+// number of requests that failed.
+#pragma once
+
+#include "io.h"
+#include "options.h"
+
+namespace aqualis::cli {
+
+long runState(const Options& o, Output& out, Output& err);
+long runTable(const Options& o, Output& out, Output& err);
+long runLines(const Options& o, LineReader& in, Output& out);
+long runBatch(const Options& o, LineReader& in, Output& out);
+
+// One line of the --lines mode and of the --batch mode, without its line
+// end (the record or answer for it).
+std::string linesAnswer(const std::string& line, const Options& o, bool& failed);
+std::string batchLine(std::string_view line, Format format, bool& failed);
+
+} // namespace aqualis::cli

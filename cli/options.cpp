@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "options.h"
+
+#include "concat.h"
+#include "platform/errors.h"
+#include "platform/numtext.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace aqualis::cli {
+
+const char* const kUsage =
+    "usage: aqualis-cli [--format text|full|json|csv] [--all] NAME=VALUE NAME=VALUE\n"
+    "       aqualis-cli [--format text|full|json|csv] [--all] table NAME=RANGE NAME=RANGE\n"
+    "       aqualis-cli [--format json|csv] [--all] --lines < requests\n"
+    "       aqualis-cli [--format text|full] --batch < requests\n"
+    "       aqualis-cli --help | --version\n";
+
+namespace {
+
+constexpr long kLongestAxis = 100000; // values; more is a typing error, not a table
+
+std::optional<Format> formatNamed(std::string_view name) {
+    if (name == "text") return Format::Text;
+    if (name == "full") return Format::Full;
+    if (name == "json") return Format::Json;
+    if (name == "csv") return Format::Csv;
+    return std::nullopt;
+}
+
+// The quantities a state can be given by.
+bool givable(Quantity q) {
+    for (const PairInfo& p : kInputPairs)
+        if (p.first == q || p.second == q) return true;
+    return false;
+}
+
+std::vector<std::string_view> split(std::string_view text, char by) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(by, start);
+        parts.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
+        if (at == std::string_view::npos) return parts;
+        start = at + 1;
+    }
+}
+
+std::optional<long double> extendedValue(std::string_view text) {
+    try {
+        return text::readNumber(text, '.');
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+// A value of START + k STEP as the double of its 15 significant digits,
+// which hides the binary noise of the sum (0.30000000000000004 is 0.3).
+double rangeValue(long double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v),
+                                 std::chars_format::general, 15);
+    double out = 0;
+    std::from_chars(buf, r.ptr, out);
+    return out;
+}
+
+void checkCombination(Mode mode, Format format) {
+    if (mode == Mode::Batch && (format == Format::Json || format == Format::Csv))
+        throw UsageError("--batch writes box texts: --format text or full");
+    if (mode == Mode::Lines && (format == Format::Text || format == Format::Full))
+        throw UsageError("--lines writes one record a line: --format json or csv");
+}
+
+} // namespace
+
+std::optional<Assignment> assignmentOf(std::string_view text, std::string& why) {
+    const auto eq = text.find('=');
+    if (eq == std::string_view::npos || eq == 0) {
+        why = concat({"'", text, "' is not NAME=VALUE"});
+        return std::nullopt;
+    }
+    const std::string_view name = text.substr(0, eq);
+    const auto q = quantityWithKey(name);
+    if (!q || !givable(*q)) {
+        why = concat({"unknown quantity '", name, "' (give two of p, T, h, s, x, v)"});
+        return std::nullopt;
+    }
+    return Assignment{*q, std::string(text.substr(eq + 1))};
+}
+
+PairRequest pairOfAssignments(const std::vector<std::string>& texts) {
+    if (texts.size() != 2) throw UsageError("give two quantities, one of the pairs " + PairNames());
+    std::string why;
+    const auto a = assignmentOf(texts[0], why);
+    if (!a) throw UsageError(why);
+    const auto b = assignmentOf(texts[1], why);
+    if (!b) throw UsageError(why);
+    const auto pair = pairOf(a->quantity, b->quantity);
+    if (!pair)
+        throw UsageError(concat({info(a->quantity).key, " and ", info(b->quantity).key,
+                                 " make no pair; the pairs are ", PairNames()}));
+    const bool inOrder = pairInfo(*pair).first == a->quantity;
+    return {*pair, inOrder ? a->value : b->value, inOrder ? b->value : a->value};
+}
+
+double valueOf(const std::string& text) {
+    return text::readDouble(text, '.');
+}
+
+std::vector<double> rangeValues(const std::string& text) {
+    const auto noRange = [&] {
+        return UsageError("'" + text + "' is no range (START:STOP:STEP or a,b,c)");
+    };
+    std::vector<double> values;
+    const auto colon = split(text, ':');
+    if (colon.size() == 3) {
+        const auto start = extendedValue(colon[0]), stop = extendedValue(colon[1]),
+                   step = extendedValue(colon[2]);
+        if (!start || !stop || !step || *step == 0 || !((*stop - *start) / *step >= 0))
+            throw noRange();
+        const long double count = std::floor((*stop - *start) / *step + 1e-9L);
+        if (!(count < kLongestAxis))
+            throw UsageError("'" + text + "' has more than " + std::to_string(kLongestAxis) +
+                             " values");
+        for (long k = 0; k <= static_cast<long>(count); ++k)
+            values.push_back(rangeValue(*start + k * *step));
+        return values;
+    }
+    if (colon.size() != 1) throw noRange();
+    for (std::string_view item : split(text, ',')) {
+        try {
+            values.push_back(text::readDouble(item, '.'));
+        } catch (const Error&) {
+            throw noRange();
+        }
+    }
+    return values;
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    bool batch = false, lines = false, table = false;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            o.mode = Mode::Help;
+            return o;
+        }
+        if (arg == "--version") {
+            o.mode = Mode::Version;
+            return o;
+        }
+        if (arg == "--batch") {
+            batch = true;
+        } else if (arg == "--lines") {
+            lines = true;
+        } else if (arg == "--all") {
+            o.all = true;
+        } else if (arg == "--format" || arg.substr(0, 9) == "--format=") {
+            std::string_view name = arg.size() > 8 ? arg.substr(9) : std::string_view{};
+            if (arg == "--format") {
+                if (++i == args.size()) throw UsageError("--format needs text, full, json or csv");
+                name = args[i];
+            }
+            const auto f = formatNamed(name);
+            if (!f) throw UsageError(concat({"unknown format '", name, "'"}));
+            o.format = *f;
+            o.formatGiven = true;
+        } else if (arg == "table" && rest.empty() && !table) {
+            table = true;
+        } else if (arg.substr(0, 1) == "-" && arg.find('=') == std::string_view::npos) {
+            throw UsageError(concat({"unknown option '", arg, "'"}));
+        } else {
+            rest.emplace_back(arg);
+        }
+    }
+    if (batch + lines + table > 1) throw UsageError("choose one of table, --batch and --lines");
+    if (batch || lines) {
+        if (!rest.empty())
+            throw UsageError(std::string(batch ? "--batch" : "--lines") +
+                             " takes its requests from standard input");
+        o.mode = batch ? Mode::Batch : Mode::Lines;
+        if (lines && !o.formatGiven) o.format = Format::Json;
+        checkCombination(o.mode, o.format);
+        return o;
+    }
+    if (rest.empty() && !table) throw UsageError("nothing to calculate");
+    o.mode = table ? Mode::Table : Mode::State;
+    o.request = pairOfAssignments(rest);
+    return o;
+}
+
+std::string helpText() {
+    std::string help = kUsage;
+    help += R"(
+The thermodynamic properties of water and steam, from the triple point to
+190 bar and 1300 degC, by the same calculation as the AQUALIS window.
+Numbers are read and written with "." as the decimal separator.
+
+One state
+  aqualis-cli p=80 T=480        a state by two of its quantities, in
+  aqualis-cli T=100 x=1         either order, one of the pairs
+  aqualis-cli T=200 v=0.5         p-T, p-h, p-s, p-x (the window's options
+  aqualis-cli p=10 v=0.2          1 to 4), T-x, T-v, p-v, h-s
+  aqualis-cli h=3000 s=7        with
+                                  p  pressure (bar)
+                                  T  temperature (degC)
+                                  h  enthalpy (kJ/kg)
+                                  s  entropy (kJ/(kg K))
+                                  x  quality (0 to 1)
+                                  v  specific volume (m3/kg)
+  Prints each quantity with the window's label and its "%15.5e" text, and
+  the region; --all adds the properties below and the saturated liquid
+  and vapour at the state's pressure. --format full prints 17 significant
+  digits. --format json prints one record with every quantity:
+    v (m3/kg), T (degC), p (bar), u (kJ/kg), h (kJ/kg), s (kJ/(kg K)),
+    ex (flow exergy, kJ/kg), x (meta-quality), region (1 compressed
+    liquid, 2 two-phase mixture, 3 superheated vapour, 4 above the
+    critical temperature), region_name, rho (kg/m3), cp and cv
+    (kJ/(kg K)), w (speed of sound, m/s), gamma (cp/cv), mu_jt
+    (Joule-Thomson, K/bar), kappa_t (isothermal compressibility, 1/bar),
+    beta (isobaric expansion, 1/K), f and g (Helmholtz and Gibbs
+    functions, kJ/kg), and sat: T, hfg, and liquid and vapour with v, u,
+    h, s, ex, rho, cp, cv, w, gamma, mu_jt, kappa_t, beta.
+  A two-phase mixture has no cp, cv, w, gamma, mu_jt, kappa_t or beta:
+  null in JSON, an empty field in CSV. --format csv prints a header and
+  one row (v to region; with --all every quantity). Numbers in JSON and
+  CSV are the shortest texts that read back to the same double.
+  The four options give exactly the window's state; the pressure and
+  temperature must lie in the admitted range (the window limits them).
+
+A table
+  aqualis-cli table p=10:190:20 T=100:600:50
+  aqualis-cli table p=1,10,100 x=0:1:0.25
+  Every combination of the two ranges, as CSV with a header row; a range
+  is START:STOP:STEP (STOP included) or a comma list. The columns are the
+  given values (p_in, T_in, ...), the quantities and an error column with
+  the message of a combination that fails. The numbers are "%15.5e" texts
+  (default), 17 significant digits (full) or the shortest exact ones
+  (csv); --format json writes one JSON record per line instead.
+
+Lines of requests
+  printf 'p=80 T=480\nh=3000 s=7\n' | aqualis-cli --lines
+  Each input line holds a pair as on the command line; each output line is
+  one record (JSON by default; --format csv writes one header, then a row
+  a line), in the order of the input. A line that fails is answered by
+  {"error": "MESSAGE"} (or a CSV row with only its error field).
+
+A file of requests in the window's texts
+  printf '1\t80.0\t480.0\t0\t0\t0\n' | aqualis-cli --batch
+  Each input line holds six tab-separated fields, the texts of the window's
+  boxes Opcao, Ep, ET, Eh, Es and ETit, read as the window reads them
+  (pressure limited to 190 bar, temperature to 1300 degC). Each output
+  line is either
+    ok  REGION  Ev  ET  Ep  eu  Eh  Es  Eex  ETit      (tab-separated)
+  with the eight boxes as the window writes them ("%15.5e", or 17
+  significant digits with --format full), or
+    error  MESSAGE
+  A failing line never stops the lines after it.
+
+The solvers' diagnostic lines go to standard error. Exit status: 0 when
+every request succeeded, 1 when any failed, 2 for a usage error.
+)";
+    return help;
+}
+
+} // namespace aqualis::cli

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line of aqualis-cli, and the "NAME=VALUE" pairs that its
+// command line and its --lines input share.
+#pragma once
+
+#include "InputPairs.h"
+#include "Quantities.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace aqualis::cli {
+
+enum class Mode { State, Table, Batch, Lines, Help, Version };
+
+// How numbers are written: the window's "%15.5e" texts, 17 significant
+// digits, or records of the shortest texts that read back exactly.
+enum class Format { Text, Full, Json, Csv };
+
+// A mistake in the command line: the message, then the usage lines, and
+// exit status 2.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// One "NAME=VALUE" with a quantity's key as the name; the value still text.
+struct Assignment {
+    Quantity quantity;
+    std::string value;
+};
+
+// The two values of a state (or of a table's two axes) in the order of
+// their pair, still text.
+struct PairRequest {
+    InputPair pair;
+    std::string first, second;
+};
+
+struct Options {
+    Mode mode = Mode::State;
+    Format format = Format::Text;
+    bool formatGiven = false;
+    bool all = false;      // --all: derived properties and saturation line in text and csv
+    PairRequest request{}; // State and Table
+};
+
+// The arguments after the program name. Raises UsageError.
+Options parseOptions(const std::vector<std::string>& args);
+
+// "p=80" as an assignment; the message says what is wrong otherwise.
+std::optional<Assignment> assignmentOf(std::string_view text, std::string& why);
+
+// Two assignments, in either order, as the pair they make. Raises
+// UsageError with the reason.
+PairRequest pairOfAssignments(const std::vector<std::string>& texts);
+
+// A value as a double: the window's number grammar with "." as the
+// separator, correctly rounded. Raises the program's Error.
+double valueOf(const std::string& text);
+
+// The values of a table's axis: "START:STOP:STEP" (STOP included) or a
+// comma list "a,b,c". Raises UsageError.
+std::vector<double> rangeValues(const std::string& text);
+
+// The usage lines, and the whole help text.
+extern const char* const kUsage;
+std::string helpText();
+
+} // namespace aqualis::cli

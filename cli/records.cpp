@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "records.h"
+
+#include "concat.h"
+#include "platform/numtext.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace aqualis::cli {
+
+namespace {
+
+using quantities::kPhase;
+using quantities::kWindowRows;
+
+std::string significant17(double value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17);
+    return std::string(buf, r.ptr);
+}
+
+std::string shortest(double value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+std::string trimmedE(long double value) {
+    const std::string t = text::formatE(value, '.');
+    return t.substr(t.find_first_not_of(' '));
+}
+
+// A quantity of the state in the user's unit and the format. The "%15.5e"
+// text is formed from the extended value, as the window forms it.
+std::string userText(Quantity q, double calculated, Format format) {
+    if (format == Format::Text) return trimmedE(toUserUnit(q, calculated));
+    return numberText(userValueOf(q, calculated), format);
+}
+
+std::string optionalText(Quantity q, const std::optional<double>& calculated, Format format) {
+    return calculated ? userText(q, *calculated, format) : std::string();
+}
+
+// Quantities of the state itself in the order of the table; the region
+// follows x.
+std::vector<Quantity> stateQuantities(bool all) {
+    std::vector<Quantity> out;
+    for (const QuantityInfo& i : quantities::kTable)
+        if (all || i.element >= 0) out.push_back(i.id);
+    return out;
+}
+
+// Characters, not bytes, for lining up UTF-8 labels.
+std::size_t displayWidth(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::string padded(std::string_view label, std::size_t width) {
+    std::string out(label);
+    out.append(width - displayWidth(label), ' ');
+    return out;
+}
+
+// The length of the UTF-8 sequence at s[i], or 0 where the bytes are not
+// one (overlong forms and surrogates included).
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    std::size_t n;
+    unsigned char lo = 0x80, hi = 0xBF; // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+    else
+        return 0;
+    if (i + n > s.size()) return 0;
+    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+    return n;
+}
+
+// JSON members appended in place: a record has some fifty numbers, and one
+// string for all of them is the cheapest way to write them.
+void appendShortest(std::string& out, double value) {
+    char buf[32];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+}
+
+void appendKey(std::string& out, std::string_view key, std::string_view suffix = "") {
+    out += '"';
+    out.append(key);
+    out.append(suffix);
+    out += "\": ";
+}
+
+void appendMembers(std::string& out, const std::vector<GivenValue>& given) {
+    for (const GivenValue& g : given) {
+        appendKey(out, info(g.quantity).key, "_in");
+        appendShortest(out, g.value);
+        out += ", ";
+    }
+}
+
+void appendPhase(std::string& out, const SaturatedPhase& phase) {
+    out += '{';
+    for (Quantity q : kPhase) {
+        if (q != kPhase.front()) out += ", ";
+        appendKey(out, info(q).key);
+        appendShortest(out, userValueOf(q, phase.value(q)));
+    }
+    out += '}';
+}
+
+const char* const kSatTemperatureLabel = "Temperatura de saturação (°C)";
+const char* const kEvaporationLabel = "Entalpia de vaporização (kJ/kg)";
+const char* const kUndefined = "-";
+
+} // namespace
+
+std::string numberText(double value, Format format) {
+    switch (format) {
+    case Format::Text:
+        return trimmedE(value);
+    case Format::Full:
+        return significant17(value);
+    case Format::Json:
+    case Format::Csv:
+        break;
+    }
+    return shortest(value);
+}
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else if (c >= 0x80) {
+            const std::size_t n = utf8Length(text, i);
+            if (n == 0) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+                ++i;
+                continue;
+            }
+            out.append(text.substr(i, n));
+            i += n;
+            continue;
+        } else {
+            out += static_cast<char>(c);
+        }
+        ++i;
+    }
+    return out + "\"";
+}
+
+namespace {
+// A text as a quoted CSV field: a message is always quoted, as text.
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+} // namespace
+
+std::string csvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    return quoted(text);
+}
+
+std::string jsonRecord(const WaterState& w, const std::vector<GivenValue>& given) {
+    std::string out;
+    out.reserve(1536);
+    out += '{';
+    appendMembers(out, given);
+    for (const QuantityInfo& i : quantities::kTable) {
+        if (i.id != quantities::kTable.front().id) out += ", ";
+        appendKey(out, i.key);
+        if (const auto v = w.userValue(i.id))
+            appendShortest(out, *v);
+        else
+            out += "null";
+        if (i.id == Quantity::x) {
+            out += ", ";
+            appendKey(out, "region");
+            out += std::to_string(w.region);
+            out += ", ";
+            appendKey(out, "region_name");
+            out += jsonString(RegionName(w.region));
+        }
+    }
+    out += ", \"sat\": {\"T\": ";
+    appendShortest(out, w.sat.T);
+    out += ", \"hfg\": ";
+    appendShortest(out, w.sat.hfg);
+    out += ", \"liquid\": ";
+    appendPhase(out, w.sat.liquid);
+    out += ", \"vapour\": ";
+    appendPhase(out, w.sat.vapour);
+    out += "}}";
+    return out;
+}
+
+std::string jsonError(const std::string& message, const std::vector<GivenValue>& given) {
+    std::string out = "{";
+    appendMembers(out, given);
+    return out + "\"error\": " + jsonString(message) + "}";
+}
+
+namespace {
+
+std::vector<std::string> csvColumns(bool all) {
+    std::vector<std::string> columns;
+    for (Quantity q : stateQuantities(all)) {
+        columns.emplace_back(info(q).key);
+        if (q == Quantity::x) {
+            columns.emplace_back("region");
+            if (all) columns.emplace_back("region_name");
+        }
+    }
+    if (all) {
+        columns.emplace_back("sat.T");
+        columns.emplace_back("sat.hfg");
+        for (const char* phase : {"sat.liquid.", "sat.vapour."})
+            for (Quantity q : kPhase)
+                columns.push_back(phase + std::string(info(q).key));
+    }
+    return columns;
+}
+
+std::string joined(const std::vector<std::string>& fields) {
+    std::string out;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) out += ',';
+        out += fields[i];
+    }
+    return out;
+}
+
+std::vector<std::string> givenFields(const std::vector<GivenValue>& given) {
+    std::vector<std::string> out;
+    for (const GivenValue& g : given)
+        out.push_back(numberText(g.value, Format::Csv));
+    return out;
+}
+
+} // namespace
+
+std::string csvHeader(const std::vector<Quantity>& given, bool all, bool errorColumn) {
+    std::vector<std::string> fields;
+    for (Quantity q : given)
+        fields.push_back(std::string(info(q).key) + "_in");
+    for (const std::string& c : csvColumns(all))
+        fields.push_back(c);
+    if (errorColumn) fields.emplace_back("error");
+    return joined(fields);
+}
+
+std::string csvRow(const WaterState& w, Format numbers, bool all,
+                   const std::vector<GivenValue>& given, bool errorColumn) {
+    std::vector<std::string> fields = givenFields(given);
+    for (Quantity q : stateQuantities(all)) {
+        fields.push_back(optionalText(q, w.value(q), numbers));
+        if (q == Quantity::x) {
+            fields.push_back(std::to_string(w.region));
+            if (all) fields.push_back(csvField(RegionName(w.region)));
+        }
+    }
+    if (all) {
+        fields.push_back(numberText(w.sat.T, numbers));
+        fields.push_back(numberText(w.sat.hfg, numbers));
+        for (const SaturatedPhase* phase : {&w.sat.liquid, &w.sat.vapour})
+            for (Quantity q : kPhase)
+                fields.push_back(userText(q, phase->value(q), numbers));
+    }
+    if (errorColumn) fields.emplace_back();
+    return joined(fields);
+}
+
+std::string csvErrorRow(const std::string& message, bool all,
+                        const std::vector<GivenValue>& given) {
+    std::vector<std::string> fields = givenFields(given);
+    fields.resize(fields.size() + csvColumns(all).size());
+    fields.push_back(quoted(message));
+    return joined(fields);
+}
+
+std::string textRecord(const WaterState& w, Format numbers, bool all) {
+    struct Line {
+        std::string label, first, second;
+    };
+    std::vector<Line> lines;
+    for (Quantity q : kWindowRows)
+        lines.push_back({std::string(info(q).label), userText(q, *w.value(q), numbers), ""});
+    lines.push_back({"Region", RegionName(w.region), ""});
+    if (all) {
+        for (Quantity q : quantities::kDerived) {
+            const auto v = w.value(q);
+            lines.push_back({std::string(info(q).label),
+                             v ? userText(q, *v, numbers) : std::string(kUndefined), ""});
+        }
+        lines.push_back({"Saturação à pressão do estado", "líquido", "vapor"});
+        lines.push_back({kSatTemperatureLabel, numberText(w.sat.T, numbers), ""});
+        lines.push_back({kEvaporationLabel, numberText(w.sat.hfg, numbers), ""});
+        for (Quantity q : kPhase)
+            lines.push_back({std::string(info(q).label),
+                             userText(q, w.sat.liquid.value(q), numbers),
+                             userText(q, w.sat.vapour.value(q), numbers)});
+    }
+    std::size_t width = 26, firstWidth = 0;
+    for (const Line& l : lines) {
+        width = std::max(width, displayWidth(l.label) + 1);
+        if (!l.second.empty()) firstWidth = std::max(firstWidth, displayWidth(l.first));
+    }
+    std::string out;
+    for (const Line& l : lines) {
+        out += padded(l.label, width) + ' ' + l.first;
+        if (!l.second.empty())
+            out += std::string(firstWidth - displayWidth(l.first) + 3, ' ') + l.second;
+        out += '\n';
+    }
+    return out;
+}
+
+std::string batchAnswer(const RequestResult& r, Format numbers) {
+    std::string out = "ok\t" + std::to_string(r.region);
+    if (numbers == Format::Full) {
+        for (long double v : DisplayValues(r.state))
+            out += '\t' + significant17(static_cast<double>(v));
+    } else {
+        for (const std::string* s : r.texts.inOrder())
+            out += '\t' + *s;
+    }
+    return out;
+}
+
+std::string batchError(const std::string& message) {
+    return "error\t" + message;
+}
+
+} // namespace aqualis::cli
