@@ -22,6 +22,9 @@ inline constexpr long double kCriticalPressure = 22.088L;     // MPa, extended
 inline constexpr double kHighestPressure = 19;            // MPa (190 bar)
 inline constexpr long double kLowestPressure = 6.109e-4L; // MPa (0.006109 bar), extended
 inline constexpr double kHighestTemperature = 1300;       // degC
+// A solved state may lie this far above the highest temperature, so that a
+// value copied from a five-digit box of a state at 1300 degC is answered.
+inline constexpr double kTemperatureMargin = 1; // K
 // The triple point: the lowest temperature of the states given by
 // temperature and quality, temperature and volume, pressure and volume, or
 // enthalpy and entropy.

@@ -20,10 +20,7 @@ using ld = long double;
 using fp::store;
 using namespace constants;
 
-// Solved states may lie this far above the highest temperature, so that a
-// value copied from a five-digit box near 1300 degC is still answered.
-constexpr double kSolvedTemperatureMargin = 1; // K
-constexpr double kHighestSolvedTemperature = kHighestTemperature + kSolvedTemperatureMargin;
+constexpr double kHighestSolvedTemperature = kHighestTemperature + kTemperatureMargin;
 // Solved states may lie this far below the triple point (a volume copied
 // from a state at 0.01 degC may solve to a hair below it).
 constexpr double kLowestSolvedTemperature = 0; // degC
@@ -347,9 +344,9 @@ struct Probe {
 // The state at pressure p and entropy s. At a fixed entropy the temperature
 // rises with the pressure (but for liquid below 4 degC, which lies far
 // from where a request fails), so a request the window's option 3 refuses
-// there (beyond 1300 degC, or no solution) tells the search that the
-// pressure is too high; the search handles it, so its error is not the
-// answer.
+// there (beyond 1300 degC, or a solve that found no state) tells the search
+// that the pressure is too high; the search handles it, so its error is
+// not the answer.
 Probe probe(double p, double s) {
     Probe out;
     out.p = p;
@@ -362,14 +359,6 @@ Probe probe(double p, double s) {
         out.beyond = e.kind() == ErrorKind::TemperatureRange;
         return out;
     }
-    const double T = out.vector[kTemperature];
-    if (T > kHighestSolvedTemperature) out.ok = false, out.beyond = true;
-    // Far beyond the range the solve can land on a root of the equation on
-    // the wrong side of the saturation temperature (vapour at 5 degC and
-    // 190 bar): a state beyond, not an answer.
-    const bool vapour = out.region == kRegionSuperheated || out.region == kRegionSupercritical;
-    if ((vapour && T < TSat) || (out.region == kRegionLiquid && T > TSat))
-        out.ok = false, out.beyond = true;
     return out;
 }
 

@@ -28,6 +28,7 @@ using constants::kDeadH0;
 using constants::kDeadS0;
 using constants::kDeadT0;
 using constants::kHighestPressure;
+using constants::kHighestTemperature;
 using constants::kLiquidStartVolume;
 using constants::kLowestPressure;
 using constants::kNewtonIterations;
@@ -36,6 +37,7 @@ using constants::kNewtonTolerance;
 using constants::kSatIterations;
 using constants::kSatStart;
 using constants::kSatTolerance;
+using constants::kTemperatureMargin;
 constexpr ld kR = constants::kGasConstant;
 constexpr ld kKelvin = constants::kKelvinOffset;
 
@@ -159,6 +161,7 @@ SolveOutcome NewtonSolve(std::int32_t n, std::int32_t maxIterations, TVector2& x
         TMatrix2x3 A{};
         TVector2 dx{};
         Jacobian(n, x, A, step);
+        out.jacobian = A;
         GaussSolve(n, A, dx);
         double S = 0;
         for (int i = 0; i <= n - 1; ++i)
@@ -242,6 +245,41 @@ SolveOutcome solve(std::int32_t n, TVector2& x) {
     return NewtonSolve(n, kNewtonIterations, x, kNewtonStep, kNewtonTolerance);
 }
 
+// A solve can stop where its step is small but its equations do not hold,
+// far outside the range: at -200 degC the pressure is so steep in v that a
+// step below the tolerance still leaves the pressure 0.5 % off. A state
+// answers its request when each residual r(v, T) lies within what the
+// solver's tolerance leaves open: the last pass moved each of the n
+// variables by less than n tol, and Newton's method leaves less than that
+// pass, so |r| <= (|dr/dv| + |dr/dT|) n tol, the derivatives from the last
+// pass's Jacobian (the answer grid's bound); and the pressure lies within
+// 10 tol of the asked one, relative: the largest miss of a legitimate state
+// is 3.6e-5 (two-phase states near 0.1 bar), the answer grid finds every
+// state within 0.13 of its derivative bound.
+constexpr double kRelativePressureMiss = 10 * kNewtonTolerance;
+
+void requireAnswered(const SolveOutcome& outcome, std::int32_t n, double pressureResidual,
+                     double secondResidual) {
+    const TMatrix2x3& J = outcome.jacobian;
+    const double reach = n * kNewtonTolerance;
+    const double pressureBound = (std::fabs(J[0][0]) + (n == 2 ? std::fabs(J[0][1]) : 0)) * reach;
+    if (!(std::fabs(pressureResidual) <= pressureBound &&
+          std::fabs(pressureResidual) <= kRelativePressureMiss * std::fabs(Target[0])))
+        raise(ErrorKind::NoSolution);
+    if (n == 2 && !(std::fabs(secondResidual) <= (std::fabs(J[1][0]) + std::fabs(J[1][1])) * reach))
+        raise(ErrorKind::NoSolution);
+}
+
+// The residuals of the state in `vec` against the request.
+double pressureResidualOf(const TStateVector& vec) {
+    return store(static_cast<ld>(vec[kPressure]) - Target[0]);
+}
+double secondResidualOf(const TStateVector& vec, std::int32_t option) {
+    if (option == kOptionEnthalpy) return store(static_cast<ld>(vec[kEnthalpy]) - Target[1]);
+    if (option == kOptionEntropy) return store(static_cast<ld>(vec[kEntropy]) - Target[1]);
+    return 0;
+}
+
 // A saturated state at TSat under option 12, from the start volume v0.
 void solveSaturated(double v0, std::int32_t requestOption, TStateVector& into, double quality) {
     TVector2 x = {v0, TSat};
@@ -250,6 +288,7 @@ void solveSaturated(double v0, std::int32_t requestOption, TStateVector& into, d
     Option = requestOption;
     requireConverged(outcome, std::string(messages::kNewtonLimit));
     fillFrom(x, into);
+    requireAnswered(outcome, 1, pressureResidualOf(into), 0);
     into[kQuality] = quality;
 }
 
@@ -325,8 +364,18 @@ void solveSuperheated(std::int32_t option, double q) {
         fp::check(x[0], x[1]);
         n = 2;
     }
-    requireConverged(solve(n, x), std::string(messages::kNewtonLimit));
+    const SolveOutcome outcome = solve(n, x);
+    requireConverged(outcome, std::string(messages::kNewtonLimit));
     fillFrom(x, State);
+    requireAnswered(outcome, n, pressureResidualOf(State), secondResidualOf(State, option));
+    // Far beyond the range the solve can land on a root of the equation
+    // below the saturation temperature (vapour at 5 degC and 190 bar).
+    if (static_cast<ld>(State[kTemperature]) < static_cast<ld>(TSat) - n * kNewtonTolerance)
+        raise(ErrorKind::NoSolution);
+    // The range ends at 1300 degC; the margin leaves room for a value copied
+    // from a box, at five digits, of a state at 1300 degC.
+    if (State[kTemperature] > kHighestTemperature + kTemperatureMargin)
+        raise(ErrorKind::TemperatureRange);
 }
 
 // 9. Compressed liquid, from the liquid start volume.
@@ -341,8 +390,12 @@ void solveCompressedLiquid(std::int32_t option) {
         x = {kLiquidStartVolume,
              scaledStartTemperature(option == kOptionEnthalpy ? kEnthalpy : kEntropy)};
     }
-    requireConverged(solve(n, x), std::string(messages::kNewtonLimit));
+    const SolveOutcome outcome = solve(n, x);
+    requireConverged(outcome, std::string(messages::kNewtonLimit));
     fillFrom(x, State);
+    requireAnswered(outcome, n, pressureResidualOf(State), secondResidualOf(State, option));
+    if (static_cast<ld>(State[kTemperature]) > static_cast<ld>(TSat) + n * kNewtonTolerance)
+        raise(ErrorKind::NoSolution);
 }
 
 } // namespace

@@ -25,6 +25,7 @@ using TMatrix2x3 = std::array<std::array<double, 3>, 2>;
 struct SolveOutcome {
     std::int32_t passes = 0; // passes run
     bool converged = false;  // the last pass met the test
+    TMatrix2x3 jacobian{};   // NewtonSolve: the Jacobian of its last pass
 };
 
 // --- Saturation temperature ------------------------------------------------

@@ -265,3 +265,52 @@ TEST(DetermineStateErrors, FailedRequestLeavesTheNextOneExact) {
 
 } // namespace
 } // namespace aqualis
+
+namespace aqualis {
+namespace {
+
+// Solved states beyond the admitted range, and solves that stop where their
+// equations do not hold, are refused before the caller's vector is touched.
+TEST(DetermineStateErrors, RefusesWhatDoesNotAnswerItsRequest) {
+    const struct {
+        const char* what;
+        std::int32_t option;
+        double p;
+        int element;
+        double value;
+        std::string_view message;
+    } cases[] = {
+        // By enthalpy to 1890 degC at 10 bar; by entropy beyond 1300 degC.
+        {"h 7000 at 10 bar", kOptionEnthalpy, 1, kEnthalpy, 7000, messages::kTemperatureRange},
+        {"s 9 at 100 bar", kOptionEntropy, 10, kEntropy, 9, messages::kTemperatureRange},
+        // The pressure 0.5 % off at -200 degC, and -1.5e77 bar near 0 K.
+        {"T -200 at 80 bar", kOptionTemperature, 8, kTemperature, -200, messages::kNoSolution},
+        {"T -273.15 at 80 bar", kOptionTemperature, 8, kTemperature, -273.15,
+         messages::kNoSolution},
+        // A root of the equation far beyond the range: vapour at 5 degC.
+        {"s 10.46 at 190 bar", kOptionEntropy, 19, kEntropy, 10.461909675800104,
+         messages::kNoSolution},
+    };
+    for (const auto& c : cases) {
+        TStateVector v = request(c.p, c.element, c.value);
+        const TStateVector before = v;
+        std::int32_t region = -7;
+        try {
+            DetermineState(c.option, region, v);
+            ADD_FAILURE() << c.what << " answered, T " << v[kTemperature];
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), c.message) << c.what;
+        }
+        EXPECT_EQ(v, before) << c.what;
+        EXPECT_EQ(region, -7) << c.what;
+    }
+    // Within the margin above 1300 degC: the enthalpy of the state at
+    // 1300 degC as a five-digit box rounds it up (a unit of 1 kJ/kg).
+    const Result top = determine(kOptionTemperature, 1, kTemperature, 1300);
+    const Result back = determine(kOptionEnthalpy, 1, kEnthalpy, top.v[kEnthalpy] + 0.5);
+    EXPECT_GT(back.v[kTemperature], 1300);
+    EXPECT_NEAR(back.v[kTemperature], top.v[kTemperature], 1);
+}
+
+} // namespace
+} // namespace aqualis

@@ -374,6 +374,11 @@ class WindowTest : public QObject {
         expectErrorBox("TITULO FORA DA FAIXA DE 0 A 1.");
         setInputs("3", "190", "0", "0", "9.8");
         expectErrorBox("SISTEMA INFORMA: NUMERO MAXIMO DE ITERACOES EXCEDIDO.");
+        // A state beyond 1300 degC, and a solve that does not answer.
+        setInputs("2", "10", "0", "7000");
+        expectErrorBox("TEMPERATURA FORA DA FAIXA ADMITIDA (ATE 1300 C)");
+        setInputs("1", "80", "-200");
+        expectErrorBox("SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS.");
         // What the user typed is shown as typed, never as markup.
         setInputs("1", "80.0", "480.0", "<b>x</b>");
         expectErrorBox("'<b>x</b>' is not a valid floating point value.");
