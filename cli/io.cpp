@@ -47,6 +47,7 @@ void Output::writeOut(const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd_, data, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 && failures_ == Failures::Ignore) return;
         if (n < 0 && errno == EPIPE) endByBrokenPipe();
         if (n <= 0) {
             const int code = n < 0 ? errno : EIO;
@@ -63,7 +64,7 @@ void Output::close() {
     if (fd_ < 0) return;
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) {
+    if (::close(fd) != 0 && errno != EINTR && failures_ == Failures::Raise) {
         const int code = errno;
         if (code == EPIPE) endByBrokenPipe();
         throw StreamError(describe("cannot write the results", code), code);

@@ -20,13 +20,16 @@ class StreamError : public std::runtime_error {
     int code_;
 };
 
-// Output to a descriptor through a buffer. Every write is checked: a
-// failure raises StreamError ("cannot write the results: ..."), except a
-// closed pipe, which ends the process at once and quietly, by SIGPIPE, as
-// for any program whose reader has gone.
+// Output to a descriptor through a buffer. Every write of the results is
+// checked: a failure raises StreamError ("cannot write the results: ..."),
+// except a closed pipe, which ends the process at once and quietly, by
+// SIGPIPE, as for any program whose reader has gone. Messages (standard
+// error) are written as well as they can be: where even they cannot be
+// written, there is no one to tell.
 class Output {
   public:
-    explicit Output(int fd) : fd_(fd) {}
+    enum class Failures { Raise, Ignore };
+    explicit Output(int fd, Failures failures = Failures::Raise) : fd_(fd), failures_(failures) {}
     ~Output() = default;
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -47,6 +50,7 @@ class Output {
 
     static constexpr std::size_t kBufferSize = 1 << 16;
     int fd_;
+    Failures failures_;
     std::string buffer_;
 };
 

@@ -21,6 +21,7 @@ using namespace aqualis::cli;
 
 namespace {
 
+// The exit statuses, as --help lists them.
 constexpr int kOk = 0, kFailed = 1, kUsageStatus = 2, kStreamFailed = 3;
 
 long run(const Options& o, Output& out, Output& err) {
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     static diag::DescriptorSink diagnostics(STDERR_FILENO);
     diag::setSink(&diagnostics);
 
-    Output out(STDOUT_FILENO), err(STDERR_FILENO);
+    Output out(STDOUT_FILENO), err(STDERR_FILENO, Output::Failures::Ignore);
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         const Options o = parseOptions(args);

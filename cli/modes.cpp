@@ -49,7 +49,7 @@ long runState(const Options& o, Output& out, Output& err) {
     try {
         w = solve(o.request.pair, valueOf(o.request.first), valueOf(o.request.second));
     } catch (const Error& e) {
-        err.line("aqualis-cli: " + e.message());
+        err.line("aqualis-cli: " + escapedControls(e.message()));
         return 1;
     }
     switch (o.format) {
@@ -71,6 +71,7 @@ long runState(const Options& o, Output& out, Output& err) {
 long runTable(const Options& o, Output& out, Output& err) {
     const std::vector<double> firsts = rangeValues(o.request.first);
     const std::vector<double> seconds = rangeValues(o.request.second);
+    checkTableSize(firsts.size(), seconds.size(), o.maxRows);
     const PairInfo& pair = pairInfo(o.request.pair);
     const bool json = o.format == Format::Json;
     if (!json) out.line(csvHeader({pair.first, pair.second}, o.all, true));
@@ -85,7 +86,7 @@ long runTable(const Options& o, Output& out, Output& err) {
                 ++failures;
                 err.line(concat({"aqualis-cli: ", info(pair.first).key, "=",
                                  numberText(a, Format::Json), " ", info(pair.second).key, "=",
-                                 numberText(b, Format::Json), ": ", e.message()}));
+                                 numberText(b, Format::Json), ": ", escapedControls(e.message())}));
                 out.line(json ? jsonError(e.message(), given)
                               : csvErrorRow(e.message(), o.all, given));
             }

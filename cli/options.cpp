@@ -7,19 +7,21 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace aqualis::cli {
 
 const char* const kUsage =
     "usage: aqualis-cli [--format text|full|json|csv] [--all] NAME=VALUE NAME=VALUE\n"
-    "       aqualis-cli [--format text|full|json|csv] [--all] table NAME=RANGE NAME=RANGE\n"
+    "       aqualis-cli [--format text|full|json|csv] [--all] [--max-rows N] table NAME=RANGE "
+    "NAME=RANGE\n"
     "       aqualis-cli [--format json|csv] [--all] --lines < requests\n"
     "       aqualis-cli [--format text|full] --batch < requests\n"
     "       aqualis-cli --help | --version\n";
 
 namespace {
 
-constexpr long kLongestAxis = 100000; // values; more is a typing error, not a table
+constexpr long kLongestAxis = 100000; // steps; more is a typing error, not a table
 
 std::optional<Format> formatNamed(std::string_view name) {
     if (name == "text") return Format::Text;
@@ -121,9 +123,9 @@ std::vector<double> rangeValues(const std::string& text) {
         if (!start || !stop || !step || *step == 0 || !((*stop - *start) / *step >= 0))
             throw noRange();
         const long double count = std::floor((*stop - *start) / *step + 1e-9L);
-        if (!(count < kLongestAxis))
-            throw UsageError("'" + text + "' has more than " + std::to_string(kLongestAxis) +
-                             " values");
+        if (!(count <= kLongestAxis))
+            throw UsageError(concat(
+                {"'", text, "' has more than ", std::to_string(kLongestAxis + 1), " values"}));
         for (long k = 0; k <= static_cast<long>(count); ++k)
             values.push_back(rangeValue(*start + k * *step));
         return values;
@@ -137,6 +139,15 @@ std::vector<double> rangeValues(const std::string& text) {
         }
     }
     return values;
+}
+
+void checkTableSize(std::size_t first, std::size_t second, long long maxRows) {
+    const long double rows = static_cast<long double>(first) * second;
+    if (rows <= maxRows) return;
+    char count[32];
+    std::snprintf(count, sizeof count, "%.0Lf", rows);
+    throw UsageError(concat({"the table has ", count, " rows, more than ", std::to_string(maxRows),
+                             " (--max-rows N raises the limit)"}));
 }
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -169,6 +180,18 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (!f) throw UsageError(concat({"unknown format '", name, "'"}));
             o.format = *f;
             o.formatGiven = true;
+        } else if (arg == "--max-rows" || arg.substr(0, 11) == "--max-rows=") {
+            std::string_view value = arg.size() > 10 ? arg.substr(11) : std::string_view{};
+            if (arg == "--max-rows") {
+                if (++i == args.size()) throw UsageError("--max-rows needs a number of rows");
+                value = args[i];
+            }
+            long long n = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (ec != std::errc() || end != value.data() + value.size() || n < 1)
+                throw UsageError(
+                    concat({"--max-rows needs a positive whole number, not '", value, "'"}));
+            o.maxRows = n;
         } else if (arg == "table" && rest.empty() && !table) {
             table = true;
         } else if (arg.substr(0, 1) == "-" && arg.find('=') == std::string_view::npos) {
@@ -240,7 +263,9 @@ A table
   given values (p_in, T_in, ...), the quantities and an error column with
   the message of a combination that fails. The numbers are "%15.5e" texts
   (default), 17 significant digits (full) or the shortest exact ones
-  (csv); --format json writes one JSON record per line instead.
+  (csv); --format json writes one JSON record per line instead. A range
+  has at most 100,001 values, and a table more than 10,000,000 rows only
+  with --max-rows N.
 
 Lines of requests
   printf 'p=80 T=480\nh=3000 s=7\n' | aqualis-cli --lines
@@ -261,8 +286,21 @@ A file of requests in the window's texts
     error  MESSAGE
   A failing line never stops the lines after it.
 
-The solvers' diagnostic lines go to standard error. Exit status: 0 when
-every request succeeded, 1 when any failed, 2 for a usage error.
+Input and output
+  A line of requests ends at LF, CR LF or a lone CR; a UTF-8 byte-order
+  mark at the start is skipped; a line longer than 1 MiB is answered by
+  an error. Control characters in a message are written as \r, \t, \xHH
+  (and a backslash as \\). Answers go out as soon as no more input is
+  waiting, so a program that writes one request and reads its answer is
+  answered at once; a file is read and written in large blocks.
+
+The solvers' diagnostic lines go to standard error. Exit status:
+  0    every request succeeded
+  1    a request failed (its message is in the output or on standard error)
+  2    a usage error
+  3    the results could not be written, or the requests not read (the
+       reason is on standard error)
+  141  the reader of the results went away (a closed pipe, as with head)
 )";
     return help;
 }

@@ -40,12 +40,16 @@ struct PairRequest {
     std::string first, second;
 };
 
+// A table of more rows than this takes a day; --max-rows raises it.
+inline constexpr long long kDefaultMaxRows = 10'000'000;
+
 struct Options {
     Mode mode = Mode::State;
     Format format = Format::Text;
     bool formatGiven = false;
     bool all = false;      // --all: derived properties and saturation line in text and csv
     PairRequest request{}; // State and Table
+    long long maxRows = kDefaultMaxRows; // Table: more rows is a usage error
 };
 
 // The arguments after the program name. Raises UsageError.
@@ -63,8 +67,12 @@ PairRequest pairOfAssignments(const std::vector<std::string>& texts);
 double valueOf(const std::string& text);
 
 // The values of a table's axis: "START:STOP:STEP" (STOP included) or a
-// comma list "a,b,c". Raises UsageError.
+// comma list "a,b,c", at most 100,001 of them. Raises UsageError.
 std::vector<double> rangeValues(const std::string& text);
+
+// Refuses a table of more than maxRows rows, with the count. Raises
+// UsageError.
+void checkTableSize(std::size_t first, std::size_t second, long long maxRows);
 
 // The usage lines, and the whole help text.
 extern const char* const kUsage;

@@ -138,6 +138,30 @@ std::string numberText(double value, Format format) {
     return shortest(value);
 }
 
+std::string escapedControls(std::string_view message) {
+    std::string out;
+    out.reserve(message.size());
+    for (char ch : message) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 std::string jsonString(std::string_view text) {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
@@ -297,7 +321,7 @@ std::string csvErrorRow(const std::string& message, bool all,
                         const std::vector<GivenValue>& given) {
     std::vector<std::string> fields = givenFields(given);
     fields.resize(fields.size() + csvColumns(all).size());
-    fields.push_back(quoted(message));
+    fields.push_back(quoted(escapedControls(message)));
     return joined(fields);
 }
 
@@ -351,7 +375,7 @@ std::string batchAnswer(const RequestResult& r, Format numbers) {
 }
 
 std::string batchError(const std::string& message) {
-    return "error\t" + message;
+    return "error\t" + escapedControls(message);
 }
 
 } // namespace aqualis::cli

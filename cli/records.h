@@ -20,6 +20,10 @@ namespace aqualis::cli {
 // back to the same double (Json, Csv).
 std::string numberText(double value, Format format);
 
+// A message with its control characters written out (\r, \n, \t, \xHH for
+// the others, a backslash as \\), so that it stays on its line.
+std::string escapedControls(std::string_view message);
+
 // A text as a JSON string: quotes, backslashes and control characters
 // escaped, a byte that is not UTF-8 as the code point of the same value.
 std::string jsonString(std::string_view text);

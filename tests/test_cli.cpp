@@ -442,3 +442,128 @@ TEST(CliLines, TenThousandMixedLinesAnswerEveryLineInOrder) {
 }
 
 } // namespace
+
+// --- Hostile and careless use ------------------------------------------------------------
+
+namespace {
+
+using aqualis::testing::Partner;
+using aqualis::testing::Redirect;
+
+ProgramRun cliRedirected(const std::vector<std::string>& args, const Redirect& in,
+                         const Redirect& out) {
+    return aqualis::testing::runProgram(AQUALIS_CLI, args, "", in, out);
+}
+
+TEST(CliStreams, WriteAndReadFailuresAreReportedWithTheirOwnStatus) {
+    const ProgramRun full =
+        cliRedirected({"table", "p=10:190:20", "T=100:600:50"}, {}, {Redirect::File, "/dev/full"});
+    EXPECT_EQ(full.status, 3);
+    EXPECT_EQ(full.err, "aqualis-cli: cannot write the results: No space left on device\n");
+    // One small answer: lost only at the final flush.
+    EXPECT_EQ(cliRedirected({"p=80", "T=480"}, {}, {Redirect::File, "/dev/full"}).status, 3);
+
+    const ProgramRun closed = aqualis::testing::runProgram(
+        AQUALIS_CLI, {"--batch"}, "1\t80\t480\t0\t0\t0\n", {}, {Redirect::Closed, ""});
+    EXPECT_EQ(closed.status, 3);
+    EXPECT_EQ(closed.err, "aqualis-cli: cannot write the results: Bad file descriptor\n");
+
+    const ProgramRun folder = cliRedirected({"--batch"}, {Redirect::File, "/"}, {});
+    EXPECT_EQ(folder.status, 3);
+    EXPECT_EQ(folder.err, "aqualis-cli: cannot read the requests: Is a directory\n");
+    EXPECT_EQ(cliRedirected({"--lines"}, {Redirect::File, "/"}, {}).status, 3);
+}
+
+// A reader that goes away: the tool stops at once, by SIGPIPE, even after a
+// diagnostic line (which makes it ignore SIGPIPE for its own writes).
+TEST(CliStreams, AClosedPipeStopsTheToolWithAnEndlessProducer) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--batch"}, {"--lines"}}) {
+        Partner tool(AQUALIS_CLI, args);
+        const bool batch = args[0] == "--batch";
+        ASSERT_TRUE(tool.write(batch ? "3\t190\t0\t0\t9.8\t0\n" : "p=190 s=9.8\n"));
+        std::string first;
+        ASSERT_TRUE(tool.readLine(first, 10000));
+        tool.closeOutput(); // the reader goes, like head -1
+        const std::string request = batch ? "1\t80\t480\t0\t0\t0\n" : "p=80 T=480\n";
+        std::string block;
+        for (int i = 0; i < 2000; ++i)
+            block += request;
+        int status = -1;
+        for (int round = 0; round < 2000 && status < 0; ++round) {
+            if (!tool.write(block)) break; // it has stopped reading
+            status = tool.waitFor(0);
+        }
+        if (status < 0) status = tool.waitFor(10000);
+        EXPECT_EQ(status, 128 + SIGPIPE) << args[0];
+    }
+}
+
+TEST(CliStreams, ALargeTableStopsWhenItsReaderGoes) {
+    Partner tool(AQUALIS_CLI, {"table", "p=1:190:0.1", "T=100:1000:1"}); // 1.7 million rows
+    std::string header;
+    ASSERT_TRUE(tool.readLine(header, 10000));
+    tool.closeOutput();
+    EXPECT_EQ(tool.waitFor(20000), 128 + SIGPIPE);
+}
+
+// A partner that writes one request and waits for its answer gets it.
+TEST(CliStreams, ACoProcessIsAnsweredLineByLine) {
+    for (const auto& [args, request] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--batch"}, "1\t80\t480\t0\t0\t0\n"}, {{"--lines"}, "p=80 T=480\n"}}) {
+        Partner tool(AQUALIS_CLI, args);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(tool.write(request));
+            std::string answer;
+            ASSERT_TRUE(tool.readLine(answer, 10000)) << args[0] << " request " << i + 1;
+            EXPECT_TRUE(answer.rfind("ok\t4", 0) == 0 || answer.rfind("{\"v\": ", 0) == 0)
+                << answer;
+        }
+        tool.closeInput();
+        EXPECT_EQ(tool.waitFor(10000), 0);
+    }
+}
+
+TEST(CliStreams, TablesHaveARowLimit) {
+    const ProgramRun huge = cli({"table", "p=0.01:190:0.0019", "T=0:1300:0.013"});
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_NE(
+        huge.err.find("the table has 9999599995 rows, more than 10000000 (--max-rows N raises "
+                      "the limit)"),
+        std::string::npos)
+        << huge.err;
+    EXPECT_EQ(huge.out, "");
+    const ProgramRun small = cli({"--max-rows", "5", "table", "p=1,2,3", "T=100,200"});
+    EXPECT_EQ(small.status, 2);
+    EXPECT_NE(small.err.find("the table has 6 rows, more than 5"), std::string::npos);
+    EXPECT_EQ(cli({"--max-rows=6", "table", "p=1,2,3", "T=100,200"}).status, 0);
+    EXPECT_EQ(cli({"--max-rows", "many", "table", "p=1", "T=1"}).status, 2);
+}
+
+TEST(CliStreams, LineEndsByteOrderMarksAndControlBytes) {
+    const std::string good = "1\t80\t480\t0\t0\t0";
+    // A byte-order mark first, then CR-only line ends, then CR LF.
+    const ProgramRun r =
+        cli({"--batch"}, "\xEF\xBB\xBF" + good + "\r" + good + "\r" + good + "\r\n");
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 3u);
+    for (const std::string& answer : out)
+        EXPECT_EQ(answer.substr(0, 5), "ok\t4\t");
+    // A lone CR inside a line ends it: two requests are two answers, never
+    // three lines to a reader with universal newlines.
+    const ProgramRun split = cli({"--batch"}, "1\t80\r480\t0\t0\t0\n" + good + "\n");
+    ASSERT_EQ(lines(split.out).size(), 3u);
+    EXPECT_EQ(split.out.find('\r'), std::string::npos);
+    // Control bytes in a message are written out.
+    const ProgramRun nul = cli({"--batch"}, std::string("1\t8\0"
+                                                        "0\t480\t0\t0\t0\n",
+                                                        16));
+    EXPECT_EQ(nul.out, "error\t'8\\x000' is not a valid floating point value\n");
+    const ProgramRun tab = cli({"p=8\x01", "T=1"});
+    EXPECT_EQ(tab.err, "aqualis-cli: '8\\x01' is not a valid floating point value\n");
+    const ProgramRun lines = cli({"--lines", "--format", "csv"}, std::string("p=\x7f T=1\n"));
+    EXPECT_NE(lines.out.find("\"'\\x7f' is not a valid floating point value\""), std::string::npos);
+}
+
+} // namespace
