@@ -74,7 +74,7 @@ void Output::close() {
 bool LineReader::fill() {
     // Nothing waiting: answer what has been asked before waiting for more.
     pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, 0) == 0) answers_.flush();
+    if (poll(&p, 1, 0) == 0 && beforeWaiting_) beforeWaiting_();
     for (;;) {
         const ssize_t n = ::read(fd_, block_, sizeof block_);
         if (n < 0 && errno == EINTR) continue;

@@ -4,6 +4,7 @@
 // failure noticed.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -57,12 +58,13 @@ class Output {
 // Lines from a descriptor, read in large blocks. A line ends at LF, CR LF
 // or a lone CR; a UTF-8 byte-order mark at the start is skipped. Before a
 // read that would wait (a pipe or terminal with nothing more in it yet),
-// the output is flushed, so that a partner that writes one request and
-// waits for its answer gets it. A read that fails raises StreamError
-// ("cannot read the requests: ...").
+// `beforeWaiting` runs: it writes out the answers so far, so that a partner
+// that writes one request and waits for its answer gets it. A read that
+// fails raises StreamError ("cannot read the requests: ...").
 class LineReader {
   public:
-    LineReader(int fd, Output& answers) : fd_(fd), answers_(answers) {}
+    LineReader(int fd, std::function<void()> beforeWaiting)
+        : fd_(fd), beforeWaiting_(std::move(beforeWaiting)) {}
 
     // The next line without its line end; false at the end of the input.
     // A line longer than kLongestLine comes back empty with tooLong set
@@ -75,7 +77,7 @@ class LineReader {
     bool fill();
 
     int fd_;
-    Output& answers_;
+    std::function<void()> beforeWaiting_;
     char block_[1 << 16];
     std::size_t at_ = 0, end_ = 0;
     bool started_ = false, afterCR_ = false, ended_ = false;

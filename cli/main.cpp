@@ -6,6 +6,7 @@
 #include "options.h"
 #include "platform/diag.h"
 #include "platform/fpu.h"
+#include "tvp03.h"
 
 #include <string>
 #include <vector>
@@ -36,14 +37,10 @@ long run(const Options& o, Output& out, Output& err) {
         return runState(o, out, err);
     case Mode::Table:
         return runTable(o, out, err);
-    case Mode::Lines: {
-        LineReader in(STDIN_FILENO, out);
-        return runLines(o, in, out);
-    }
-    case Mode::Batch: {
-        LineReader in(STDIN_FILENO, out);
-        return runBatch(o, in, out);
-    }
+    case Mode::Lines:
+        return runLines(o, STDIN_FILENO, out, err);
+    case Mode::Batch:
+        return runBatch(o, STDIN_FILENO, out, err);
     }
     return 0;
 }
@@ -61,6 +58,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         const Options o = parseOptions(args);
+        SetSaturationReuse(o.reuse);
         const long failures = run(o, out, err);
         out.close();
         err.flush();

@@ -4,10 +4,13 @@
 #include "InputPairs.h"
 #include "PropRequest.h"
 #include "concat.h"
+#include "engine.h"
 #include "platform/errors.h"
 #include "records.h"
 
 #include <sstream>
+
+#include <unistd.h>
 
 namespace aqualis::cli {
 
@@ -42,7 +45,24 @@ std::vector<std::string_view> fieldsOf(std::string_view line) {
     }
 }
 
+unsigned jobsOf(const Options& o) {
+    return o.jobs ? o.jobs : onlineCores();
+}
+
+// A line of the input, or the mark of one too long to keep.
+struct Line {
+    std::string text;
+    bool tooLong = false;
+};
+
+constexpr const char* kTooLong = "line longer than 1 MiB";
+
 } // namespace
+
+unsigned onlineCores() {
+    const long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<unsigned>(n) : 1;
+}
 
 long runState(const Options& o, Output& out, Output& err) {
     WaterState w;
@@ -75,23 +95,41 @@ long runTable(const Options& o, Output& out, Output& err) {
     const PairInfo& pair = pairInfo(o.request.pair);
     const bool json = o.format == Format::Json;
     if (!json) out.line(csvHeader({pair.first, pair.second}, o.all, true));
-    long failures = 0;
-    for (double a : firsts)
-        for (double b : seconds) {
-            const std::vector<GivenValue> given = givenOf(o.request.pair, a, b);
+
+    struct Cell {
+        double a, b;
+    };
+    const auto failedCell = [&](const Cell& c, const std::string& message) {
+        const std::vector<GivenValue> given = givenOf(o.request.pair, c.a, c.b);
+        Answer answer;
+        answer.failed = true;
+        answer.err = concat({"aqualis-cli: ", info(pair.first).key, "=",
+                             numberText(c.a, Format::Json), " ", info(pair.second).key, "=",
+                             numberText(c.b, Format::Json), ": ", escapedControls(message), "\n"});
+        answer.out = (json ? jsonError(message, given) : csvErrorRow(message, o.all, given)) + "\n";
+        return answer;
+    };
+    Answers<Cell> answers(
+        jobsOf(o),
+        [&](const Cell& c) {
             try {
-                const WaterState w = solve(o.request.pair, a, b);
-                out.line(json ? jsonRecord(w, given) : csvRow(w, o.format, o.all, given, true));
+                const WaterState w = solve(o.request.pair, c.a, c.b);
+                const std::vector<GivenValue> given = givenOf(o.request.pair, c.a, c.b);
+                return Answer{
+                    (json ? jsonRecord(w, given) : csvRow(w, o.format, o.all, given, true)) + "\n",
+                    "",
+                    false,
+                    {}};
             } catch (const Error& e) {
-                ++failures;
-                err.line(concat({"aqualis-cli: ", info(pair.first).key, "=",
-                                 numberText(a, Format::Json), " ", info(pair.second).key, "=",
-                                 numberText(b, Format::Json), ": ", escapedControls(e.message())}));
-                out.line(json ? jsonError(e.message(), given)
-                              : csvErrorRow(e.message(), o.all, given));
+                return failedCell(c, e.message());
             }
-        }
-    return failures;
+        },
+        failedCell, out, err);
+    for (double a : firsts)
+        for (double b : seconds)
+            answers.add({a, b});
+    answers.finish();
+    return answers.failures();
 }
 
 std::string linesAnswer(const std::string& line, const Options& o, bool& failed) {
@@ -111,25 +149,46 @@ std::string linesAnswer(const std::string& line, const Options& o, bool& failed)
     return json ? jsonError(message) : csvErrorRow(message, o.all, {});
 }
 
-long runLines(const Options& o, LineReader& in, Output& out) {
-    if (o.format == Format::Csv) out.line(csvHeader({}, o.all, true));
-    long failures = 0;
-    std::string line;
-    bool tooLong = false;
-    while (in.next(line, tooLong)) {
-        bool failed = true;
-        std::string answer;
-        if (tooLong) {
-            const std::string message = "line longer than 1 MiB";
-            answer =
-                o.format == Format::Json ? jsonError(message) : csvErrorRow(message, o.all, {});
-        } else {
-            answer = linesAnswer(line, o, failed);
-        }
-        failures += failed;
-        out.line(answer);
+namespace {
+
+std::string linesError(const std::string& message, const Options& o) {
+    return o.format == Format::Json ? jsonError(message) : csvErrorRow(message, o.all, {});
+}
+
+// Reads every line into `answers`; before the reader waits for more input,
+// the answers so far are written out and flushed.
+void answerEveryLine(int fd, Answers<Line>& answers, Output& out) {
+    LineReader in(fd, [&] {
+        answers.finish();
+        out.flush();
+    });
+    Line line;
+    while (in.next(line.text, line.tooLong)) {
+        const std::size_t size = line.text.size();
+        answers.add(std::move(line), size);
+        line = Line{};
     }
-    return failures;
+    answers.finish();
+}
+
+} // namespace
+
+long runLines(const Options& o, int in, Output& out, Output& err) {
+    if (o.format == Format::Csv) out.line(csvHeader({}, o.all, true));
+    const auto refuse = [&](const Line&, const std::string& message) {
+        return Answer{linesError(message, o) + "\n", "", true, {}};
+    };
+    Answers<Line> answers(
+        jobsOf(o),
+        [&](const Line& line) {
+            if (line.tooLong) return refuse(line, kTooLong);
+            bool failed = true;
+            std::string text = linesAnswer(line.text, o, failed);
+            return Answer{text + "\n", "", failed, {}};
+        },
+        refuse, out, err);
+    answerEveryLine(in, answers, out);
+    return answers.failures();
 }
 
 std::string batchLine(std::string_view line, Format format, bool& failed) {
@@ -149,18 +208,21 @@ std::string batchLine(std::string_view line, Format format, bool& failed) {
     }
 }
 
-long runBatch(const Options& o, LineReader& in, Output& out) {
-    long failures = 0;
-    std::string line;
-    bool tooLong = false;
-    while (in.next(line, tooLong)) {
-        bool failed = true;
-        const std::string answer =
-            tooLong ? batchError("line longer than 1 MiB") : batchLine(line, o.format, failed);
-        failures += failed;
-        out.line(answer);
-    }
-    return failures;
+long runBatch(const Options& o, int in, Output& out, Output& err) {
+    const auto refuse = [](const Line&, const std::string& message) {
+        return Answer{batchError(message) + "\n", "", true, {}};
+    };
+    Answers<Line> answers(
+        jobsOf(o),
+        [&](const Line& line) {
+            if (line.tooLong) return refuse(line, kTooLong);
+            bool failed = true;
+            std::string text = batchLine(line.text, o.format, failed);
+            return Answer{text + "\n", "", failed, {}};
+        },
+        refuse, out, err);
+    answerEveryLine(in, answers, out);
+    return answers.failures();
 }
 
 } // namespace aqualis::cli

@@ -9,10 +9,11 @@
 
 namespace aqualis::cli {
 
+// The requests of --lines and --batch come from the descriptor `in`.
 long runState(const Options& o, Output& out, Output& err);
 long runTable(const Options& o, Output& out, Output& err);
-long runLines(const Options& o, LineReader& in, Output& out);
-long runBatch(const Options& o, LineReader& in, Output& out);
+long runLines(const Options& o, int in, Output& out, Output& err);
+long runBatch(const Options& o, int in, Output& out, Output& err);
 
 // One line of the --lines mode and of the --batch mode, without its line
 // end (the record or answer for it).

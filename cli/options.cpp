@@ -13,10 +13,10 @@ namespace aqualis::cli {
 
 const char* const kUsage =
     "usage: aqualis-cli [--format text|full|json|csv] [--all] NAME=VALUE NAME=VALUE\n"
-    "       aqualis-cli [--format text|full|json|csv] [--all] [--max-rows N] table NAME=RANGE "
-    "NAME=RANGE\n"
-    "       aqualis-cli [--format json|csv] [--all] --lines < requests\n"
-    "       aqualis-cli [--format text|full] --batch < requests\n"
+    "       aqualis-cli [--format text|full|json|csv] [--all] [--max-rows N] [--jobs N] table "
+    "NAME=RANGE NAME=RANGE\n"
+    "       aqualis-cli [--format json|csv] [--all] [--jobs N] --lines < requests\n"
+    "       aqualis-cli [--format text|full] [--jobs N] --batch < requests\n"
     "       aqualis-cli --help | --version\n";
 
 namespace {
@@ -192,6 +192,20 @@ Options parseOptions(const std::vector<std::string>& args) {
                 throw UsageError(
                     concat({"--max-rows needs a positive whole number, not '", value, "'"}));
             o.maxRows = n;
+        } else if (arg == "--jobs" || arg.substr(0, 7) == "--jobs=") {
+            std::string_view value = arg.size() > 6 ? arg.substr(7) : std::string_view{};
+            if (arg == "--jobs") {
+                if (++i == args.size()) throw UsageError("--jobs needs a number of threads");
+                value = args[i];
+            }
+            unsigned n = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > 1024)
+                throw UsageError(
+                    concat({"--jobs needs a number of threads from 1 to 1024, not '", value, "'"}));
+            o.jobs = n;
+        } else if (arg == "--no-reuse") {
+            o.reuse = false;
         } else if (arg == "table" && rest.empty() && !table) {
             table = true;
         } else if (arg.substr(0, 1) == "-" && arg.find('=') == std::string_view::npos) {
@@ -285,6 +299,14 @@ A file of requests in the window's texts
   significant digits with --format full), or
     error  MESSAGE
   A failing line never stops the lines after it.
+
+Every core
+  A table, --lines and --batch answer on as many threads as the machine
+  has cores (--jobs N sets the number); the output is the same, in the
+  same order, as with --jobs 1. Requests at the same pressure as the one
+  before them reuse its saturated liquid and vapour, so a file whose lines
+  come in runs of one pressure (as a table's rows do) is answered faster;
+  --no-reuse solves every one afresh (the same answers, to compare).
 
 Input and output
   A line of requests ends at LF, CR LF or a lone CR; a UTF-8 byte-order

@@ -50,6 +50,8 @@ struct Options {
     bool all = false;      // --all: derived properties and saturation line in text and csv
     PairRequest request{}; // State and Table
     long long maxRows = kDefaultMaxRows; // Table: more rows is a usage error
+    unsigned jobs = 0;                   // threads; 0: one a core
+    bool reuse = true;                   // reuse the saturation line at a pressure
 };
 
 // The arguments after the program name. Raises UsageError.

@@ -12,3 +12,5 @@ for prog in "$build"/bench/bench_*; do
 done
 echo "== aqualis-cli --batch throughput"
 "$(dirname "$0")/../bench/batch_throughput.sh" "$build"
+echo "== aqualis-cli: saturation reuse and every core"
+"$(dirname "$0")/../bench/throughput.sh" "$build"

@@ -6,7 +6,10 @@
 #include "platform/errors.h"
 #include "platform/fpu.h"
 
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace aqualis {
@@ -412,9 +415,57 @@ void SolveSaturatedStates(std::int32_t requestOption) {
     solveSaturated(idealGasVolume(TSat, Target[0]), requestOption, SatVapour, 1.0);
 }
 
+namespace {
+
+// The last saturation block this thread solved: a pure function of the
+// pressure's double, kept for the next request at the same pressure (the
+// rows of a table, the runs of a sweep). A block whose solves wrote a line
+// is not kept, so that its line is written again as a fresh solve writes
+// it; one whose solves failed never gets here.
+struct SaturationBlock {
+    bool valid = false;
+    std::uint64_t pressureBits = 0;
+    double tsat = 0;
+    TStateVector liquid{}, vapour{};
+};
+thread_local SaturationBlock lastBlock;
+thread_local long reused = 0;
+std::atomic<bool> reuseBlocks{true};
+
+std::uint64_t bitsOf(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
+
+} // namespace
+
+void SetSaturationReuse(bool on) {
+    reuseBlocks.store(on, std::memory_order_relaxed);
+}
+
+bool SaturationReuse() {
+    return reuseBlocks.load(std::memory_order_relaxed);
+}
+
+long SaturationBlocksReused() {
+    return reused;
+}
+
 void SolveSaturationBlock(std::int32_t requestOption) {
+    const std::uint64_t p = bitsOf(Target[0]);
+    if (SaturationReuse() && lastBlock.valid && lastBlock.pressureBits == p) {
+        // The working state as the solves below would leave it.
+        TSat = lastBlock.tsat;
+        SatLiquid = lastBlock.liquid;
+        SatVapour = lastBlock.vapour;
+        Option = requestOption;
+        ++reused;
+        return;
+    }
+    lastBlock.valid = false;
+    const long linesBefore = diag::linesAsked();
     SolveSaturationTemperature();
     SolveSaturatedStates(requestOption);
+    if (diag::linesAsked() == linesBefore) lastBlock = {true, p, TSat, SatLiquid, SatVapour};
 }
 
 void FillState(double v, double T) {

@@ -79,8 +79,17 @@ void SolveSaturationTemperature();
 // SatLiquid and SatVapour at TSat and Target[0], each solved under option
 // 12 and filled with its flow exergy; Option is requestOption afterwards.
 void SolveSaturatedStates(std::int32_t requestOption);
-// Both of the above: everything that depends on the pressure alone.
+// Both of the above: everything that depends on the pressure alone. Each
+// thread keeps the last block it solved and reuses it, bit for bit, when
+// the next request has the same pressure to the bit (and the block wrote
+// no diagnostic line).
 void SolveSaturationBlock(std::int32_t requestOption);
+
+// Whether blocks are reused (on unless switched off, for comparisons).
+void SetSaturationReuse(bool on);
+bool SaturationReuse();
+// How many blocks this thread has reused.
+long SaturationBlocksReused();
 // State := the state at (v, T) with its flow exergy (elements 0 to 6).
 void FillState(double v, double T);
 // Region := two-phase; State := the mixture of the saturated states with

@@ -87,13 +87,27 @@ DescriptorSink& standardOutput() {
     return out;
 }
 std::atomic<Sink*> current{nullptr};
+thread_local Sink* threadSink = nullptr;
+thread_local long asked = 0;
 } // namespace
+
+ThreadSink::ThreadSink(Sink& sink) : previous_(threadSink) {
+    threadSink = &sink;
+}
+ThreadSink::~ThreadSink() {
+    threadSink = previous_;
+}
+
+long linesAsked() {
+    return asked;
+}
 
 void setSink(Sink* s) {
     current.store(s);
 }
 
 Sink& sink() {
+    if (threadSink) return *threadSink;
     Sink* s = current.load();
     return s ? *s : standardOutput();
 }
@@ -110,6 +124,7 @@ Silence::~Silence() {
 }
 
 void writeLine(std::string_view text) {
+    ++asked;
     if (silenced) return;
     sink().writeLine(text);
 }

@@ -50,12 +50,31 @@ class DescriptorSink : public Sink {
 
 // Where diagnostic lines go; the standard output unless replaced. The sink
 // is not owned: it must outlive its use. Passing nullptr restores the
-// standard output.
+// standard output. A thread's own sink (ThreadSink) comes first.
 void setSink(Sink* sink);
 Sink& sink();
 
 // Write one diagnostic line to the current sink.
 void writeLine(std::string_view text);
+
+// While one is alive, the lines its thread writes go to `sink` instead of
+// the process-wide one: a worker thread collects each request's lines, and
+// the thread that writes the answers writes them in the requests' order.
+class ThreadSink {
+  public:
+    explicit ThreadSink(Sink& sink);
+    ~ThreadSink();
+    ThreadSink(const ThreadSink&) = delete;
+    ThreadSink& operator=(const ThreadSink&) = delete;
+
+  private:
+    Sink* previous_;
+};
+
+// How many lines this thread has asked to write, silenced ones included: a
+// result that wrote one is not to be reused, so that reusing it never
+// leaves a line out.
+long linesAsked();
 
 // While one is alive on a thread, the lines that thread writes go nowhere:
 // for trial solves whose failure is expected and handled by the caller (a

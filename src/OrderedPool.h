@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Work on every core, answered in order.
+//
+// An OrderedPool runs `work` on items that one thread (its owner) submits,
+// on a number of threads of its own, and hands the results back to the
+// owner in the order the items were submitted. Items in flight are bounded
+// by the caller (inFlight()), so memory stays bounded however many come.
+// With no threads of its own the owner does the work itself, at submit.
+//
+// Each thread has its own working state of the calculation (tvpglob.h), so
+// requests on different threads never meet; `threadStart` runs first on
+// every thread of the pool (the floating-point setting of the program).
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace aqualis {
+
+template <class Item, class Result> class OrderedPool {
+  public:
+    using Work = std::function<Result(const Item&)>;
+
+    OrderedPool(unsigned threads, Work work, const std::function<void()>& threadStart = {})
+        : work_(std::move(work)) {
+        for (unsigned i = 0; i < threads; ++i)
+            threads_.emplace_back([this, threadStart] {
+                if (threadStart) threadStart();
+                run();
+            });
+    }
+
+    ~OrderedPool() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        workAvailable_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+    OrderedPool(const OrderedPool&) = delete;
+    OrderedPool& operator=(const OrderedPool&) = delete;
+
+    void submit(Item item) {
+        if (threads_.empty()) {
+            Slot slot{std::move(item)};
+            slot.result = work_(slot.item);
+            slot.done = true;
+            slots_.push_back(std::move(slot));
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            slots_.push_back(Slot{std::move(item)});
+        }
+        workAvailable_.notify_one();
+    }
+
+    std::size_t inFlight() const {
+        std::lock_guard lock(mutex_);
+        return slots_.size();
+    }
+
+    // The oldest item and its result, waiting for it; empty when nothing is
+    // in flight. An exception that left `work` leaves here.
+    std::optional<std::pair<Item, Result>> next() {
+        std::unique_lock lock(mutex_);
+        if (slots_.empty()) return std::nullopt;
+        resultReady_.wait(lock, [&] { return slots_.front().done; });
+        Slot slot = std::move(slots_.front());
+        slots_.pop_front();
+        if (firstFree_ > 0) --firstFree_;
+        if (slot.failure) std::rethrow_exception(slot.failure);
+        return std::pair<Item, Result>{std::move(slot.item), std::move(*slot.result)};
+    }
+
+    // Whether the oldest result is there to take without waiting.
+    bool oldestReady() const {
+        std::lock_guard lock(mutex_);
+        return !slots_.empty() && slots_.front().done;
+    }
+
+  private:
+    struct Slot {
+        Item item;
+        std::optional<Result> result{};
+        bool done = false, claimed = false;
+        std::exception_ptr failure{};
+    };
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            workAvailable_.wait(lock,
+                                [&] { return stopping_ || firstUnclaimed() != slots_.end(); });
+            if (stopping_) return;
+            auto slot = firstUnclaimed();
+            slot->claimed = true;
+            Slot* s = &*slot; // a deque keeps its elements in place while it grows at the ends
+            lock.unlock();
+            std::optional<Result> result;
+            std::exception_ptr failure;
+            try {
+                result = work_(s->item);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            s->result = std::move(result);
+            s->failure = failure;
+            s->done = true;
+            if (s == &slots_.front()) resultReady_.notify_one();
+        }
+    }
+
+    typename std::deque<Slot>::iterator firstUnclaimed() {
+        // Claimed slots are a prefix of the queue but for the owner's pops.
+        while (firstFree_ < slots_.size() && slots_[firstFree_].claimed)
+            ++firstFree_;
+        return slots_.begin() + static_cast<std::ptrdiff_t>(firstFree_);
+    }
+
+    Work work_;
+    mutable std::mutex mutex_;
+    std::condition_variable workAvailable_, resultReady_;
+    std::deque<Slot> slots_;
+    std::size_t firstFree_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+} // namespace aqualis
