@@ -10,7 +10,11 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake make g++ pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev \
            qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation \
-           xvfb xauth locales clang libclang-rt-14-dev
+           xvfb xauth locales clang libclang-rt-14-dev time \
+           python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest \
+           python3-setuptools python3-pip python3-venv python3-pandas python3-matplotlib \
+           python3-dask python3-distributed python3-nbconvert jupyter-nbconvert \
+           python3-ipykernel python3-iapws
 
 FUZZ_SECONDS ?= 30
 
@@ -30,7 +34,7 @@ build: deps
 # thread-local working state as null.
 sanitize: deps
 	CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DAQUALIS_SANITIZE=ON -DAQUALIS_GUI=OFF -DAQUALIS_BENCH=OFF
+	    -DAQUALIS_SANITIZE=ON -DAQUALIS_GUI=OFF -DAQUALIS_BENCH=OFF -DAQUALIS_PYTHON=OFF
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	    ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 build=build-fuzz
-CXX=clang++ cmake -S . -B "$build" -DAQUALIS_FUZZ=ON -DAQUALIS_GUI=OFF \
+CXX=clang++ cmake -S . -B "$build" -DAQUALIS_FUZZ=ON -DAQUALIS_GUI=OFF -DAQUALIS_PYTHON=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 for target in "$build"/fuzz/fuzz_*; do
