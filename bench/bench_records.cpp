@@ -58,7 +58,7 @@ void BM_FullRecord(benchmark::State& state) {
     for (auto _ : state) {
         const bench::Request& q = requests[i];
         const WaterState w = SolveStateFromUser(InputPair::pT, q.p * 10, q.value);
-        benchmark::DoNotOptimize(cli::jsonRecord(w));
+        benchmark::DoNotOptimize(cli::jsonRecord(w, cli::Style{}));
         if (++i == requests.size()) i = 0;
     }
 }

@@ -16,13 +16,26 @@ namespace aqualis::cli {
 
 namespace {
 
-WaterState solve(InputPair pair, double first, double second) {
-    return SolveStateFromUser(pair, first, second);
+Style styleOf(const Options& o) {
+    return {o.format, o.all, o.units};
 }
 
-std::vector<GivenValue> givenOf(InputPair pair, double first, double second) {
+// The state of a request's two texts, each read with its unit.
+WaterState solve(const PairRequest& r, const Units& units) {
+    const PairInfo& i = pairInfo(r.pair);
+    return SolveStateInUnits(r.pair, valueOf(i.first, r.first, units),
+                             valueOf(i.second, r.second, units));
+}
+
+// A table's given values as its records show them, in the output's units.
+std::vector<AxisValue> axisValues(InputPair pair, const GivenValue& a, const GivenValue& b,
+                                  const Units& units) {
     const PairInfo& i = pairInfo(pair);
-    return {{i.first, first}, {i.second, second}};
+    const auto inOutput = [&](Quantity q, const GivenValue& g) {
+        if (g.unit == &units.of(q)) return g.value;
+        return Units::fromWindow(q, Units::toWindow(q, g.value, *g.unit), units.of(q));
+    };
+    return {{i.first, inOutput(i.first, a)}, {i.second, inOutput(i.second, b)}};
 }
 
 // Splits a --lines request at blanks and tabs.
@@ -65,68 +78,71 @@ unsigned onlineCores() {
 }
 
 long runState(const Options& o, Output& out, Output& err) {
+    const Style style = styleOf(o);
     WaterState w;
     try {
-        w = solve(o.request.pair, valueOf(o.request.first), valueOf(o.request.second));
+        w = solve(o.request, o.units);
     } catch (const Error& e) {
         err.line("aqualis-cli: " + escapedControls(e.message()));
         return 1;
     }
     switch (o.format) {
     case Format::Json:
-        out.line(jsonRecord(w));
+        out.line(jsonRecord(w, style));
         break;
     case Format::Csv:
-        out.line(csvHeader({}, o.all, false));
-        out.line(csvRow(w, Format::Csv, o.all, {}, false));
+        out.line(csvHeader({}, style, false));
+        out.line(csvRow(w, style, {}, false));
         break;
     case Format::Text:
     case Format::Full:
-        out.write(textRecord(w, o.format, o.all));
+        out.write(textRecord(w, style));
         break;
     }
     return 0;
 }
 
 long runTable(const Options& o, Output& out, Output& err) {
-    const std::vector<double> firsts = rangeValues(o.request.first);
-    const std::vector<double> seconds = rangeValues(o.request.second);
-    checkTableSize(firsts.size(), seconds.size(), o.maxRows);
     const PairInfo& pair = pairInfo(o.request.pair);
+    const std::vector<GivenValue> firsts = rangeValues(pair.first, o.request.first, o.units);
+    const std::vector<GivenValue> seconds = rangeValues(pair.second, o.request.second, o.units);
+    checkTableSize(firsts.size(), seconds.size(), o.maxRows);
+    const Style style = styleOf(o);
     const bool json = o.format == Format::Json;
-    if (!json) out.line(csvHeader({pair.first, pair.second}, o.all, true));
+    if (!json) out.line(csvHeader({pair.first, pair.second}, style, true));
 
     struct Cell {
-        double a, b;
+        GivenValue a, b;
     };
     const auto failedCell = [&](const Cell& c, const std::string& message) {
-        const std::vector<GivenValue> given = givenOf(o.request.pair, c.a, c.b);
+        const std::vector<AxisValue> given = axisValues(o.request.pair, c.a, c.b, o.units);
         Answer answer;
         answer.failed = true;
         answer.err = concat({"aqualis-cli: ", info(pair.first).key, "=",
-                             numberText(c.a, Format::Json), " ", info(pair.second).key, "=",
-                             numberText(c.b, Format::Json), ": ", escapedControls(message), "\n"});
-        answer.out = (json ? jsonError(message, given) : csvErrorRow(message, o.all, given)) + "\n";
+                             numberText(c.a.value, Format::Json), c.a.unit->name, " ",
+                             info(pair.second).key, "=", numberText(c.b.value, Format::Json),
+                             c.b.unit->name, ": ", escapedControls(message), "\n"});
+        answer.out = (json ? jsonError(message, given) : csvErrorRow(message, style, given)) + "\n";
         return answer;
     };
     Answers<Cell> answers(
         jobsOf(o),
         [&](const Cell& c) {
             try {
-                const WaterState w = solve(o.request.pair, c.a, c.b);
-                const std::vector<GivenValue> given = givenOf(o.request.pair, c.a, c.b);
-                return Answer{
-                    (json ? jsonRecord(w, given) : csvRow(w, o.format, o.all, given, true)) + "\n",
-                    "",
-                    false,
-                    {}};
+                const WaterState w = SolveStateInUnits(o.request.pair, c.a, c.b);
+                const std::vector<AxisValue> given = axisValues(o.request.pair, c.a, c.b, o.units);
+                return Answer{(json ? jsonRecord(w, style, given) : csvRow(w, style, given, true)) +
+                                  "\n",
+                              "",
+                              false,
+                              {}};
             } catch (const Error& e) {
                 return failedCell(c, e.message());
             }
         },
         failedCell, out, err);
-    for (double a : firsts)
-        for (double b : seconds)
+    for (const GivenValue& a : firsts)
+        for (const GivenValue& b : seconds)
             answers.add({a, b});
     answers.finish();
     return answers.failures();
@@ -134,25 +150,26 @@ long runTable(const Options& o, Output& out, Output& err) {
 
 std::string linesAnswer(const std::string& line, const Options& o, bool& failed) {
     const bool json = o.format == Format::Json;
+    const Style style{Format::Csv, o.all, o.units};
     failed = true;
     std::string message;
     try {
-        const PairRequest r = pairOfAssignments(words(line));
-        const WaterState w = solve(r.pair, valueOf(r.first), valueOf(r.second));
+        const WaterState w = solve(pairOfAssignments(words(line)), o.units);
         failed = false;
-        return json ? jsonRecord(w) : csvRow(w, Format::Csv, o.all, {}, true);
+        return json ? jsonRecord(w, style) : csvRow(w, style, {}, true);
     } catch (const UsageError& e) {
         message = e.what();
     } catch (const Error& e) {
         message = e.message();
     }
-    return json ? jsonError(message) : csvErrorRow(message, o.all, {});
+    return json ? jsonError(message) : csvErrorRow(message, style, {});
 }
 
 namespace {
 
 std::string linesError(const std::string& message, const Options& o) {
-    return o.format == Format::Json ? jsonError(message) : csvErrorRow(message, o.all, {});
+    return o.format == Format::Json ? jsonError(message)
+                                    : csvErrorRow(message, Style{Format::Csv, o.all, o.units}, {});
 }
 
 // Reads every line into `answers`; before the reader waits for more input,
@@ -174,7 +191,7 @@ void answerEveryLine(int fd, Answers<Line>& answers, Output& out) {
 } // namespace
 
 long runLines(const Options& o, int in, Output& out, Output& err) {
-    if (o.format == Format::Csv) out.line(csvHeader({}, o.all, true));
+    if (o.format == Format::Csv) out.line(csvHeader({}, styleOf(o), true));
     const auto refuse = [&](const Line&, const std::string& message) {
         return Answer{linesError(message, o) + "\n", "", true, {}};
     };

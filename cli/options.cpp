@@ -12,7 +12,8 @@
 namespace aqualis::cli {
 
 const char* const kUsage =
-    "usage: aqualis-cli [--format text|full|json|csv] [--all] NAME=VALUE NAME=VALUE\n"
+    "usage: aqualis-cli [--format text|full|json|csv] [--all] [--units SYSTEM] [--unit Q=UNIT]\n"
+    "                   NAME=VALUE NAME=VALUE\n"
     "       aqualis-cli [--format text|full|json|csv] [--all] [--max-rows N] [--jobs N] table "
     "NAME=RANGE NAME=RANGE\n"
     "       aqualis-cli [--format json|csv] [--all] [--jobs N] --lines < requests\n"
@@ -107,14 +108,36 @@ PairRequest pairOfAssignments(const std::vector<std::string>& texts) {
     return {*pair, inOrder ? a->value : b->value, inOrder ? b->value : a->value};
 }
 
-double valueOf(const std::string& text) {
-    return text::readDouble(text, '.');
+namespace {
+
+// A range's text and the unit after it, where one is.
+std::pair<std::string, std::string> splitUnit(const std::string& text) {
+    const std::size_t last = text.find_last_of("0123456789.");
+    if (last == std::string::npos || last + 1 == text.size()) return {text, ""};
+    std::string unit = text.substr(last + 1);
+    while (!unit.empty() && unit.front() == ' ')
+        unit.erase(0, 1);
+    return {text.substr(0, last + 1), unit};
 }
 
-std::vector<double> rangeValues(const std::string& text) {
+} // namespace
+
+GivenValue valueOf(Quantity q, const std::string& text, const Units& units) {
+    const NumberWithUnit n = ReadNumberWithUnit(text);
+    return {n.value, &UnitForGiven(q, n.unit, units)};
+}
+
+std::vector<GivenValue> rangeValues(Quantity q, const std::string& given, const Units& units) {
     const auto noRange = [&] {
-        return UsageError("'" + text + "' is no range (START:STOP:STEP or a,b,c)");
+        return UsageError("'" + given + "' is no range (START:STOP:STEP or a,b,c)");
     };
+    const auto [text, unitName] = splitUnit(given);
+    const Unit* unit = nullptr;
+    try {
+        unit = &UnitForGiven(q, unitName, units);
+    } catch (const Error& e) {
+        throw UsageError(e.message());
+    }
     std::vector<double> values;
     const auto colon = split(text, ':');
     if (colon.size() == 3) {
@@ -128,17 +151,20 @@ std::vector<double> rangeValues(const std::string& text) {
                 {"'", text, "' has more than ", std::to_string(kLongestAxis + 1), " values"}));
         for (long k = 0; k <= static_cast<long>(count); ++k)
             values.push_back(rangeValue(*start + k * *step));
-        return values;
-    }
-    if (colon.size() != 1) throw noRange();
-    for (std::string_view item : split(text, ',')) {
-        try {
-            values.push_back(text::readDouble(item, '.'));
-        } catch (const Error&) {
-            throw noRange();
+    } else {
+        if (colon.size() != 1) throw noRange();
+        for (std::string_view item : split(text, ',')) {
+            try {
+                values.push_back(text::readDouble(item, '.'));
+            } catch (const Error&) {
+                throw noRange();
+            }
         }
     }
-    return values;
+    std::vector<GivenValue> out;
+    for (double v : values)
+        out.push_back({v, unit});
+    return out;
 }
 
 void checkTableSize(std::size_t first, std::size_t second, long long maxRows) {
@@ -150,9 +176,36 @@ void checkTableSize(std::size_t first, std::size_t second, long long maxRows) {
                              " (--max-rows N raises the limit)"}));
 }
 
+namespace {
+
+std::string systemNames() {
+    std::string out;
+    for (std::string_view n : Units::SystemNames()) {
+        if (!out.empty()) out += ", ";
+        out += n;
+    }
+    return out;
+}
+
+// "p=kPa": q's unit from now on.
+void override(Units& units, std::string_view spec) {
+    const auto eq = spec.find('=');
+    const auto q =
+        eq == std::string_view::npos ? std::nullopt : quantityWithKey(spec.substr(0, eq));
+    if (!q) throw UsageError(concat({"--unit needs QUANTITY=UNIT, not '", spec, "'"}));
+    try {
+        SetUnit(units, *q, spec.substr(eq + 1));
+    } catch (const Error& e) {
+        throw UsageError(e.message());
+    }
+}
+
+} // namespace
+
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
-    bool batch = false, lines = false, table = false;
+    bool batch = false, lines = false, table = false, systemGiven = false;
+    std::vector<std::string_view> overrides;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -206,6 +259,25 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.jobs = n;
         } else if (arg == "--no-reuse") {
             o.reuse = false;
+        } else if (arg == "--units" || arg.substr(0, 8) == "--units=") {
+            std::string_view name = arg.size() > 7 ? arg.substr(8) : std::string_view{};
+            if (arg == "--units") {
+                if (++i == args.size()) throw UsageError("--units needs a system");
+                name = args[i];
+            }
+            const auto system = Units::System(name);
+            if (!system)
+                throw UsageError(concat(
+                    {"unknown unit system '", name, "' (the systems are ", systemNames(), ")"}));
+            o.units = *system;
+            systemGiven = true;
+        } else if (arg == "--unit" || arg.substr(0, 7) == "--unit=") {
+            std::string_view spec = arg.size() > 6 ? arg.substr(7) : std::string_view{};
+            if (arg == "--unit") {
+                if (++i == args.size()) throw UsageError("--unit needs QUANTITY=UNIT");
+                spec = args[i];
+            }
+            overrides.emplace_back(spec);
         } else if (arg == "table" && rest.empty() && !table) {
             table = true;
         } else if (arg.substr(0, 1) == "-" && arg.find('=') == std::string_view::npos) {
@@ -215,6 +287,11 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (batch + lines + table > 1) throw UsageError("choose one of table, --batch and --lines");
+    // The overrides after the system, whatever their order on the line.
+    for (std::string_view spec : overrides)
+        override(o.units, spec);
+    if (batch && (systemGiven || !overrides.empty()))
+        throw UsageError("--batch reads and writes the window's texts, in the window's units");
     if (batch || lines) {
         if (!rest.empty())
             throw UsageError(std::string(batch ? "--batch" : "--lines") +
@@ -232,7 +309,7 @@ Options parseOptions(const std::vector<std::string>& args) {
 
 std::string helpText() {
     std::string help = kUsage;
-    help += R"(
+    help += R"help(
 The thermodynamic properties of water and steam, from the triple point to
 190 bar and 1300 degC, by the same calculation as the AQUALIS window.
 Numbers are read and written with "." as the decimal separator.
@@ -300,6 +377,30 @@ A file of requests in the window's texts
     error  MESSAGE
   A failing line never stops the lines after it.
 
+Units
+  --units SYSTEM chooses the units of what is given and what is written:
+    window  bar, degC, kJ/kg, kJ/(kg K), m3/kg, kg/m3, m/s (the default,
+            the window's)
+    si      Pa, K, J/kg, J/(kg K), m3/kg, kg/m3, m/s
+    mpa     MPa, degC, kJ/kg, kJ/(kg K), m3/kg, kg/m3, m/s
+    us      psia, degF, Btu/lbm, Btu/(lbm R), ft3/lbm, lbm/ft3, ft/s
+  (mu_jt in K/bar, K/Pa, K/MPa or R/psi; kappa_t in 1/bar, 1/Pa, 1/MPa or
+  1/psi; beta in 1/K or 1/R), and --unit Q=UNIT one quantity's unit
+  (--unit p=kPa). A value may carry its unit: p=14.7psia, p=101.325kPa,
+  T=212F, T=373.15K, h=1150Btu/lbm, p=1atm; a range one after it for all
+  its values (p=10:190:20psia). The units:
+    pressure          Pa, kPa, MPa, bar, atm, psia (psi)
+    temperature       K, degC (C, °C), degF (F, °F), degR (R, °R)
+    energy per mass   J/kg, kJ/kg, Btu/lbm
+    entropy, cp, cv   J/(kg K), kJ/(kg K), Btu/(lbm R)  (kJ/kgK, kJ/kg/K too)
+    specific volume   m3/kg, cm3/g, ft3/lbm
+    density           kg/m3, g/cm3, lbm/ft3
+    speed             m/s, ft/s
+  JSON records name the unit of every key in "units"; CSV headers carry it
+  in brackets (p [psia]). A pressure or temperature outside the range in
+  another unit is refused in that unit ("pressure 3000 psia is above the
+  admitted 2755.7 psia (190 bar)"). --batch keeps the window's units.
+
 Every core
   A table, --lines and --batch answer on as many threads as the machine
   has cores (--jobs N sets the number); the output is the same, in the
@@ -323,7 +424,7 @@ The solvers' diagnostic lines go to standard error. Exit status:
   3    the results could not be written, or the requests not read (the
        reason is on standard error)
   141  the reader of the results went away (a closed pipe, as with head)
-)";
+)help";
     return help;
 }
 

@@ -5,6 +5,7 @@
 
 #include "InputPairs.h"
 #include "Quantities.h"
+#include "Units.h"
 
 #include <optional>
 #include <stdexcept>
@@ -52,6 +53,7 @@ struct Options {
     long long maxRows = kDefaultMaxRows; // Table: more rows is a usage error
     unsigned jobs = 0;                   // threads; 0: one a core
     bool reuse = true;                   // reuse the saturation line at a pressure
+    Units units;                         // --units and --unit
 };
 
 // The arguments after the program name. Raises UsageError.
@@ -64,13 +66,16 @@ std::optional<Assignment> assignmentOf(std::string_view text, std::string& why);
 // UsageError with the reason.
 PairRequest pairOfAssignments(const std::vector<std::string>& texts);
 
-// A value as a double: the window's number grammar with "." as the
-// separator, correctly rounded. Raises the program's Error.
-double valueOf(const std::string& text);
+// A value of q as a double: the window's number grammar with "." as the
+// separator, correctly rounded, and after it a unit of q ("14.7psia"), else
+// the unit `units` gives q. Raises the program's Error, for an unknown unit
+// one that lists q's units.
+GivenValue valueOf(Quantity q, const std::string& text, const Units& units);
 
 // The values of a table's axis: "START:STOP:STEP" (STOP included) or a
-// comma list "a,b,c", at most 100,001 of them. Raises UsageError.
-std::vector<double> rangeValues(const std::string& text);
+// comma list "a,b,c", at most 100,001 of them, and a unit of q after them
+// for all ("10:190:20psia"). Raises UsageError.
+std::vector<GivenValue> rangeValues(Quantity q, const std::string& text, const Units& units);
 
 // Refuses a table of more than maxRows rows, with the count. Raises
 // UsageError.

@@ -31,15 +31,31 @@ std::string trimmedE(long double value) {
     return t.substr(t.find_first_not_of(' '));
 }
 
-// A quantity of the state in the user's unit and the format. The "%15.5e"
-// text is formed from the extended value, as the window forms it.
-std::string userText(Quantity q, double calculated, Format format) {
-    if (format == Format::Text) return trimmedE(toUserUnit(q, calculated));
-    return numberText(userValueOf(q, calculated), format);
+// A quantity of the state in the style's unit and format. In the window's
+// unit the "%15.5e" text is formed from the extended value, as the window
+// forms it.
+std::string userText(Quantity q, double calculated, const Style& style) {
+    if (style.format == Format::Text && style.units.isWindow(q))
+        return trimmedE(toUserUnit(q, calculated));
+    return numberText(style.units.fromCalculation(q, calculated), style.format);
 }
 
-std::string optionalText(Quantity q, const std::optional<double>& calculated, Format format) {
-    return calculated ? userText(q, *calculated, format) : std::string();
+std::string optionalText(Quantity q, const std::optional<double>& calculated, const Style& style) {
+    return calculated ? userText(q, *calculated, style) : std::string();
+}
+
+// A quantity's label: the window's own in its unit, else its name with the
+// unit it is in.
+std::string labelOf(Quantity q, const Units& units) {
+    if (units.isWindow(q) || info(q).dimension == Dimension::None)
+        return std::string(info(q).label);
+    return concat({info(q).name, " (", units.of(q).symbol, ")"});
+}
+
+// A CSV column: the key, and the unit in brackets where there is one.
+std::string column(std::string_view key, const Unit& unit) {
+    if (unit.dimension == Dimension::None) return std::string(key);
+    return concat({key, " [", unit.name, "]"});
 }
 
 // Quantities of the state itself in the order of the table; the region
@@ -101,20 +117,30 @@ void appendKey(std::string& out, std::string_view key, std::string_view suffix =
     out += "\": ";
 }
 
-void appendMembers(std::string& out, const std::vector<GivenValue>& given) {
-    for (const GivenValue& g : given) {
+void appendMembers(std::string& out, const std::vector<AxisValue>& given) {
+    for (const AxisValue& g : given) {
         appendKey(out, info(g.quantity).key, "_in");
         appendShortest(out, g.value);
         out += ", ";
     }
 }
 
-void appendPhase(std::string& out, const SaturatedPhase& phase) {
+void appendPhase(std::string& out, const SaturatedPhase& phase, const Units& units) {
     out += '{';
     for (Quantity q : kPhase) {
         if (q != kPhase.front()) out += ", ";
         appendKey(out, info(q).key);
-        appendShortest(out, userValueOf(q, phase.value(q)));
+        appendShortest(out, units.fromCalculation(q, phase.value(q)));
+    }
+    out += '}';
+}
+
+void appendUnits(std::string& out, const Units& units) {
+    out += '{';
+    for (const QuantityInfo& i : quantities::kTable) {
+        if (i.id != quantities::kTable.front().id) out += ", ";
+        appendKey(out, i.key);
+        out += jsonString(units.of(i.id).name);
     }
     out += '}';
 }
@@ -208,16 +234,18 @@ std::string csvField(std::string_view text) {
     return quoted(text);
 }
 
-std::string jsonRecord(const WaterState& w, const std::vector<GivenValue>& given) {
+std::string jsonRecord(const WaterState& w, const Style& style,
+                       const std::vector<AxisValue>& given) {
+    const Units& units = style.units;
     std::string out;
-    out.reserve(1536);
+    out.reserve(2048);
     out += '{';
     appendMembers(out, given);
     for (const QuantityInfo& i : quantities::kTable) {
         if (i.id != quantities::kTable.front().id) out += ", ";
         appendKey(out, i.key);
-        if (const auto v = w.userValue(i.id))
-            appendShortest(out, *v);
+        if (const auto v = w.value(i.id))
+            appendShortest(out, units.fromCalculation(i.id, *v));
         else
             out += "null";
         if (i.id == Quantity::x) {
@@ -230,18 +258,20 @@ std::string jsonRecord(const WaterState& w, const std::vector<GivenValue>& given
         }
     }
     out += ", \"sat\": {\"T\": ";
-    appendShortest(out, w.sat.T);
+    appendShortest(out, units.fromCalculation(Quantity::T, w.sat.T));
     out += ", \"hfg\": ";
-    appendShortest(out, w.sat.hfg);
+    appendShortest(out, units.fromCalculation(Quantity::h, w.sat.hfg));
     out += ", \"liquid\": ";
-    appendPhase(out, w.sat.liquid);
+    appendPhase(out, w.sat.liquid, units);
     out += ", \"vapour\": ";
-    appendPhase(out, w.sat.vapour);
-    out += "}}";
+    appendPhase(out, w.sat.vapour, units);
+    out += "}, \"units\": ";
+    appendUnits(out, units);
+    out += '}';
     return out;
 }
 
-std::string jsonError(const std::string& message, const std::vector<GivenValue>& given) {
+std::string jsonError(const std::string& message, const std::vector<AxisValue>& given) {
     std::string out = "{";
     appendMembers(out, given);
     return out + "\"error\": " + jsonString(message) + "}";
@@ -249,21 +279,22 @@ std::string jsonError(const std::string& message, const std::vector<GivenValue>&
 
 namespace {
 
-std::vector<std::string> csvColumns(bool all) {
+std::vector<std::string> csvColumns(const Style& style) {
+    const Units& units = style.units;
     std::vector<std::string> columns;
-    for (Quantity q : stateQuantities(all)) {
-        columns.emplace_back(info(q).key);
+    for (Quantity q : stateQuantities(style.all)) {
+        columns.push_back(column(info(q).key, units.of(q)));
         if (q == Quantity::x) {
             columns.emplace_back("region");
-            if (all) columns.emplace_back("region_name");
+            if (style.all) columns.emplace_back("region_name");
         }
     }
-    if (all) {
-        columns.emplace_back("sat.T");
-        columns.emplace_back("sat.hfg");
+    if (style.all) {
+        columns.push_back(column("sat.T", units.of(Quantity::T)));
+        columns.push_back(column("sat.hfg", units.of(Quantity::h)));
         for (const char* phase : {"sat.liquid.", "sat.vapour."})
             for (Quantity q : kPhase)
-                columns.push_back(phase + std::string(info(q).key));
+                columns.push_back(column(phase + std::string(info(q).key), units.of(q)));
     }
     return columns;
 }
@@ -277,75 +308,83 @@ std::string joined(const std::vector<std::string>& fields) {
     return out;
 }
 
-std::vector<std::string> givenFields(const std::vector<GivenValue>& given) {
+std::vector<std::string> givenFields(const std::vector<AxisValue>& given) {
     std::vector<std::string> out;
-    for (const GivenValue& g : given)
+    for (const AxisValue& g : given)
         out.push_back(numberText(g.value, Format::Csv));
     return out;
 }
 
 } // namespace
 
-std::string csvHeader(const std::vector<Quantity>& given, bool all, bool errorColumn) {
+std::string csvHeader(const std::vector<Quantity>& given, const Style& style, bool errorColumn) {
     std::vector<std::string> fields;
     for (Quantity q : given)
-        fields.push_back(std::string(info(q).key) + "_in");
-    for (const std::string& c : csvColumns(all))
+        fields.push_back(column(std::string(info(q).key) + "_in", style.units.of(q)));
+    for (const std::string& c : csvColumns(style))
         fields.push_back(c);
     if (errorColumn) fields.emplace_back("error");
     return joined(fields);
 }
 
-std::string csvRow(const WaterState& w, Format numbers, bool all,
-                   const std::vector<GivenValue>& given, bool errorColumn) {
+std::string csvRow(const WaterState& w, const Style& style, const std::vector<AxisValue>& given,
+                   bool errorColumn) {
     std::vector<std::string> fields = givenFields(given);
-    for (Quantity q : stateQuantities(all)) {
-        fields.push_back(optionalText(q, w.value(q), numbers));
+    for (Quantity q : stateQuantities(style.all)) {
+        fields.push_back(optionalText(q, w.value(q), style));
         if (q == Quantity::x) {
             fields.push_back(std::to_string(w.region));
-            if (all) fields.push_back(csvField(RegionName(w.region)));
+            if (style.all) fields.push_back(csvField(RegionName(w.region)));
         }
     }
-    if (all) {
-        fields.push_back(numberText(w.sat.T, numbers));
-        fields.push_back(numberText(w.sat.hfg, numbers));
+    if (style.all) {
+        fields.push_back(userText(Quantity::T, w.sat.T, style));
+        fields.push_back(userText(Quantity::h, w.sat.hfg, style));
         for (const SaturatedPhase* phase : {&w.sat.liquid, &w.sat.vapour})
             for (Quantity q : kPhase)
-                fields.push_back(userText(q, phase->value(q), numbers));
+                fields.push_back(userText(q, phase->value(q), style));
     }
     if (errorColumn) fields.emplace_back();
     return joined(fields);
 }
 
-std::string csvErrorRow(const std::string& message, bool all,
-                        const std::vector<GivenValue>& given) {
+std::string csvErrorRow(const std::string& message, const Style& style,
+                        const std::vector<AxisValue>& given) {
     std::vector<std::string> fields = givenFields(given);
-    fields.resize(fields.size() + csvColumns(all).size());
+    fields.resize(fields.size() + csvColumns(style).size());
     fields.push_back(quoted(escapedControls(message)));
     return joined(fields);
 }
 
-std::string textRecord(const WaterState& w, Format numbers, bool all) {
+std::string textRecord(const WaterState& w, const Style& style) {
     struct Line {
         std::string label, first, second;
     };
+    const Units& units = style.units;
     std::vector<Line> lines;
     for (Quantity q : kWindowRows)
-        lines.push_back({std::string(info(q).label), userText(q, *w.value(q), numbers), ""});
+        lines.push_back({labelOf(q, units), userText(q, *w.value(q), style), ""});
     lines.push_back({"Region", RegionName(w.region), ""});
-    if (all) {
+    if (style.all) {
         for (Quantity q : quantities::kDerived) {
             const auto v = w.value(q);
-            lines.push_back({std::string(info(q).label),
-                             v ? userText(q, *v, numbers) : std::string(kUndefined), ""});
+            lines.push_back(
+                {labelOf(q, units), v ? userText(q, *v, style) : std::string(kUndefined), ""});
         }
         lines.push_back({"Saturação à pressão do estado", "líquido", "vapor"});
-        lines.push_back({kSatTemperatureLabel, numberText(w.sat.T, numbers), ""});
-        lines.push_back({kEvaporationLabel, numberText(w.sat.hfg, numbers), ""});
+        const std::string satT =
+            units.isWindow(Quantity::T)
+                ? kSatTemperatureLabel
+                : concat({"Temperatura de saturação (", units.of(Quantity::T).symbol, ")"});
+        const std::string hfg =
+            units.isWindow(Quantity::h)
+                ? kEvaporationLabel
+                : concat({"Entalpia de vaporização (", units.of(Quantity::h).symbol, ")"});
+        lines.push_back({satT, userText(Quantity::T, w.sat.T, style), ""});
+        lines.push_back({hfg, userText(Quantity::h, w.sat.hfg, style), ""});
         for (Quantity q : kPhase)
-            lines.push_back({std::string(info(q).label),
-                             userText(q, w.sat.liquid.value(q), numbers),
-                             userText(q, w.sat.vapour.value(q), numbers)});
+            lines.push_back({labelOf(q, units), userText(q, w.sat.liquid.value(q), style),
+                             userText(q, w.sat.vapour.value(q), style)});
     }
     std::size_t width = 26, firstWidth = 0;
     for (const Line& l : lines) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "PropRequest.h"
+#include "Units.h"
 #include "WaterState.h"
 #include "options.h"
 
@@ -14,6 +15,14 @@
 #include <vector>
 
 namespace aqualis::cli {
+
+// How records are written: the numbers' format, whether with every
+// quantity (--all), and in which units.
+struct Style {
+    Format format = Format::Text;
+    bool all = false;
+    Units units;
+};
 
 // A number in a format: the "%15.5e" text without its leading blanks
 // (Text), 17 significant digits (Full), or the shortest text that reads
@@ -32,28 +41,34 @@ std::string jsonString(std::string_view text);
 // or a line end.
 std::string csvField(std::string_view text);
 
-// A given value of a table, as a JSON member or the first CSV fields.
-struct GivenValue {
+// A given value of a table, in the style's unit of its quantity: a JSON
+// member (key + "_in") or the first CSV fields.
+struct AxisValue {
     Quantity quantity;
     double value;
 };
 
-// The JSON record of a state with every quantity, after the given values.
-std::string jsonRecord(const WaterState& w, const std::vector<GivenValue>& given = {});
-std::string jsonError(const std::string& message, const std::vector<GivenValue>& given = {});
+// The JSON record of a state with every quantity, after the given values,
+// and "units", the unit of every quantity's key.
+std::string jsonRecord(const WaterState& w, const Style& style,
+                       const std::vector<AxisValue>& given = {});
+std::string jsonError(const std::string& message, const std::vector<AxisValue>& given = {});
 
 // The CSV header and rows: the given values' columns (key + "_in"), the
-// quantities (v to region; with `all` every one), and with `errorColumn` a
-// last column for a failure's message.
-std::string csvHeader(const std::vector<Quantity>& given, bool all, bool errorColumn);
-std::string csvRow(const WaterState& w, Format numbers, bool all,
-                   const std::vector<GivenValue>& given, bool errorColumn);
-std::string csvErrorRow(const std::string& message, bool all, const std::vector<GivenValue>& given);
+// quantities (v to region; with `all` every one), each with its unit in
+// brackets ("p [bar]"), and with `errorColumn` a last column for a
+// failure's message.
+std::string csvHeader(const std::vector<Quantity>& given, const Style& style, bool errorColumn);
+std::string csvRow(const WaterState& w, const Style& style, const std::vector<AxisValue>& given,
+                   bool errorColumn);
+std::string csvErrorRow(const std::string& message, const Style& style,
+                        const std::vector<AxisValue>& given);
 
 // The labelled lines of one state: the window's eight quantities top to
 // bottom and the region; with `all` the derived properties and the
-// saturated liquid and vapour.
-std::string textRecord(const WaterState& w, Format numbers, bool all);
+// saturated liquid and vapour. Labels in other units than the window's
+// name the unit they are in.
+std::string textRecord(const WaterState& w, const Style& style);
 
 // One answer of the batch mode: "ok", the region and the eight box texts
 // (or 17 significant digits), tab-separated; or "error" and the message.

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Options csv;
     csv.format = Format::Csv;
     csv.all = size % 2 == 1;
-    const long header = csvFields(csvHeader({}, csv.all, true));
+    const long header =
+        csvFields(csvHeader({}, Style{Format::Csv, csv.all, aqualis::Units()}, true));
     if (csvFields(linesAnswer(line, csv, failed)) != header) std::abort();
     return 0;
 }

@@ -9,7 +9,9 @@
 #include "platform/numtext.h"
 #include "tvp03.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace aqualis {
@@ -71,6 +73,13 @@ WaterState byOption(std::int32_t option, double p, double second) {
     std::int32_t region = 0;
     DetermineState(option, region, v);
     return CollectState(v, region);
+}
+
+// A state found by enthalpy or entropy, within the range from the triple
+// point (the window answers liquid below it as well).
+WaterState fromTheTriplePoint(WaterState w) {
+    if (w.vector[kTemperature] < kLowestSolvedTemperature) raise(ErrorKind::TemperatureRangeTriple);
+    return w;
 }
 
 // --- Saturation by temperature ---------------------------------------------------------
@@ -437,15 +446,17 @@ WaterState SolveState(InputPair pair, double first, double second) {
     switch (pair) {
     case InputPair::pT:
         requireFinite(first, second);
-        // The window limits the temperature to 1300 degC; here it is refused.
-        if (second > kHighestTemperature) raise(ErrorKind::TemperatureRange);
+        // The window limits the temperature to 1300 degC and takes any below
+        // the triple point; here both are refused.
+        if (!(second >= kTriplePointTemperature && second <= kHighestTemperature))
+            raise(ErrorKind::TemperatureRangeTriple);
         return byOption(kOptionTemperature, first, second);
     case InputPair::ph:
         requireFinite(first, second);
-        return byOption(kOptionEnthalpy, first, second);
+        return fromTheTriplePoint(byOption(kOptionEnthalpy, first, second));
     case InputPair::ps:
         requireFinite(first, second);
-        return byOption(kOptionEntropy, first, second);
+        return fromTheTriplePoint(byOption(kOptionEntropy, first, second));
     case InputPair::px:
         requireFinite(first, second);
         return byOption(kOptionQuality, first, second);
@@ -480,6 +491,51 @@ double fromUser(Quantity q, double value) {
 WaterState SolveStateFromUser(InputPair pair, double first, double second) {
     const PairInfo& i = pairInfo(pair);
     return SolveState(pair, fromUser(i.first, first), fromUser(i.second, second));
+}
+
+namespace {
+
+// The range of a given pressure or temperature, in the window's units.
+struct Range {
+    double lowest, highest;
+};
+
+std::optional<Range> rangeOf(Quantity q) {
+    if (q == Quantity::p)
+        return Range{store(toUserUnit(q, kLowestPressure)), store(toUserUnit(q, kHighestPressure))};
+    if (q == Quantity::T) return Range{kTriplePointTemperature, kHighestTemperature};
+    return std::nullopt;
+}
+
+// A value given in another unit than the window's, in the window's unit;
+// outside the range, refused in the unit it was given in.
+double inWindowUnit(Quantity q, const GivenValue& g) {
+    const Unit& window = WindowUnit(q);
+    if (g.unit == nullptr || g.unit == &window) return g.value;
+    requireFinite(g.value, 0);
+    double value = Units::toWindow(q, g.value, *g.unit);
+    if (const auto range = rangeOf(q)) {
+        // The bounds in the given unit, as the user reads them; a value
+        // within them is within the range, however its conversion rounds.
+        const double lowest = Units::fromWindow(q, range->lowest, *g.unit);
+        const double highest = Units::fromWindow(q, range->highest, *g.unit);
+        if (g.value < lowest || g.value > highest) {
+            const bool above = g.value > highest;
+            raise(ErrorKind::OutOfRangeInUnit,
+                  messages::outOfRangeInUnit(info(q).description, g.value, g.unit->name, above,
+                                             above ? highest : lowest,
+                                             above ? range->highest : range->lowest, window.name));
+        }
+        value = std::clamp(value, range->lowest, range->highest);
+    }
+    return value;
+}
+
+} // namespace
+
+WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second) {
+    const PairInfo& i = pairInfo(pair);
+    return SolveStateFromUser(pair, inWindowUnit(i.first, first), inWindowUnit(i.second, second));
 }
 
 } // namespace aqualis

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "Quantities.h"
+#include "Units.h"
 #include "WaterState.h"
 
 #include <array>
@@ -58,8 +59,20 @@ std::string PairNames();
 // Raises the program's Error when the request has no state in the range.
 WaterState SolveState(InputPair pair, double first, double second);
 
-// The same from values in the user's units (bar, degC, kJ/kg, kJ/(kg K),
+// The same from values in the window's units (bar, degC, kJ/kg, kJ/(kg K),
 // m3/kg, quality), each converted in extended precision and stored.
 WaterState SolveStateFromUser(InputPair pair, double first, double second);
+
+// A value given in a unit of its quantity.
+struct GivenValue {
+    double value;
+    const Unit* unit; // its quantity's, from Units.h
+};
+
+// The same from values in any units. A pressure or temperature outside the
+// admitted range in another unit than the window's is refused with a
+// message in that unit ("pressure 3000 psia is above the admitted 2755.7
+// psia (190 bar)").
+WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second);
 
 } // namespace aqualis

@@ -43,6 +43,21 @@ enum class Quantity {
 };
 inline constexpr int kQuantityCount = 18;
 
+// What a quantity measures, for its units (Units.h).
+enum class Dimension {
+    Pressure,
+    Temperature,
+    SpecificEnergy,  // u, h, ex, f, g
+    SpecificEntropy, // s, cp, cv: an energy per mass and temperature difference
+    SpecificVolume,
+    Density,
+    Speed,
+    PerPressure,           // kappa_t
+    TemperatureByPressure, // mu_jt: a temperature difference per pressure
+    PerTemperature,        // beta
+    None,                  // x, gamma
+};
+
 // From the calculation's unit to the user's: times or divided by an exact
 // integer.
 struct Scale {
@@ -62,6 +77,8 @@ struct QuantityInfo {
     Scale scale;
     int element;          // the element of a TStateVector that holds it, or -1
     std::string_view box; // the window's box that shows it, or ""
+    Dimension dimension;
+    std::string_view name; // the label without its unit, for labels in other units
 };
 
 namespace quantities {
@@ -80,19 +97,33 @@ inline constexpr std::array<QuantityInfo, kQuantityCount> kTable = {{
      "specific volume",
      {true, kCubicCmPerGramPerCubicMetrePerKg},
      kVolume,
-     "Ev"},
-    {Quantity::T, "T", "degC", "Temperatura (°C)", "temperature", kSame, kTemperature, "ET"},
-    {Quantity::p, "p", "bar", "Pressão (bar)", "pressure", {false, kBarPerMPa}, kPressure, "Ep"},
+     "Ev",
+     Dimension::SpecificVolume,
+     "Vol. Esp."},
+    {Quantity::T, "T", "degC", "Temperatura (°C)", "temperature", kSame, kTemperature, "ET",
+     Dimension::Temperature, "Temperatura"},
+    {Quantity::p,
+     "p",
+     "bar",
+     "Pressão (bar)",
+     "pressure",
+     {false, kBarPerMPa},
+     kPressure,
+     "Ep",
+     Dimension::Pressure,
+     "Pressão"},
     {Quantity::u, "u", "kJ/kg", "Energia Int. (kJ/kg)", "specific internal energy", kSame, kEnergy,
-     "eu"},
-    {Quantity::h, "h", "kJ/kg", "Entalpia (kJ/kg)", "specific enthalpy", kSame, kEnthalpy, "Eh"},
-    {Quantity::s, "s", "kJ/(kg K)", "Entropia (kJ/kg°C)", "specific entropy", kSame, kEntropy,
-     "Es"},
+     "eu", Dimension::SpecificEnergy, "Energia Int."},
+    {Quantity::h, "h", "kJ/kg", "Entalpia (kJ/kg)", "specific enthalpy", kSame, kEnthalpy, "Eh",
+     Dimension::SpecificEnergy, "Entalpia"},
+    {Quantity::s, "s", "kJ/(kg K)", "Entropia (kJ/kg°C)", "specific entropy", kSame, kEntropy, "Es",
+     Dimension::SpecificEntropy, "Entropia"},
     {Quantity::ex, "ex", "kJ/kg", "Exergia de fluxo (kJ/kg)",
-     "specific flow exergy (dead state 1.01325 bar, 298.15 K)", kSame, kExergy, "Eex"},
+     "specific flow exergy (dead state 1.01325 bar, 298.15 K)", kSame, kExergy, "Eex",
+     Dimension::SpecificEnergy, "Exergia de fluxo"},
     {Quantity::x, "x", "1", "(Meta)Título",
      "quality, or meta-quality (h - hf)/(hg - hf) outside the two-phase range", kSame, kQuality,
-     "ETit"},
+     "ETit", Dimension::None, "(Meta)Título"},
     {Quantity::rho,
      "rho",
      "kg/m3",
@@ -100,14 +131,19 @@ inline constexpr std::array<QuantityInfo, kQuantityCount> kTable = {{
      "density",
      {false, kKgPerCubicMetrePerGramPerCubicCm},
      -1,
-     ""},
+     "",
+     Dimension::Density,
+     "Massa específica"},
     {Quantity::cp, "cp", "kJ/(kg K)", "Calor específico cp (kJ/kg°C)",
-     "isobaric specific heat capacity", kSame, -1, ""},
+     "isobaric specific heat capacity", kSame, -1, "", Dimension::SpecificEntropy,
+     "Calor específico cp"},
     {Quantity::cv, "cv", "kJ/(kg K)", "Calor específico cv (kJ/kg°C)",
-     "isochoric specific heat capacity", kSame, -1, ""},
-    {Quantity::w, "w", "m/s", "Velocidade do som (m/s)", "speed of sound", kSame, -1, ""},
+     "isochoric specific heat capacity", kSame, -1, "", Dimension::SpecificEntropy,
+     "Calor específico cv"},
+    {Quantity::w, "w", "m/s", "Velocidade do som (m/s)", "speed of sound", kSame, -1, "",
+     Dimension::Speed, "Velocidade do som"},
     {Quantity::gamma, "gamma", "1", "Razão cp/cv", "ratio of the specific heats cp/cv", kSame, -1,
-     ""},
+     "", Dimension::None, "Razão cp/cv"},
     {Quantity::mu_jt,
      "mu_jt",
      "K/bar",
@@ -115,7 +151,9 @@ inline constexpr std::array<QuantityInfo, kQuantityCount> kTable = {{
      "Joule-Thomson coefficient (dT/dp at constant h)",
      {true, kBarPerMPa},
      -1,
-     ""},
+     "",
+     Dimension::TemperatureByPressure,
+     "Coef. Joule-Thomson"},
     {Quantity::kappa_t,
      "kappa_t",
      "1/bar",
@@ -123,12 +161,16 @@ inline constexpr std::array<QuantityInfo, kQuantityCount> kTable = {{
      "isothermal compressibility",
      {true, kBarPerMPa},
      -1,
-     ""},
+     "",
+     Dimension::PerPressure,
+     "Compressibilidade isotérmica"},
     {Quantity::beta, "beta", "1/K", "Coef. de expansão isobárica (1/K)",
-     "isobaric (volume) expansion coefficient", kSame, -1, ""},
+     "isobaric (volume) expansion coefficient", kSame, -1, "", Dimension::PerTemperature,
+     "Coef. de expansão isobárica"},
     {Quantity::f, "f", "kJ/kg", "Função de Helmholtz (kJ/kg)", "Helmholtz function u - Ts", kSame,
-     -1, ""},
-    {Quantity::g, "g", "kJ/kg", "Função de Gibbs (kJ/kg)", "Gibbs function h - Ts", kSame, -1, ""},
+     -1, "", Dimension::SpecificEnergy, "Função de Helmholtz"},
+    {Quantity::g, "g", "kJ/kg", "Função de Gibbs (kJ/kg)", "Gibbs function h - Ts", kSame, -1, "",
+     Dimension::SpecificEnergy, "Função de Gibbs"},
 }};
 
 // The table is in the order of the enumeration.

@@ -69,7 +69,8 @@ TEST(CliOneState, FullJsonAndCsv) {
     const ProgramRun csv = cli({"--format", "csv", "p=80", "T=480"});
     const auto cl = lines(csv.out);
     ASSERT_EQ(cl.size(), 2u);
-    EXPECT_EQ(cl[0], "v,T,p,u,h,s,ex,x,region");
+    EXPECT_EQ(cl[0],
+              "v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],s [kJ/(kg K)],ex [kJ/kg],x,region");
     EXPECT_EQ(fields(cl[1], ',').size(), 9u);
     EXPECT_EQ(fields(cl[1], ',')[1], "480");
     EXPECT_EQ(fields(cl[1], ',')[8], "4");
@@ -131,7 +132,8 @@ TEST(CliTable, HeaderAndEveryCombination) {
     EXPECT_EQ(r.status, 0);
     const auto rows = lines(r.out);
     ASSERT_EQ(rows.size(), 1u + 10 * 11);
-    EXPECT_EQ(rows[0], "p_in,T_in,v,T,p,u,h,s,ex,x,region,error");
+    EXPECT_EQ(rows[0], "p_in [bar],T_in [degC],v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],"
+                       "s [kJ/(kg K)],ex [kJ/kg],x,region,error");
     EXPECT_EQ(rows[1].substr(0, 7), "10,100,");
     EXPECT_EQ(rows.back().substr(0, 7), "190,600");
     for (const auto& row : rows)
@@ -316,7 +318,9 @@ TEST(CliPairs, EveryPairInEitherOrder) {
 
 TEST(CliPairs, JsonHasEveryKeyAndNullWhereAMixtureHasNone) {
     const auto j = parsed(cli({"--format", "json", "p=80", "T=480"}).out);
-    EXPECT_EQ(j.size(), 21u); // 20 quantities and the saturation line
+    EXPECT_EQ(j.size(), 22u); // 20 quantities, the saturation line and the units
+    EXPECT_EQ(j["units"]["p"], "bar");
+    EXPECT_EQ(j["units"]["s"], "kJ/(kg K)");
     EXPECT_TRUE(j["cp"].is_number());
     const auto m = parsed(cli({"--format", "json", "p=1", "x=0.3"}).out);
     for (const char* key : {"cp", "cv", "w", "gamma", "mu_jt", "kappa_t", "beta"})
@@ -346,7 +350,7 @@ TEST(CliPairs, OutsideTheRangeIsRefusedNotClamped) {
     EXPECT_EQ(cli({"p=1e300", "T=480"}).err,
               "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\n");
     EXPECT_EQ(cli({"p=80", "T=1e308"}).err,
-              "aqualis-cli: TEMPERATURA FORA DA FAIXA ADMITIDA (ATE 1300 C)\n");
+              "aqualis-cli: TEMPERATURA FORA DA FAIXA ADMITIDA (0.01 A 1300 C)\n");
     EXPECT_EQ(cli({"p=80", "T=1e308"}).status, 1);
     // The lowest pressure as written is admitted.
     EXPECT_EQ(cli({"p=0.006109", "x=0.5"}).status, 0);
@@ -356,7 +360,7 @@ TEST(CliTable, AnyPairAndJsonFromValues) {
     const ProgramRun tv = cli({"table", "T=100:300:100", "v=0.1,1"});
     const auto rows = lines(tv.out);
     ASSERT_EQ(rows.size(), 1u + 3 * 2);
-    EXPECT_EQ(rows[0].substr(0, 11), "T_in,v_in,v");
+    EXPECT_EQ(rows[0].substr(0, 34), "T_in [degC],v_in [m3/kg],v [m3/kg]");
     // Whatever the numbers look like on the command line, JSON is JSON.
     const ProgramRun json = cli({"--format", "json", "table", "p=80.,+90", "T=480"});
     EXPECT_EQ(json.status, 0);
@@ -564,6 +568,59 @@ TEST(CliStreams, LineEndsByteOrderMarksAndControlBytes) {
     EXPECT_EQ(tab.err, "aqualis-cli: '8\\x01' is not a valid floating point value\n");
     const ProgramRun lines = cli({"--lines", "--format", "csv"}, std::string("p=\x7f T=1\n"));
     EXPECT_NE(lines.out.find("\"'\\x7f' is not a valid floating point value\""), std::string::npos);
+}
+
+} // namespace
+
+// --- Units -------------------------------------------------------------------------------
+
+namespace {
+
+TEST(CliUnits, SystemsOverridesAndSuffixes) {
+    const auto us = parsed(cli({"--format", "json", "--units", "us", "p=14.7", "T=212"}).out);
+    EXPECT_EQ(us["units"]["p"], "psia");
+    EXPECT_EQ(us["units"]["T"], "degF");
+    EXPECT_EQ(us["units"]["h"], "Btu/lbm");
+    EXPECT_NEAR(us["p"].get<double>(), 14.7, 1e-5); // the solved liquid's pressure
+    EXPECT_EQ(us["T"].get<double>(), 212);
+    // One atmosphere and 100 degC: exactly the window's 1.01325 bar, 100 degC.
+    EXPECT_EQ(cli({"--format", "json", "p=1atm", "T=100C"}).out,
+              cli({"--format", "json", "p=1.01325", "T=100"}).out);
+    EXPECT_EQ(parsed(cli({"--format", "json", "p=1atm", "T=100C"}).out)["region"], 3);
+    const auto csv = lines(
+        cli({"--format", "csv", "--units", "si", "--unit", "p=kPa", "h=3000e3", "s=7000"}).out);
+    ASSERT_EQ(csv.size(), 2u);
+    EXPECT_EQ(csv[0].substr(0, 38), "v [m3/kg],T [K],p [kPa],u [J/kg],h [J/");
+    const ProgramRun table = cli({"--units", "us", "table", "p=100:300:100kPa", "T=300,400K"});
+    EXPECT_EQ(table.status, 0);
+    EXPECT_EQ(lines(table.out)[0].substr(0, 24), "p_in [psia],T_in [degF],");
+}
+
+TEST(CliUnits, RefusalsInTheUnitsGiven) {
+    const ProgramRun kelvin = cli({"--units", "si", "p=1e5", "T=100"});
+    EXPECT_EQ(kelvin.status, 1);
+    EXPECT_EQ(kelvin.err,
+              "aqualis-cli: temperature 100 K is below the admitted 273.16 K (0.01 degC)\n");
+    EXPECT_EQ(cli({"p=3000psia", "T=212F"}).err,
+              "aqualis-cli: pressure 3000 psia is above the admitted 2755.7 psia (190 bar)\n");
+    EXPECT_EQ(cli({"p=14.7psix", "T=1"}).err,
+              "aqualis-cli: unknown unit 'psix' of pressure: the units of pressure are Pa, kPa, "
+              "MPa, bar, atm, psia\n");
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--units", "imperial", "p=1", "T=1"},
+                                               {"--unit", "p=degF", "p=1", "T=1"},
+                                               {"--unit", "q=bar", "p=1", "T=1"},
+                                               {"--units", "us", "--batch"},
+                                               {"table", "p=1,2psix", "T=100"}}) {
+        const ProgramRun r = cli(args);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+    }
+    // In --lines, each line's own error.
+    const auto answers = lines(cli({"--lines", "--units", "us"}, "p=14.7 T=212\np=1 T=1kg\n").out);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_FALSE(parsed(answers[0]).contains("error"));
+    EXPECT_EQ(parsed(answers[1])["error"], "unknown unit 'kg' of temperature: the units of "
+                                           "temperature are K, degC, degF, degR");
 }
 
 } // namespace

@@ -79,17 +79,34 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
     }
 }
 
+std::vector<double> range(const char* text, Quantity q = Quantity::p) {
+    std::vector<double> out;
+    for (const GivenValue& g : rangeValues(q, text, Units()))
+        out.push_back(g.value);
+    return out;
+}
+
 TEST(CliOptions, RangesAndValues) {
-    EXPECT_EQ(rangeValues("10:190:20").size(), 10u);
-    EXPECT_EQ(rangeValues("0:1:0.1").at(3), 0.3); // not 0.30000000000000004
-    EXPECT_EQ(rangeValues("1,10,100"), (std::vector<double>{1, 10, 100}));
-    EXPECT_EQ(rangeValues("80.,+90"), (std::vector<double>{80, 90}));
-    for (const char* bad : {"1:2:0", "1:0:1", "a,b", "1:2", "1:2:3:4", "0:1e9:1e-3", ""})
-        EXPECT_THROW(rangeValues(bad), UsageError) << bad;
-    EXPECT_EQ(valueOf("80"), 80);
-    EXPECT_EQ(valueOf("0.1"), 0.1); // correctly rounded to the double
-    EXPECT_THROW(valueOf("80,0"), Error);
-    EXPECT_THROW(valueOf("1E400"), Error);
+    EXPECT_EQ(range("10:190:20").size(), 10u);
+    EXPECT_EQ(range("0:1:0.1").at(3), 0.3); // not 0.30000000000000004
+    EXPECT_EQ(range("1,10,100"), (std::vector<double>{1, 10, 100}));
+    EXPECT_EQ(range("80.,+90"), (std::vector<double>{80, 90}));
+    for (const char* bad : {"1:2:0", "1:0:1", "a,b", "1:2", "1:2:3:4", "0:1e9:1e-3", "", "1,2psix"})
+        EXPECT_THROW(range(bad), UsageError) << bad;
+    const Units window;
+    EXPECT_EQ(valueOf(Quantity::p, "80", window).value, 80);
+    EXPECT_EQ(valueOf(Quantity::p, "0.1", window).value, 0.1); // correctly rounded
+    EXPECT_EQ(valueOf(Quantity::p, "80", window).unit, &WindowUnit(Quantity::p));
+    EXPECT_THROW(valueOf(Quantity::p, "80,0", window), Error);
+    EXPECT_THROW(valueOf(Quantity::p, "1E400", window), Error);
+    // A unit after the number, or the one the units give.
+    EXPECT_EQ(valueOf(Quantity::p, "14.7psia", window).unit->name, "psia");
+    EXPECT_EQ(valueOf(Quantity::T, "212 F", window).unit->name, "degF");
+    EXPECT_EQ(valueOf(Quantity::p, "1", *Units::System("us")).unit->name, "psia");
+    const auto axis = rangeValues(Quantity::p, "10:30:10kPa", window);
+    ASSERT_EQ(axis.size(), 3u);
+    EXPECT_EQ(axis[2].value, 30);
+    EXPECT_EQ(axis[2].unit->name, "kPa");
 }
 
 TEST(CliRecords, NumbersInEachFormat) {
@@ -121,7 +138,8 @@ TEST(CliRecords, JsonStringsAreValidWhateverTheyHold) {
 }
 
 TEST(CliRecords, JsonRecordHasEveryQuantity) {
-    const auto json = nlohmann::json::parse(jsonRecord(SolveStateFromUser(InputPair::pT, 80, 480)));
+    const auto json =
+        nlohmann::json::parse(jsonRecord(SolveStateFromUser(InputPair::pT, 80, 480), Style{}));
     for (const char* key :
          {"v",  "T",  "p", "u",     "h",     "s",       "ex",   "x", "region", "region_name", "rho",
           "cp", "cv", "w", "gamma", "mu_jt", "kappa_t", "beta", "f", "g",      "sat"})
@@ -136,7 +154,7 @@ TEST(CliRecords, JsonRecordHasEveryQuantity) {
     EXPECT_TRUE(json["sat"].contains("T") && json["sat"].contains("hfg"));
 
     const auto mixture =
-        nlohmann::json::parse(jsonRecord(SolveStateFromUser(InputPair::px, 80, 0.5)));
+        nlohmann::json::parse(jsonRecord(SolveStateFromUser(InputPair::px, 80, 0.5), Style{}));
     EXPECT_TRUE(mixture["cp"].is_null());
     EXPECT_TRUE(mixture["w"].is_null());
     EXPECT_TRUE(mixture["rho"].is_number());
@@ -147,12 +165,14 @@ TEST(CliRecords, CsvHeaderAndRowsAgree) {
     const auto count = [](const std::string& row) {
         return std::count(row.begin(), row.end(), ',') + 1;
     };
-    EXPECT_EQ(csvHeader({}, false, false), "v,T,p,u,h,s,ex,x,region");
+    EXPECT_EQ(csvHeader({}, Style{}, false),
+              "v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],s [kJ/(kg K)],ex [kJ/kg],x,region");
     for (bool all : {false, true}) {
-        const std::string header = csvHeader({Quantity::p, Quantity::T}, all, true);
-        const std::vector<GivenValue> given = {{Quantity::p, 80}, {Quantity::T, 480}};
-        EXPECT_EQ(count(csvRow(w, Format::Csv, all, given, true)), count(header));
-        EXPECT_EQ(count(csvErrorRow("NO", all, given)), count(header));
+        const Style style{Format::Csv, all, Units()};
+        const std::string header = csvHeader({Quantity::p, Quantity::T}, style, true);
+        const std::vector<AxisValue> given = {{Quantity::p, 80}, {Quantity::T, 480}};
+        EXPECT_EQ(count(csvRow(w, style, given, true)), count(header));
+        EXPECT_EQ(count(csvErrorRow("NO", style, given)), count(header));
     }
 }
 

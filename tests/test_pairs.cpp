@@ -368,7 +368,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refused{"pT_pressure_above", InputPair::pT, 1e300, 480, messages::kPressureRange.data()},
         Refused{"pT_temperature_above", InputPair::pT, 80, 1e308,
-                messages::kTemperatureRange.data()},
+                messages::kTemperatureRangeTriple.data()},
+        Refused{"pT_below_the_triple_point", InputPair::pT, 80, -5,
+                messages::kTemperatureRangeTriple.data()},
+        Refused{"ph_liquid_below_0C", InputPair::ph, 80, -20,
+                messages::kTemperatureRangeTriple.data()},
         Refused{"pT_nan", InputPair::pT, NAN, 480, messages::kNotFinite.data()},
         Refused{"Tx_quality", InputPair::Tx, 100, 1.5, messages::kQualityRange.data()},
         Refused{"Tx_below_triple", InputPair::Tx, 0.005, 0.5,

@@ -41,12 +41,14 @@ __all__ = [
     "Saturation",
     "Phase",
     "Boxes",
+    "StateArrays",
     "state",
     "states",
     "request",
     "QUANTITIES",
     "PAIRS",
     "UNITS",
+    "UNIT_SYSTEMS",
 ]
 
 __version__ = _aqualis.__version__
@@ -76,6 +78,10 @@ QUANTITIES: Dict[str, tuple] = {
 #: The unit of every key of a state (and of "sat.T" and "sat.hfg").
 UNITS: Dict[str, str] = {key: q[0] for key, q in QUANTITIES.items()}
 UNITS.update({"sat.T": UNITS["T"], "sat.hfg": UNITS["h"]})
+#: The unit systems a call may name: "window" (the default: bar, degC, kJ/kg,
+#: kJ/(kg K), m3/kg), "si" (Pa, K, J/kg, ...), "mpa" (MPa, degC, kJ/kg, ...),
+#: "us" (psia, degF, Btu/lbm, Btu/(lbm R), ft3/lbm, ...).
+UNIT_SYSTEMS = tuple(_aqualis.unit_systems())
 #: The eight input pairs, each (first key, second key) in its order.
 PAIRS: Dict[str, tuple] = {name: (a, b) for name, a, b in _aqualis.pair_table()}
 
@@ -87,6 +93,17 @@ _REGION_NAMES = np.array(
     ["", "compressed liquid", "two-phase mixture", "superheated vapour",
      "above the critical temperature"], dtype=object)
 _PAIR_TEXT = ", ".join(PAIRS)
+
+
+def _units(units):
+    """A call's units: a system's name, or a dict of units by key with an
+    optional "system" ({"system": "si", "p": "bar"})."""
+    if isinstance(units, str):
+        return units, {}
+    if isinstance(units, Mapping):
+        overrides = {str(k): str(v) for k, v in units.items() if k != "system"}
+        return str(units.get("system", "window")), overrides
+    raise TypeError(f"units is a system's name or a dict of units by quantity, not {units!r}")
 
 
 def _warn_lines(lines) -> None:
@@ -177,12 +194,13 @@ class State:
     cp, cv, w, gamma, mu_jt, kappa_t or beta: they are None.
     """
 
-    __slots__ = _STATE_KEYS + ("region", "region_name", "sat")
+    __slots__ = _STATE_KEYS + ("region", "region_name", "sat", "units")
 
     def __init__(self, values: Mapping[str, Any]):
         for key in _STATE_KEYS + ("region", "region_name"):
             object.__setattr__(self, key, values[key])
         object.__setattr__(self, "sat", Saturation(values["sat"]))
+        object.__setattr__(self, "units", dict(values["units"]))
 
     def __setattr__(self, name, value):
         raise AttributeError("a State cannot be changed")
@@ -197,35 +215,48 @@ class State:
                 out["region"] = self.region
                 out["region_name"] = self.region_name
         out["sat"] = self.sat.as_dict()
+        out["units"] = dict(self.units)
         return out
 
     def __eq__(self, other):
         return isinstance(other, State) and self.as_dict() == other.as_dict()
 
     def __repr__(self) -> str:
-        parts = [f"p={self.p:.6g} bar", f"T={self.T:.6g} degC", f"v={self.v:.6g} m3/kg",
-                 f"h={self.h:.6g} kJ/kg", f"s={self.s:.6g} kJ/(kg K)", f"x={self.x:.6g}"]
+        u = self.units
+        parts = [f"{key}={getattr(self, key):.6g} {u[key]}" for key in ("p", "T", "v", "h", "s")]
+        parts.append(f"x={self.x:.6g}")
         if self.cp is not None:
-            parts.append(f"cp={self.cp:.6g} kJ/(kg K)")
-            parts.append(f"w={self.w:.6g} m/s")
+            parts.append(f"cp={self.cp:.6g} {u['cp']}")
+            parts.append(f"w={self.w:.6g} {u['w']}")
         return f"State({', '.join(parts)}, region={self.region} {self.region_name!r})"
 
 
-def state(**given: float) -> State:
+def _given(value):
+    """A number, or a text with a unit after it ("14.7psia")."""
+    return value if isinstance(value, str) else float(value)
+
+
+def state(units: Any = "window", **given: Any) -> State:
     """The state of water given by two quantities, one of the pairs
     p-T, p-h, p-s, p-x, T-x, T-v, p-v, h-s, as keywords:
 
-        state(p=80, T=480)      pressure (bar) and temperature (degC)
-        state(T=100, x=1)       saturated vapour at 100 degC
-        state(h=3000, s=7)      enthalpy (kJ/kg) and entropy (kJ/(kg K))
+        state(p=80, T=480)                  pressure (bar) and temperature (degC)
+        state(T=100, x=1)                   saturated vapour at 100 degC
+        state(h=3000, s=7)                  enthalpy (kJ/kg) and entropy (kJ/(kg K))
+        state(p=14.7, T=212, units="us")    psia and degF, and every result in US units
+        state(p="1atm", T="100C")           a unit after a number in a text
 
-    The window's four options (p with T, h, s or x) give exactly the state
-    the AQUALIS window gives. Raises aqualis.Error with the program's
-    message for a state outside the admitted range, TypeError for keywords
-    that make no pair.
+    `units` names a system ("window", "si", "mpa", "us"; see UNIT_SYSTEMS)
+    or gives units by key ({"system": "si", "p": "bar"}); the state's units
+    are in its `units`. The window's four options (p with T, h, s or x) give
+    exactly the state the AQUALIS window gives. Raises aqualis.Error with
+    the program's message for a state outside the admitted range or an
+    unknown unit, TypeError for keywords that make no pair.
     """
     index, first, second = _pair_of("state", given)
-    values, message, lines = _aqualis.state(index, float(first), float(second))
+    system, overrides = _units(units)
+    values, message, lines = _aqualis.state(index, _given(first), _given(second), system,
+                                            overrides)
     _warn_lines(lines)
     if message is not None:
         raise Error(message)
@@ -243,8 +274,15 @@ def _workers(workers: Optional[int]) -> int:
     return int(workers)
 
 
-def states(errors: str = "nan", workers: Optional[int] = None,
-           **given: Any) -> Dict[str, np.ndarray]:
+class StateArrays(dict):
+    """The arrays of states(), by key, with the unit of every quantity's key
+    in `units`."""
+
+    units: Dict[str, str]
+
+
+def states(errors: str = "nan", workers: Optional[int] = None, units: Any = "window",
+           **given: Any) -> StateArrays:
     """States of water for arrays of two quantities (any of the pairs of
     state()), broadcast together as numpy broadcasts them:
 
@@ -262,7 +300,9 @@ def states(errors: str = "nan", workers: Optional[int] = None,
     errors="raise" raises aqualis.Error for the first state that fails (in
     the order of the flattened arrays) instead. The loop runs in C++
     without the interpreter's lock, on `workers` threads (None: one for
-    each core); the results are the same for any number.
+    each core); the results are the same for any number. `units` as for
+    state(): the given arrays are in those units, and so are the results
+    (their units in the result's `units`).
     """
     if errors not in ("nan", "raise"):
         raise ValueError(f'errors must be "nan" or "raise", not {errors!r}')
@@ -270,16 +310,18 @@ def states(errors: str = "nan", workers: Optional[int] = None,
     a, b = np.broadcast_arrays(np.asarray(first, dtype=np.float64),
                                np.asarray(second, dtype=np.float64))
     shape = a.shape
-    columns, region, ok, failures, lines = _aqualis.states(
+    system, overrides = _units(units)
+    columns, region, ok, failures, lines, unit_names = _aqualis.states(
         index, np.ascontiguousarray(a).ravel(), np.ascontiguousarray(b).ravel(),
-        errors == "raise", _workers(workers))
+        errors == "raise", _workers(workers), system, overrides)
     _warn_lines(lines)
-    if errors == "raise" and failures:
+    if columns is None or (errors == "raise" and failures):
         raise Error(failures[0][1])
     error = np.full(region.size, "", dtype=object)
     for i, message in failures:
         error[i] = message
-    out: Dict[str, np.ndarray] = {}
+    out = StateArrays()
+    out.units = dict(unit_names)
     for key, column in columns.items():
         out[key] = column.reshape(shape)
         if key == "x":

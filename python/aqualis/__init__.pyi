@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Type stubs of the aqualis package: what an editor shows. Units as the
 # command-line tool's: bar, degC, kJ/kg, kJ/(kg K), m3/kg, kg/m3, m/s.
-from typing import Any, Dict, NamedTuple, Optional, Tuple
+from typing import Any, Dict, Mapping, NamedTuple, Optional, Tuple, Union
 
 import numpy as np
 from numpy.typing import ArrayLike
@@ -11,6 +11,7 @@ __version__: str
 QUANTITIES: Dict[str, Tuple[str, str, str]]
 UNITS: Dict[str, str]
 PAIRS: Dict[str, Tuple[str, str]]
+UNIT_SYSTEMS: Tuple[str, ...]
 
 class Error(ValueError):
     """A request the program refuses, with the program's own message."""
@@ -110,7 +111,14 @@ class State:
     """Gibbs function h - Ts, kJ/kg"""
     sat: Saturation
     """the saturation line at the state's pressure"""
+    units: Dict[str, str]
+    """the unit of every quantity's key ("bar", "degC", ...)"""
     def as_dict(self) -> Dict[str, Any]: ...
+
+class StateArrays(Dict[str, np.ndarray]):
+    """The arrays of states(), with the unit of every quantity's key."""
+
+    units: Dict[str, str]
 
 class Boxes(NamedTuple):
     """The window's eight result boxes, "%15.5e" texts, in writing order."""
@@ -124,22 +132,29 @@ class Boxes(NamedTuple):
     Eex: str
     ETit: str
 
+Given = Union[float, str]
+Units = Union[str, Mapping[str, str]]
+
 def state(
+    units: Units = "window",
     *,
-    p: float = ...,
-    T: float = ...,
-    h: float = ...,
-    s: float = ...,
-    x: float = ...,
-    v: float = ...,
+    p: Given = ...,
+    T: Given = ...,
+    h: Given = ...,
+    s: Given = ...,
+    x: Given = ...,
+    v: Given = ...,
 ) -> State:
     """The state given by two of p (bar), T (degC), h (kJ/kg), s (kJ/(kg K)),
     x (quality) and v (m3/kg) that make one of the pairs p-T, p-h, p-s, p-x,
-    T-x, T-v, p-v, h-s. Raises Error outside the admitted range."""
+    T-x, T-v, p-v, h-s; in other units with `units` ("si", "mpa", "us", or
+    units by key), or a text with its unit ("14.7psia"). Raises Error outside
+    the admitted range."""
 
 def states(
     errors: str = "nan",
     workers: Optional[int] = None,
+    units: Units = "window",
     *,
     p: ArrayLike = ...,
     T: ArrayLike = ...,
@@ -147,7 +162,7 @@ def states(
     s: ArrayLike = ...,
     x: ArrayLike = ...,
     v: ArrayLike = ...,
-) -> Dict[str, np.ndarray]:
+) -> StateArrays:
     """Arrays of states for arrays of one pair's two quantities, broadcast
     together; NaN (region 0, ok False, error the message) where a state
     fails, unless errors="raise"."""

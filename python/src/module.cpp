@@ -11,6 +11,7 @@
 #include "OrderedPool.h"
 #include "PropRequest.h"
 #include "Quantities.h"
+#include "Units.h"
 #include "WaterState.h"
 #include "platform/diag.h"
 #include "platform/errors.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,20 +76,48 @@ const std::vector<Column>& columns() {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-double valueOf(const WaterState& w, const Column& c) {
+double valueOf(const WaterState& w, const Column& c, const Units& units) {
     switch (c.from) {
-    case From::State:
-        return w.userValue(c.quantity).value_or(kNaN);
+    case From::State: {
+        const auto v = w.value(c.quantity);
+        return v ? units.fromCalculation(c.quantity, *v) : kNaN;
+    }
     case From::SatT:
-        return w.sat.T;
+        return units.fromCalculation(Quantity::T, w.sat.T);
     case From::SatHfg:
-        return w.sat.hfg;
+        return units.fromCalculation(Quantity::h, w.sat.hfg);
     case From::Liquid:
-        return userValueOf(c.quantity, w.sat.liquid.value(c.quantity));
+        return units.fromCalculation(c.quantity, w.sat.liquid.value(c.quantity));
     case From::Vapour:
-        return userValueOf(c.quantity, w.sat.vapour.value(c.quantity));
+        return units.fromCalculation(c.quantity, w.sat.vapour.value(c.quantity));
     }
     return kNaN;
+}
+
+// The units a call asks for: a system and overrides of single quantities.
+// Raises the program's Error for a name it does not know.
+Units unitsOf(const std::string& system, const std::map<std::string, std::string>& overrides) {
+    auto units = Units::System(system);
+    if (!units) {
+        std::string names;
+        for (std::string_view n : Units::SystemNames())
+            names += (names.empty() ? "" : ", ") + std::string(n);
+        raise(ErrorKind::UnknownUnit,
+              "unknown unit system '" + system + "' (the systems are " + names + ")");
+    }
+    for (const auto& [key, name] : overrides) {
+        const auto q = quantityWithKey(key);
+        if (!q) raise(ErrorKind::UnknownUnit, "no quantity '" + key + "' to give a unit to");
+        SetUnit(*units, *q, name);
+    }
+    return *units;
+}
+
+py::dict unitNames(const Units& units) {
+    py::dict d;
+    for (const QuantityInfo& i : quantities::kTable)
+        d[py::str(std::string(i.key))] = std::string(units.of(i.id).name);
+    return d;
 }
 
 py::object number(const std::optional<double>& v) {
@@ -95,30 +125,43 @@ py::object number(const std::optional<double>& v) {
     return v ? py::object(py::float_(*v)) : py::object(py::none());
 }
 
-py::dict phaseDict(const SaturatedPhase& phase) {
+py::dict phaseDict(const SaturatedPhase& phase, const Units& units) {
     py::dict d;
     for (Quantity q : quantities::kPhase)
-        d[py::str(std::string(info(q).key))] = userValueOf(q, phase.value(q));
+        d[py::str(std::string(info(q).key))] = units.fromCalculation(q, phase.value(q));
     return d;
 }
 
 // A state as a dict in the order of the command-line tool's JSON.
-py::dict stateDict(const WaterState& w) {
+py::dict stateDict(const WaterState& w, const Units& units) {
     py::dict d;
     for (const QuantityInfo& i : quantities::kTable) {
-        d[py::str(std::string(i.key))] = number(w.userValue(i.id));
+        const auto v = w.value(i.id);
+        d[py::str(std::string(i.key))] =
+            number(v ? std::optional<double>(units.fromCalculation(i.id, *v)) : std::nullopt);
         if (i.id == Quantity::x) {
             d["region"] = w.region;
             d["region_name"] = RegionName(w.region);
         }
     }
     py::dict sat;
-    sat["T"] = w.sat.T;
-    sat["hfg"] = w.sat.hfg;
-    sat["liquid"] = phaseDict(w.sat.liquid);
-    sat["vapour"] = phaseDict(w.sat.vapour);
+    sat["T"] = units.fromCalculation(Quantity::T, w.sat.T);
+    sat["hfg"] = units.fromCalculation(Quantity::h, w.sat.hfg);
+    sat["liquid"] = phaseDict(w.sat.liquid, units);
+    sat["vapour"] = phaseDict(w.sat.vapour, units);
     d["sat"] = sat;
+    d["units"] = unitNames(units);
     return d;
+}
+
+// A given value: a number in the call's unit of its quantity, or a text
+// with its unit after it ("14.7psia").
+GivenValue givenOf(Quantity q, const py::handle& value, const Units& units) {
+    if (py::isinstance<py::str>(value)) {
+        const NumberWithUnit n = ReadNumberWithUnit(value.cast<std::string>());
+        return {n.value, &UnitForGiven(q, n.unit, units)};
+    }
+    return {value.cast<double>(), &units.of(q)};
 }
 
 InputPair pairAt(int index) {
@@ -129,24 +172,29 @@ InputPair pairAt(int index) {
 
 // --- One state ------------------------------------------------------------------------
 
-// The state of a pair (in the pair's order, the user's units): the state
-// as a dict, or None and the program's message; and the lines its solves
-// wrote, in order.
-py::tuple state(int pair, double first, double second) {
+// The state of a pair (the two values in the pair's order, each a number in
+// the call's unit or a text with its unit): the state as a dict, or None and
+// the program's message; and the lines its solves wrote, in order.
+py::tuple state(int pair, const py::object& first, const py::object& second,
+                const std::string& system, const std::map<std::string, std::string>& overrides) {
     fp::initialise();
     Collect lines;
     std::optional<WaterState> w;
     std::string message;
+    std::optional<Units> units;
     {
         diag::ThreadSink into(lines);
         try {
-            w = SolveStateFromUser(pairAt(pair), first, second);
+            units = unitsOf(system, overrides);
+            const PairInfo& i = pairInfo(pairAt(pair));
+            w = SolveStateInUnits(i.pair, givenOf(i.first, first, *units),
+                                  givenOf(i.second, second, *units));
         } catch (const Error& e) {
             message = e.message();
         }
     }
     if (!w) return py::make_tuple(py::none(), message, lines.lines);
-    return py::make_tuple(stateDict(*w), py::none(), lines.lines);
+    return py::make_tuple(stateDict(*w, *units), py::none(), lines.lines);
 }
 
 // --- Arrays of states -------------------------------------------------------------------
@@ -170,8 +218,22 @@ struct RunResult {
 py::tuple states(int pairIndex,
                  py::array_t<double, py::array::c_style | py::array::forcecast> first,
                  py::array_t<double, py::array::c_style | py::array::forcecast> second,
-                 bool raiseFirst, unsigned workers) {
+                 bool raiseFirst, unsigned workers, const std::string& system,
+                 const std::map<std::string, std::string>& overrides) {
     const InputPair pair = pairAt(pairIndex);
+    const PairInfo& pairI = pairInfo(pair);
+    fp::initialise();
+    Units units;
+    try {
+        units = unitsOf(system, overrides);
+    } catch (const Error& e) {
+        // No arrays: the call's units are no units.
+        py::list failures;
+        failures.append(py::make_tuple(-1, e.message()));
+        return py::make_tuple(py::none(), py::none(), py::none(), failures, py::list(), py::none());
+    }
+    const Unit& firstUnit = units.of(pairI.first);
+    const Unit& secondUnit = units.of(pairI.second);
     const std::size_t n = static_cast<std::size_t>(first.size());
     if (static_cast<std::size_t>(second.size()) != n)
         throw py::value_error("the two arrays differ in size");
@@ -200,9 +262,10 @@ py::tuple states(int pairIndex,
             if (raiseFirst && firstFailure.load(std::memory_order_relaxed) < i) break;
             lines.lines.clear();
             try {
-                const WaterState w = SolveStateFromUser(pair, a[i], b[i]);
+                const WaterState w =
+                    SolveStateInUnits(pair, {a[i], &firstUnit}, {b[i], &secondUnit});
                 for (std::size_t c = 0; c < cols.size(); ++c)
-                    into[c][i] = valueOf(w, cols[c]);
+                    into[c][i] = valueOf(w, cols[c], units);
                 regionAt[i] = static_cast<std::int8_t>(w.region);
                 okAt[i] = true;
             } catch (const Error& e) {
@@ -247,7 +310,7 @@ py::tuple states(int pairIndex,
     py::dict columnsOut;
     for (std::size_t c = 0; c < cols.size(); ++c)
         columnsOut[py::str(cols[c].key)] = out[c];
-    return py::make_tuple(columnsOut, region, ok, errors, lines);
+    return py::make_tuple(columnsOut, region, ok, errors, lines, unitNames(units));
 }
 
 // --- The window's property request ---------------------------------------------------
@@ -307,9 +370,16 @@ PYBIND11_MODULE(_aqualis, m) {
     m.doc() = "The compiled calculation of the aqualis package (use the package itself).";
     fp::initialise();
     m.attr("__version__") = AQUALIS_VERSION;
-    m.def("state", &state, py::arg("pair"), py::arg("first"), py::arg("second"));
+    m.def("state", &state, py::arg("pair"), py::arg("first"), py::arg("second"), py::arg("system"),
+          py::arg("overrides"));
     m.def("states", &states, py::arg("pair"), py::arg("first"), py::arg("second"),
-          py::arg("raise_first"), py::arg("workers"));
+          py::arg("raise_first"), py::arg("workers"), py::arg("system"), py::arg("overrides"));
+    m.def("unit_systems", [] {
+        py::list out;
+        for (std::string_view n : Units::SystemNames())
+            out.append(std::string(n));
+        return out;
+    });
     m.def("request", &request, py::arg("opcao"), py::arg("ep"), py::arg("et"), py::arg("eh"),
           py::arg("es"), py::arg("etit"), py::arg("separator"));
     m.def("quantity_table", &quantityTable);

@@ -24,6 +24,7 @@ def flat(state):
     """A state's values under the keys of states()."""
     d = state.as_dict()
     sat = d.pop("sat")
+    d.pop("units")
     out = {k: (math.nan if v is None else v) for k, v in d.items()}
     out["sat.T"], out["sat.hfg"] = sat["T"], sat["hfg"]
     for phase in ("liquid", "vapour"):

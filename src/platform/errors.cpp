@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 namespace aqualis {
@@ -40,6 +41,38 @@ std::string celsius(double t) {
 
 std::string twoStates(double t1, double t2) {
     return std::string(kTwoStatesHead) + celsius(t1) + " E " + celsius(t2) + " C)";
+}
+
+namespace {
+std::string shortestText(double x) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, x).ptr);
+}
+std::string digits(double x, int significant) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*g", significant, x);
+    return buf;
+}
+constexpr std::string_view kUnknownUnitHead = "unknown unit '";
+constexpr std::string_view kAdmitted = " the admitted ";
+} // namespace
+
+std::string unknownUnit(std::string_view unit, std::string_view quantity, std::string_view known) {
+    std::string out(kUnknownUnitHead);
+    out.append(unit).append("' of ").append(quantity).append(": the units of ");
+    out.append(quantity).append(" are ").append(known);
+    return out;
+}
+
+std::string outOfRangeInUnit(std::string_view quantity, double value, std::string_view unit,
+                             bool above, double bound, double windowBound,
+                             std::string_view windowUnit) {
+    std::string out(quantity);
+    out.append(" ").append(shortestText(value)).append(" ").append(unit);
+    out.append(above ? " is above" : " is below").append(kAdmitted);
+    out.append(digits(bound, 5)).append(" ").append(unit);
+    out.append(" (").append(digits(windowBound, 6)).append(" ").append(windowUnit).append(")");
+    return out;
 }
 } // namespace messages
 
@@ -83,6 +116,8 @@ std::string_view fixedMessage(ErrorKind kind) {
     case ErrorKind::InOut:
     case ErrorKind::NoConvergence:
     case ErrorKind::TwoStates:
+    case ErrorKind::UnknownUnit:
+    case ErrorKind::OutOfRangeInUnit:
         break; // these carry a message built from their circumstances
     }
     return "internal error: message missing";
@@ -137,6 +172,11 @@ bool isSystemMessage(std::string_view message) {
         if (message == m) return true;
     if (message == std::string(messages::kSatLimitPrefix) + "20") return true;
     if (message.substr(0, messages::kTwoStatesHead.size()) == messages::kTwoStatesHead) return true;
+    if (message.substr(0, messages::kUnknownUnitHead.size()) == messages::kUnknownUnitHead)
+        return true;
+    for (std::string_view q : {"pressure ", "temperature "})
+        if (message.substr(0, q.size()) == q && message.find(messages::kAdmitted) != message.npos)
+            return true;
     return quotes(message, " is not a valid floating point value") ||
            quotes(message, " is not a valid integer value") || isInOut(message);
 }

@@ -34,6 +34,8 @@ enum class ErrorKind {
     NoStateInRange,             // no state in the admitted range has the given values
     TwoStates,                  // two states in the admitted range have the given values
     NoSolution,                 // the solve found no state that answers the request
+    UnknownUnit,                // a unit the program does not know, or not of its quantity
+    OutOfRangeInUnit,           // a given value outside the range, said in the user's unit
 };
 
 class Error : public std::runtime_error {
@@ -97,6 +99,12 @@ std::string badInteger(std::string_view text); // "'%s' is not a valid integer v
 std::string inOut(int code);                   // "I/O error %d"
 // "DOIS ESTADOS NA FAIXA ADMITIDA TEM ESTES DADOS (T = %s E %s C)"
 std::string twoStates(double t1, double t2);
+// "unknown unit 'psix' of pressure: the units of pressure are Pa, kPa, ..."
+std::string unknownUnit(std::string_view unit, std::string_view quantity, std::string_view known);
+// "pressure 3000 psia is above the admitted 2755.7 psia (190 bar)"
+std::string outOfRangeInUnit(std::string_view quantity, double value, std::string_view unit,
+                             bool above, double bound, double windowBound,
+                             std::string_view windowUnit);
 } // namespace messages
 
 [[noreturn]] void raise(ErrorKind kind);
