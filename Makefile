@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two commands of the README:
 #   make run    installs what is missing, builds, and starts the window
 #   make test   installs what is missing, builds, and runs every test
@@ -10,7 +11,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake make g++ pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev \
            qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation \
-           xvfb xauth locales clang libclang-rt-14-dev time \
+           xvfb xauth openbox locales clang libclang-rt-14-dev time \
            python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest \
            python3-setuptools python3-pip python3-venv python3-pandas python3-matplotlib \
            python3-dask python3-distributed python3-nbconvert jupyter-nbconvert \

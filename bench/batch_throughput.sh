@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Requests per second of `aqualis-cli --batch` on 100,000 lines spread over
 # the admitted range (all four options, pressures on a log scale from the
 # lowest admitted to 190 bar). Prints the median of five runs.

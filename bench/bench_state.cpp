@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one request (DetermineState) for each option over a fixed spread
 // of requests, and of the saturation-temperature iteration alone.
 #include "PropRequest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts the evaluations of the fundamental equation per request, for each
 // option over the benchmark's spread. Built with the linker's --wrap, so
 // the library itself carries no counter.

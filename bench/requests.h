@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fixed spread of requests for each option, across compressed liquid,
 // two-phase mixture, superheated vapour and above the critical temperature.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sweeps requests over the whole admitted range and counts the outcomes:
 // solved (by region), each diagnostic line, each error. Prints a table and
 // where the failures lie. Usage: sweep [points-per-axis]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the number and integer readers: every input gives a value
 // or the exact error text, never a crash or undefined behaviour.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the whole property request: the six box texts, split
 // from the input at newline bytes, through the same request function as the
 // window, with "." and with "," as the separator. Every input must give

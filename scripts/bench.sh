@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark program in the build folder and prints the medians
 # of five repetitions. Benchmarks are never part of the tests: the machines
 # are shared and timing is noisy.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the window program, or says how to when there is no display.
 set -euo pipefail
 program=${1:-build/aqualis}

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tests prove that nothing depends on the process's C locale by running
 # under a locale whose decimal separator is a comma. Generate pt_BR.UTF-8
 # where it is missing and we may (as root); the tests otherwise build it in

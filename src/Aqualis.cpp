@@ -1,9 +1,12 @@
-// Start-up and end: initialise, create the window FAQUALIS, run the message
-// loop until the window closes, flush the diagnostic output, exit with 0.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Start-up and end: keep the standard descriptors, initialise, create the
+// window FAQUALIS, run the message loop until the window closes, flush the
+// diagnostic output, exit with 0.
 #include "Aqualis.h"
 
+#include "Application.h"
 #include "Unittvp.h"
-#include "platform/application.h"
+#include "platform/descriptors.h"
 #include "platform/diag.h"
 #include "platform/errors.h"
 
@@ -21,9 +24,8 @@ int RunAqualis(aqualis::Application& app) {
     return code;
 }
 
-#ifndef AQUALIS_NO_MAIN
-int main(int argc, char** argv) {
-    aqualis::Application app(argc, argv);
+int AqualisMain(int argc, char** argv) {
+    aqualis::platform::ReserveStandardDescriptors();
+    aqualis::Application app(argc > 0 ? argv[0] : nullptr);
     return RunAqualis(app);
 }
-#endif

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One property request from the texts of the window's boxes to the texts
 // written back: the whole of what a press of PROP does, without the window,
 // so that the window and the command-line tool run exactly the same steps.

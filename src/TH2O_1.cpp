@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TH2O_1.h"
 
 #include "Constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Water formulation: the 1969 fundamental equation of state of water (a
 // Helmholtz function of density and temperature), its saturation-pressure
 // equation, and the flow exergy against a dead state.

@@ -1,17 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unittvp.h"
 
+#include "Application.h"
 #include "PropRequest.h"
-#include "platform/application.h"
+#include "WindowTexts.h"
 #include "platform/decimal_separator.h"
 #include "ui_Unittvp.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
+#include <QSettings>
+#include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 #include <stdexcept>
+
+#ifndef AQUALIS_VERSION
+#define AQUALIS_VERSION "unknown"
+#endif
 
 TFAQUALIS* FAQUALIS = nullptr;
 
@@ -23,9 +39,14 @@ const aqualis::QuantityInfo& quantityOfBox(const QWidget* box) {
     throw std::logic_error("no quantity for the box " + box->objectName().toStdString());
 }
 
-// The window's outer size when it opens, frame included.
-constexpr QSize kOuterSize(343, 276);
+// The window's outer size when it opens, frame included, without the menu
+// bar.
+constexpr QSize kClassicOuterSize(343, 276);
 constexpr int kBottomPanelHeight = 41;
+// Where the window's size and position are kept between runs.
+constexpr const char* kGeometryKey = "window/geometry";
+// How long to wait for the window manager to tell the frame, in steps.
+constexpr int kFrameSteps = 100, kFrameStepMs = 20;
 } // namespace
 
 TFAQUALIS::TFAQUALIS(QWidget* parent) : QWidget(parent), ui(new Ui::TFAQUALIS) {
@@ -61,13 +82,88 @@ TFAQUALIS::TFAQUALIS(QWidget* parent) : QWidget(parent), ui(new Ui::TFAQUALIS) {
         if (QWidget* buddy = label->buddy())
             label->setText(QString::fromUtf8(quantityOfBox(buddy).label.data()));
 
-    // The click runs the request; an error that leaves it becomes an error
-    // box and the window goes on.
-    connect(PROP, &QPushButton::clicked, this,
-            [this] { aqualis::Application::runGuarded([this] { PROPClick(PROP); }); });
+    alignCentredLabels();
 
+    // The click runs the request; an error that leaves it becomes an error
+    // box and the window goes on. Ctrl+Enter in any box does the same
+    // (plain Enter still starts nothing).
+    const auto request = [this] { aqualis::Application::runGuarded([this] { PROPClick(PROP); }); };
+    connect(PROP, &QPushButton::clicked, this, request);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, request);
+    }
+
+    buildMenus();
+    setToolTips();
     ui->Content->installEventFilter(this);
-    resize(kOuterSize);
+    resize(openingOuterSize());
+}
+
+QSize TFAQUALIS::openingOuterSize() const {
+    return kClassicOuterSize + QSize(0, menuBar_->sizeHint().height());
+}
+
+void TFAQUALIS::buildMenus() {
+    menuBar_ = new QMenuBar(this);
+    ui->WindowLayout->setMenuBar(menuBar_);
+    QMenu* file = menuBar_->addMenu("&Arquivo");
+    quitAction_ = file->addAction("Sai&r", this, &QWidget::close);
+    quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QMenu* edit = menuBar_->addMenu("&Editar");
+    copyAction_ = edit->addAction("&Copiar resultados", this, &TFAQUALIS::copyResults);
+    copyAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyAction_->setEnabled(false); // nothing to copy before a request succeeds
+    QMenu* help = menuBar_->addMenu("A&juda");
+    aboutAction_ = help->addAction("&Sobre o AQUALIS", this, [this] {
+        QMessageBox::about(this, "Sobre o AQUALIS",
+                           QString::fromStdString(aqualis::window::AboutText(AQUALIS_VERSION)));
+    });
+}
+
+QMenu* TFAQUALIS::viewMenu() {
+    if (!viewMenu_) {
+        viewMenu_ = new QMenu("E&xibir", menuBar_);
+        menuBar_->insertMenu(menuBar_->actions().at(2), viewMenu_); // before Ajuda
+    }
+    return viewMenu_;
+}
+
+// The tooltips name what each input box takes, numbers with the user's
+// decimal separator.
+void TFAQUALIS::setToolTips() {
+    const char separator = aqualis::locale::decimalSeparator();
+    for (QLineEdit* box : {Opcao, Ep, ET, Eh, Es, ETit})
+        box->setToolTip(QString::fromStdString(
+            aqualis::window::InputTooltip(box->objectName().toStdString(), separator)));
+}
+
+// A label centred in a box wider than its text shows its text where a
+// label that sizes itself to its text would: at the box's left edge.
+void TFAQUALIS::alignCentredLabels() {
+    for (QLabel* label : ui->Content->findChildren<QLabel*>()) {
+        if (!(label->alignment() & Qt::AlignHCenter) || label == Panel3) continue;
+        const int surplus = label->width() - label->fontMetrics().horizontalAdvance(label->text());
+        if (surplus > 0) label->setContentsMargins(0, 0, surplus, 0);
+    }
+}
+
+void TFAQUALIS::copyResults() {
+    if (!last_) return;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(aqualis::window::CopiedResults(
+        last_->state, last_->region, aqualis::locale::decimalSeparator())));
+}
+
+void TFAQUALIS::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) setToolTips();
+}
+
+void TFAQUALIS::closeEvent(QCloseEvent* event) {
+    QSettings().setValue(kGeometryKey, saveGeometry());
+    QWidget::closeEvent(event);
 }
 
 TFAQUALIS::~TFAQUALIS() {
@@ -87,11 +183,14 @@ void TFAQUALIS::PROPClick(QObject* /*Sender*/) {
         FAQUALIS->Opcao->text().toStdString(), FAQUALIS->Ep->text().toStdString(),
         FAQUALIS->ET->text().toStdString(),    FAQUALIS->Eh->text().toStdString(),
         FAQUALIS->Es->text().toStdString(),    FAQUALIS->ETit->text().toStdString()};
-    const aqualis::ResultTexts out =
-        aqualis::RunPropertyRequest(in, aqualis::locale::decimalSeparator()).texts;
+    const aqualis::RequestResult result =
+        aqualis::RunPropertyRequest(in, aqualis::locale::decimalSeparator());
     // In the window's writing order.
     for (aqualis::Quantity q : aqualis::quantities::kWindowResults)
-        FAQUALIS->box(q)->setText(QString::fromStdString(out.of(q)));
+        FAQUALIS->box(q)->setText(QString::fromStdString(result.texts.of(q)));
+    FAQUALIS->last_ = result;
+    FAQUALIS->copyAction_->setEnabled(true);
+    emit FAQUALIS->requestAnswered(result);
 }
 
 QLineEdit* TFAQUALIS::box(aqualis::Quantity q) const {
@@ -113,18 +212,35 @@ void TFAQUALIS::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (placed_) return;
     placed_ = true;
+    // Where the user left it, if the window was here before.
+    const QByteArray remembered = QSettings().value(kGeometryKey).toByteArray();
+    if (!remembered.isEmpty() && restoreGeometry(remembered)) return;
     fitOuterSizeAndCentre();
-    // The window manager reports its frame only once the window is mapped.
-    QTimer::singleShot(0, this, [this] { fitOuterSizeAndCentre(); });
+    // A window manager tells its frame (_NET_FRAME_EXTENTS) only some time
+    // after the window is mapped; until then the outer size is the inner.
+    fitOnceTheFrameIsKnown(kFrameSteps);
+}
+
+void TFAQUALIS::fitOnceTheFrameIsKnown(int triesLeft) {
+    const QWindow* w = windowHandle();
+    if (w && w->frameMargins() != QMargins()) {
+        fitOuterSizeAndCentre();
+        return;
+    }
+    if (triesLeft > 0)
+        QTimer::singleShot(kFrameStepMs, this,
+                           [this, triesLeft] { fitOnceTheFrameIsKnown(triesLeft - 1); });
 }
 
 void TFAQUALIS::fitOuterSizeAndCentre() {
     if (isMaximized() || isFullScreen()) return;
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(kOuterSize - frame);
+    const QWindow* w = windowHandle();
+    const QMargins m = w ? w->frameMargins() : QMargins();
+    const QSize outerSize = openingOuterSize();
+    resize(outerSize - QSize(m.left() + m.right(), m.top() + m.bottom()));
     if (const QScreen* s = screen()) {
-        QRect outer(QPoint(0, 0), kOuterSize);
+        QRect outer(QPoint(0, 0), outerSize);
         outer.moveCenter(s->availableGeometry().center());
-        move(outer.topLeft());
+        move(outer.topLeft()); // move() places the frame's corner
     }
 }

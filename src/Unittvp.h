@@ -1,18 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the help text, the option box, the input and output
 // boxes and the button PROP, whose click runs one property request.
 //
 // The window is built from its stored description (Unittvp.ui). Apart from
 // PROPClick it is a static layout: a content area of 625 x 450 pixels that
-// scrolls inside the window, with Panel3 along its bottom edge.
+// scrolls inside the window, with Panel3 along its bottom edge. Above it a
+// menu bar (Arquivo, Editar, Ajuda) holds what the window does beyond its
+// boxes; the window remembers its size and position between runs.
 #pragma once
 
+#include "PropRequest.h"
 #include "Quantities.h"
 
 #include <QWidget>
 
+#include <optional>
+
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -56,21 +65,53 @@ class TFAQUALIS : public QWidget {
     QScrollArea* scrollArea() const;
     // The box that shows one of the eight results.
     QLineEdit* box(aqualis::Quantity q) const;
+
+    // The menu bar above the content, and its actions.
+    QMenuBar* menuBar() const { return menuBar_; }
+    QAction* copyAction() const { return copyAction_; }
+    QAction* quitAction() const { return quitAction_; }
+    QAction* aboutAction() const { return aboutAction_; }
+    // The menu that windows beside this one add their entries to.
+    QMenu* viewMenu();
+
+    // The outer size it opens at when no size was remembered: 343 x 276
+    // and the menu bar's height, frame included.
+    QSize openingOuterSize() const;
+
+    // The last request that succeeded, if any.
+    const std::optional<aqualis::RequestResult>& lastResult() const { return last_; }
+
+    // Puts the last results on the clipboard (Editar > Copiar resultados).
+    void copyResults();
     QWidget* content() const;
 
   public slots:
     // One property request from the boxes (the sender is not used).
     void PROPClick(QObject* Sender);
 
+  signals:
+    // A request succeeded (PROP, or Ctrl+Enter in a box).
+    void requestAnswered(const aqualis::RequestResult& result);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    void buildMenus();
+    void setToolTips();
+    void alignCentredLabels();
     void placeBottomPanel();
     void fitOuterSizeAndCentre();
+    void fitOnceTheFrameIsKnown(int triesLeft);
 
     Ui::TFAQUALIS* ui;
+    QMenuBar* menuBar_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QAction *copyAction_ = nullptr, *quitAction_ = nullptr, *aboutAction_ = nullptr;
+    std::optional<aqualis::RequestResult> last_;
     bool placed_ = false;
 };
 

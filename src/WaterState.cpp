@@ -89,19 +89,34 @@ std::optional<double> WaterState::userValue(Quantity q) const {
     return userValueOf(q, *v);
 }
 
-const char* RegionName(std::int32_t region) {
+namespace {
+struct RegionNames {
+    const char* english;
+    const char* portuguese;
+};
+
+RegionNames regionNames(std::int32_t region) {
     switch (region) {
     case kRegionLiquid:
-        return "compressed liquid";
+        return {"compressed liquid", "líquido comprimido"};
     case kRegionTwoPhase:
-        return "two-phase mixture";
+        return {"two-phase mixture", "mistura líquido-vapor"};
     case kRegionSuperheated:
-        return "superheated vapour";
+        return {"superheated vapour", "vapor superaquecido"};
     case kRegionSupercritical:
-        return "above the critical temperature";
+        return {"above the critical temperature", "acima da temperatura crítica"};
     default:
-        return "unknown";
+        return {"unknown", "desconhecida"};
     }
+}
+} // namespace
+
+const char* RegionName(std::int32_t region) {
+    return regionNames(region).english;
+}
+
+const char* RegionNamePortuguese(std::int32_t region) {
+    return regionNames(region).portuguese;
 }
 
 WaterState CollectState(const TStateVector& result, std::int32_t region) {

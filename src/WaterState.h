@@ -58,6 +58,8 @@ double userValueOf(Quantity q, double calculated);
 // "compressed liquid", "two-phase mixture", "superheated vapour", "above
 // the critical temperature".
 const char* RegionName(std::int32_t region);
+// The same in the window's Portuguese.
+const char* RegionNamePortuguese(std::int32_t region);
 
 // The state the working state holds after DetermineState (or another way of
 // finding a state that ends in FinishState): the result vector and region

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Solvers and state determination: the saturation temperature at a
 // pressure, the Newton-Raphson solver for one or two variables with its
 // forward-difference Jacobian and Gauss elimination, the residual equations

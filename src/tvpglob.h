@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The working state of one request: what is being solved, the two saturated
 // states at the request's pressure, the saturation temperature and the
 // result.

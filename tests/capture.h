@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Collects the diagnostic lines written during a test.
 #pragma once
 

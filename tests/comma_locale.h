@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A locale whose decimal separator is a comma, made where the tests may
 // write when the machine has none installed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comparing a computed value with a reference printed to a number of digits.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain transcription of the fundamental equation's steps: every column,
 // every row, PowerN calls, a volatile store at every assignment, the C
 // library's extended logarithm. The tests compare the program's evaluation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a built program with arguments and standard input, and collects its
 // exit status, standard output and standard error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every answer answers its question: a grid over the whole admitted range,
 // all four options, each solved state checked against its request.
 //

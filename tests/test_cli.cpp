@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line calculator, run as a program: its three modes, formats,
 // errors, exit codes, and where the diagnostic lines go.
 #include "run_program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagnostic output on a real standard output: a pipe, a file, a
 // terminal, a closed descriptor and a closed pipe, each in a child process
 // so that the process-wide standard output and its end can be observed.

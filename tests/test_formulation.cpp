@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fundamental equation of state, the saturation-pressure equation and
 // the flow exergy.
 #include "TH2O_1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation of the fundamental equation shares powers between columns
 // and skips the zero coefficients of columns 3..7. This plain transcription
 // of the steps (every column, every row, PowerN calls) must give the same

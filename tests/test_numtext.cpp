@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing numbers: the grammar's corners, the error texts, the
 // "%15.5e" format and its rounding, independence of the C locale.
 #include "comma_locale.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One property request from box texts to box texts.
 #include "PropRequest.h"
 #include "platform/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saturation-temperature iteration, the Gauss elimination, the
 // Newton-Raphson solver and the residual equations.
 #include "TH2O_1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // State determination: classification, the solved and mixed states, the
 // working state it leaves, and the errors that replace a silent program end.
 #include "TH2O_1.h"

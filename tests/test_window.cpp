@@ -1,22 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on Qt's offscreen platform: its controls as stored, focus and
 // keys, layout and scrolling, requests through real clicks, the error boxes,
 // and the end of the program.
+#include "Application.h"
 #include "Aqualis.h"
 #include "Unittvp.h"
 #include "comma_locale.h"
-#include "platform/application.h"
 #include "platform/decimal_separator.h"
 #include "run_program.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
@@ -84,6 +90,28 @@ const char* const kHelpLines[56] = {
     "1988.",
     "",
 };
+
+// Editar > Copiar resultados after the start values: label, tab, value at
+// 17 significant digits; then the region.
+const char* const kCopied480 = "Pressão (bar)\t79.99999999999946\n"
+                               "Temperatura (°C)\t480\n"
+                               "Entalpia (kJ/kg)\t3348.34679029986\n"
+                               "Entropia (kJ/kg°C)\t6.6585304853830447\n"
+                               "(Meta)Título\t1.4096017357725354\n"
+                               "Vol. Esp. (m3/kg)\t0.040338447084043973\n"
+                               "Energia Int. (kJ/kg)\t3025.6392136275103\n"
+                               "Exergia de fluxo (kJ/kg)\t1367.6669761826729\n"
+                               "Região\tacima da temperatura crítica\n";
+
+const char* const kCopied480Comma = "Pressão (bar)\t79,99999999999946\n"
+                                    "Temperatura (°C)\t480\n"
+                                    "Entalpia (kJ/kg)\t3348,34679029986\n"
+                                    "Entropia (kJ/kg°C)\t6,6585304853830447\n"
+                                    "(Meta)Título\t1,4096017357725354\n"
+                                    "Vol. Esp. (m3/kg)\t0,040338447084043973\n"
+                                    "Energia Int. (kJ/kg)\t3025,6392136275103\n"
+                                    "Exergia de fluxo (kJ/kg)\t1367,6669761826729\n"
+                                    "Região\tacima da temperatura crítica\n";
 
 // What an error box showed.
 struct Box {
@@ -288,9 +316,12 @@ class WindowTest : public QObject {
     }
 
     void opensAt343By276CentredWithScrollBars() {
+        // 343 x 276 and the menu bar above the scroll area.
         const QSize frame = w->frameGeometry().size() - w->geometry().size();
-        QCOMPARE(w->frameGeometry().size(), QSize(343, 276));
-        QCOMPARE(w->size(), QSize(343, 276) - frame);
+        const QSize outer = QSize(343, 276) + QSize(0, w->menuBar()->height());
+        QCOMPARE(w->frameGeometry().size(), outer);
+        QCOMPARE(w->size(), outer - frame);
+        QCOMPARE(w->scrollArea()->size(), QSize(343, 276) - frame);
         const QRect screen = w->screen()->availableGeometry();
         QVERIFY((w->frameGeometry().center() - screen.center()).manhattanLength() <= 2);
         QCOMPARE(w->content()->size(), QSize(625, 450));
@@ -301,7 +332,7 @@ class WindowTest : public QObject {
     }
 
     void enlargedShowsEverythingWithPanel3AlongTheBottom() {
-        w->resize(900, 700);
+        w->resize(900, 700 + w->menuBar()->height());
         QTRY_COMPARE(w->content()->size(), QSize(900, 700));
         QTRY_VERIFY(!w->scrollArea()->horizontalScrollBar()->isVisible());
         QTRY_VERIFY(!w->scrollArea()->verticalScrollBar()->isVisible());
@@ -436,6 +467,137 @@ class WindowTest : public QObject {
         }
     }
 
+    void menusInTheWindowsPortuguese() {
+        QStringList titles;
+        for (QAction* a : w->menuBar()->actions())
+            titles << a->text();
+        QCOMPARE(titles, QStringList({"&Arquivo", "&Editar", "A&juda"}));
+        QCOMPARE(w->quitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(w->copyAction()->text(), QString("&Copiar resultados"));
+        QCOMPARE(w->copyAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+        QCOMPARE(w->aboutAction()->text(), QString("&Sobre o AQUALIS"));
+        // The About box names the version, the formulation and the licence.
+        QString about;
+        QTimer::singleShot(0, this, [&about] {
+            if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                about = m->text();
+                m->accept();
+            }
+        });
+        w->aboutAction()->trigger();
+        QVERIFY(about.contains("AQUALIS 3.03"));
+        QVERIFY(about.contains("1969"));
+        QVERIFY(about.contains("GPL-3.0-or-later"));
+        // Sair closes the window.
+        w->quitAction()->trigger();
+        QVERIFY(!w->isVisible());
+    }
+
+    void copyGivesTheLastResultsAsTwoColumns() {
+        QVERIFY(!w->copyAction()->isEnabled()); // nothing before the first request
+        QGuiApplication::clipboard()->setText("before");
+        w->copyAction()->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+        QTest::mouseClick(w->PROP, Qt::LeftButton);
+        QVERIFY(w->copyAction()->isEnabled());
+        w->copyAction()->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(kCopied480));
+        // A failed request leaves the last results to copy.
+        setInputs("1", "abc", "480");
+        expectErrorBox("'abc' is not a valid floating point value.");
+        w->copyAction()->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(kCopied480));
+    }
+
+    void copyUsesTheUsersDecimalSeparator() {
+        QTemporaryDir scratch;
+        const std::string name = aqualis::testing::commaLocale(scratch.path().toStdString());
+        if (name.empty()) QSKIP("no comma locale can be made here");
+        const QByteArray saved = qgetenv("LC_ALL");
+        qputenv("LC_ALL", name.c_str());
+        QEvent change(QEvent::LocaleChange);
+        QApplication::sendEvent(w, &change);
+        setInputs("1", "80,0", "480,0");
+        QTest::mouseClick(w->PROP, Qt::LeftButton);
+        w->copyAction()->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(kCopied480Comma));
+        QCOMPARE(w->Ep->toolTip(), QString("Pressão em bar, de 0,006109 a 190"));
+        if (saved.isNull())
+            qunsetenv("LC_ALL");
+        else
+            qputenv("LC_ALL", saved);
+        QApplication::sendEvent(w, &change);
+        QCOMPARE(w->Ep->toolTip(), QString("Pressão em bar, de 0.006109 a 190"));
+    }
+
+    void controlEnterRunsTheRequest() {
+        const QStringList before = boxTexts();
+        for (QLineEdit* e : {w->Ep, w->Eh, w->Opcao}) {
+            e->setFocus();
+            QTest::keyClick(e, Qt::Key_Return);
+            QCOMPARE(boxTexts(), before); // plain Enter: nothing
+        }
+        w->ET->setFocus();
+        QTest::keyClick(w->ET, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(w->Ev->text(), QString("    4.0338E-002"));
+        w->Ev->setText("0");
+        QTest::keyClick(w->Ep, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        QCOMPARE(w->Ev->text(), QString("    4.0338E-002"));
+        // An error from the keys is an error box too.
+        setInputs("1", "x", "480");
+        w->Ep->setFocus();
+        Box box;
+        QTimer closer; // until the box is there
+        connect(&closer, &QTimer::timeout, this, [&box, &closer] {
+            if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box.shown = true;
+                box.text = m->text();
+                closer.stop();
+                m->accept();
+            }
+        });
+        closer.start(10);
+        QTest::keyClick(w->Ep, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(box.shown);
+        QCOMPARE(box.text, QString("'x' is not a valid floating point value."));
+    }
+
+    void tooltipsNameUnitAndRange() {
+        QCOMPARE(w->Ep->toolTip(), QString("Pressão em bar, de 0.006109 a 190"));
+        QCOMPARE(w->ET->toolTip(), QString("Temperatura em °C, até 1300 (opção 1)"));
+        QCOMPARE(w->Eh->toolTip(), QString("Entalpia em kJ/kg (opção 2)"));
+        QCOMPARE(w->Es->toolTip(), QString("Entropia em kJ/(kg·°C) (opção 3)"));
+        QCOMPARE(w->ETit->toolTip(), QString("Título, de 0 a 1 (opção 4)"));
+        QVERIFY(w->Opcao->toolTip().startsWith("Opção: 1 pressão e temperatura"));
+    }
+
+    void labelsStartAtTheirLeftEdges() {
+        // Every label's text begins at x = 16 of its panel, as labels that
+        // size themselves to their text show it.
+        for (QLabel* l : {w->Label1, w->Label2, w->Label3, w->Label4, w->Label5, w->Label6,
+                          w->Label7, w->Label8}) {
+            const QRect text = QStyle::alignedRect(
+                l->layoutDirection(), l->alignment(),
+                QSize(l->fontMetrics().horizontalAdvance(l->text()), l->fontMetrics().height()),
+                l->contentsRect());
+            QCOMPARE(l->x() + text.left(), 16);
+        }
+    }
+
+    void remembersItsSizeAndPlace() {
+        w->move(40, 50);
+        w->resize(500, 400);
+        QTRY_COMPARE(w->size(), QSize(500, 400));
+        const QRect where = w->geometry();
+        w->close();
+        TFAQUALIS next;
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        QCOMPARE(next.geometry(), where);
+        next.close();
+        QSettings().clear(); // the next window opens as on a first run
+    }
+
     void titleFromTheExecutablesName() {
         using aqualis::Application;
         QCOMPARE(Application::titleFromPath("/usr/bin/aqualis"), QString("aqualis"));
@@ -466,7 +628,11 @@ class StartUpTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-    aqualis::Application app(argc, argv);
+    aqualis::Application app(argv[0]);
+    // The tests' own settings, never the user's: every window opens as on
+    // a first run.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     int status = 0;
     {
         WindowTest t;

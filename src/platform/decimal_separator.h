@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's decimal separator, for reading and writing numbers.
 //
 // On this platform it is the decimal point of the numeric locale named by

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/diag.h"
 
+#include "platform/descriptors.h"
 #include "platform/errors.h"
 
 #include <atomic>
@@ -43,6 +45,9 @@ DescriptorSink::~DescriptorSink() {
 
 void DescriptorSink::open() {
     if (fcntl(fd_, F_GETFL) == -1) throw InOutError(kFileNotOpen);
+    // Closed at start, and /dev/null only holds its number.
+    if (fd_ == STDOUT_FILENO && platform::StandardOutputClosedAtStart())
+        throw InOutError(kFileNotOpen);
     ignoreBrokenPipe();
     terminal_ = isatty(fd_) == 1;
     opened_ = true;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagnostic output of the solvers.
 //
 // The solvers report trouble by writing one line of text ("GAUSS INFORMA:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every error the program raises, with its message text, in one place.
 //
 // An error is a C++ exception of type aqualis::Error. The calculation never

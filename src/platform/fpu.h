@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floating-point error model of the calculation.
 //
 // Every expression is evaluated in 80-bit long double and rounded to double

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading numbers from the text of a box and writing them back.
 //
 // The decimal separator is passed explicitly: the user's regional setting

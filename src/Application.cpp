@@ -1,4 +1,5 @@
-#include "platform/application.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Application.h"
 
 #include "platform/decimal_separator.h"
 #include "platform/errors.h"
@@ -12,7 +13,11 @@
 
 namespace aqualis {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(const char* program)
+    : ProgramName(program), QApplication(ProgramName::argc, ProgramName::argv) {
+    // Where the window keeps its size and position (~/.config/AQUALIS).
+    setOrganizationName("AQUALIS");
+    setApplicationName("aqualis");
     fp::initialise();
     locale::refreshDecimalSeparator();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: runs the event loop and turns every error that
 // escapes an event into a modal error box, after which the program goes on
 // with the next event.
@@ -6,14 +7,25 @@
 #include <QApplication>
 
 #include <functional>
+#include <string>
 
 namespace aqualis {
 
-class Application : public QApplication {
-    Q_OBJECT
+// The program reads no command line: the toolkit is given the program's
+// name alone, so that its own options (-reverse, -style, ...) change
+// nothing.
+struct ProgramName {
+    explicit ProgramName(const char* program) : name(program ? program : "aqualis") {}
+    std::string name;
+    int argc = 1;
+    char* argv[2] = {name.data(), nullptr};
+};
 
+// (No Q_OBJECT: the name must come first, before the toolkit reads it, and
+// the application object needs no signals of its own.)
+class Application : private ProgramName, public QApplication {
   public:
-    Application(int& argc, char** argv);
+    explicit Application(const char* program);
 
     // The title of every error box: the executable's file name without its
     // folder, cut before its first ".", all but the first character in
