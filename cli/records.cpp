@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records.h"
 
+#include "Csv.h"
+#include "Utf8.h"
 #include "concat.h"
 #include "platform/numtext.h"
 
@@ -52,12 +54,6 @@ std::string labelOf(Quantity q, const Units& units) {
     return concat({info(q).name, " (", units.of(q).symbol, ")"});
 }
 
-// A CSV column: the key, and the unit in brackets where there is one.
-std::string column(std::string_view key, const Unit& unit) {
-    if (unit.dimension == Dimension::None) return std::string(key);
-    return concat({key, " [", unit.name, "]"});
-}
-
 // Quantities of the state itself in the order of the table; the region
 // follows x.
 std::vector<Quantity> stateQuantities(bool all) {
@@ -79,28 +75,6 @@ std::string padded(std::string_view label, std::size_t width) {
     std::string out(label);
     out.append(width - displayWidth(label), ' ');
     return out;
-}
-
-// The length of the UTF-8 sequence at s[i], or 0 where the bytes are not
-// one (overlong forms and surrogates included).
-std::size_t utf8Length(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    std::size_t n;
-    unsigned char lo = 0x80, hi = 0xBF; // the second byte's range
-    if (c >= 0xC2 && c <= 0xDF)
-        n = 2;
-    else if (c >= 0xE0 && c <= 0xEF)
-        n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-    else if (c >= 0xF0 && c <= 0xF4)
-        n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-    else
-        return 0;
-    if (i + n > s.size()) return 0;
-    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
-    for (std::size_t k = 2; k < n; ++k)
-        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-    return n;
 }
 
 // JSON members appended in place: a record has some fifty numbers, and one
@@ -200,7 +174,7 @@ std::string jsonString(std::string_view text) {
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
             out += buf;
         } else if (c >= 0x80) {
-            const std::size_t n = utf8Length(text, i);
+            const std::size_t n = Utf8SequenceLength(text, i);
             if (n == 0) {
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "\\u%04x", c);
@@ -219,20 +193,7 @@ std::string jsonString(std::string_view text) {
     return out + "\"";
 }
 
-namespace {
-// A text as a quoted CSV field: a message is always quoted, as text.
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
-} // namespace
-
-std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    return quoted(text);
-}
+namespace {} // namespace
 
 std::string jsonRecord(const WaterState& w, const Style& style,
                        const std::vector<AxisValue>& given) {
@@ -283,18 +244,18 @@ std::vector<std::string> csvColumns(const Style& style) {
     const Units& units = style.units;
     std::vector<std::string> columns;
     for (Quantity q : stateQuantities(style.all)) {
-        columns.push_back(column(info(q).key, units.of(q)));
+        columns.push_back(ColumnName(info(q).key, units.of(q)));
         if (q == Quantity::x) {
             columns.emplace_back("region");
             if (style.all) columns.emplace_back("region_name");
         }
     }
     if (style.all) {
-        columns.push_back(column("sat.T", units.of(Quantity::T)));
-        columns.push_back(column("sat.hfg", units.of(Quantity::h)));
+        columns.push_back(ColumnName("sat.T", units.of(Quantity::T)));
+        columns.push_back(ColumnName("sat.hfg", units.of(Quantity::h)));
         for (const char* phase : {"sat.liquid.", "sat.vapour."})
             for (Quantity q : kPhase)
-                columns.push_back(column(phase + std::string(info(q).key), units.of(q)));
+                columns.push_back(ColumnName(phase + std::string(info(q).key), units.of(q)));
     }
     return columns;
 }
@@ -320,7 +281,7 @@ std::vector<std::string> givenFields(const std::vector<AxisValue>& given) {
 std::string csvHeader(const std::vector<Quantity>& given, const Style& style, bool errorColumn) {
     std::vector<std::string> fields;
     for (Quantity q : given)
-        fields.push_back(column(std::string(info(q).key) + "_in", style.units.of(q)));
+        fields.push_back(ColumnName(std::string(info(q).key) + "_in", style.units.of(q)));
     for (const std::string& c : csvColumns(style))
         fields.push_back(c);
     if (errorColumn) fields.emplace_back("error");
@@ -334,7 +295,7 @@ std::string csvRow(const WaterState& w, const Style& style, const std::vector<Ax
         fields.push_back(optionalText(q, w.value(q), style));
         if (q == Quantity::x) {
             fields.push_back(std::to_string(w.region));
-            if (style.all) fields.push_back(csvField(RegionName(w.region)));
+            if (style.all) fields.push_back(CsvField(RegionName(w.region)));
         }
     }
     if (style.all) {
@@ -352,7 +313,7 @@ std::string csvErrorRow(const std::string& message, const Style& style,
                         const std::vector<AxisValue>& given) {
     std::vector<std::string> fields = givenFields(given);
     fields.resize(fields.size() + csvColumns(style).size());
-    fields.push_back(quoted(escapedControls(message)));
+    fields.push_back(CsvQuoted(escapedControls(message)));
     return joined(fields);
 }
 

@@ -37,10 +37,6 @@ std::string escapedControls(std::string_view message);
 // escaped, a byte that is not UTF-8 as the code point of the same value.
 std::string jsonString(std::string_view text);
 
-// A field of a CSV row (RFC 4180): quoted where it holds a comma, a quote
-// or a line end.
-std::string csvField(std::string_view text);
-
 // A given value of a table, in the style's unit of its quantity: a JSON
 // member (key + "_in") or the first CSV fields.
 struct AxisValue {

@@ -76,6 +76,8 @@ RequestResult RunPropertyRequest(const RequestTexts& in, char separator) {
     v[kEntropy] = readBox(in.Es, separator);
     v[kQuality] = readBox(in.ETit, separator);
 
+    out.option = option;
+    out.request = v;
     DetermineState(option, out.region, v);
 
     // Written in order, each from its value in extended precision.

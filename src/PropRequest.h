@@ -34,6 +34,10 @@ struct RequestResult {
     ResultTexts texts;
     std::int32_t region = 0;
     TStateVector state{}; // the result, in the calculation's units
+    // What was solved: the option and the request vector as it went in
+    // (pressure limited, in MPa; the other values as read).
+    std::int32_t option = 0;
+    TStateVector request{};
 };
 
 // A result's eight quantities in the window's units, formed in extended

@@ -227,6 +227,12 @@ double Units::fromWindow(Quantity q, double window, const Unit& u) {
     return text::storeDouble(fromSI(toSI(window, WindowUnit(q)), u));
 }
 
+std::string ColumnName(std::string_view key, const Unit& unit) {
+    std::string out(key);
+    if (unit.dimension != Dimension::None) out.append(" [").append(unit.name).append("]");
+    return out;
+}
+
 namespace {
 [[noreturn]] void unknownUnit(Quantity q, std::string_view name) {
     const Dimension d = info(q).dimension;
@@ -250,7 +256,7 @@ void SetUnit(Units& units, Quantity q, std::string_view name) {
     if (u == nullptr || !units.set(q, *u)) unknownUnit(q, name);
 }
 
-NumberWithUnit ReadNumberWithUnit(std::string_view text) {
+NumberWithUnit ReadNumberWithUnit(std::string_view text, char separator) {
     // The number is the longest start that the number grammar could read:
     // blanks, a sign, digits and a point, and an exponent only where digits
     // follow its letter ("2E5Pa" is 2E5 Pa; "2E" alone stays a number).
@@ -261,7 +267,7 @@ NumberWithUnit ReadNumberWithUnit(std::string_view text) {
     while (i < text.size() && text[i] == ' ')
         ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    while (digit(i) || (i < text.size() && text[i] == '.'))
+    while (digit(i) || (i < text.size() && text[i] == separator))
         ++i;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t k = i + 1;
@@ -287,8 +293,8 @@ NumberWithUnit ReadNumberWithUnit(std::string_view text) {
         ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z') ||
          rest.substr(0, 2) == "\xC2\xB0" || rest.substr(0, 2) == "1/");
     if (!unitLike || number.find_first_of("0123456789") == std::string_view::npos)
-        return {text::readDouble(text, '.'), ""};
-    return {text::readDouble(number, '.'), std::string(rest)};
+        return {text::readDouble(text, separator), ""};
+    return {text::readDouble(number, separator), std::string(rest)};
 }
 
 } // namespace aqualis

@@ -72,6 +72,10 @@ class Units {
     std::array<const Unit*, kQuantityCount> units_{};
 };
 
+// A column of a table of numbers in a unit: its key and the unit's name in
+// brackets ("p [bar]"), the key alone for a number without a unit.
+std::string ColumnName(std::string_view key, const Unit& unit);
+
 // The unit a value of q is given in: the one named, else the one `units`
 // gives q. Raises the program's Error (UnknownUnit) for a name that is no
 // unit of q, with a message that lists q's units.
@@ -81,12 +85,14 @@ const Unit& UnitForGiven(Quantity q, std::string_view name, const Units& units);
 void SetUnit(Units& units, Quantity q, std::string_view name);
 
 // A number with a unit after it, as typed: "14.7psia", "373.15 K", "212F";
-// the unit is empty where the text has none. Raises the program's Error for
-// a text that is no number (its message quotes the number's part).
+// the unit is empty where the text has none. The decimal separator is "."
+// unless another is given (the window's, for what a user types). Raises the
+// program's Error for a text that is no number (its message quotes the
+// number's part).
 struct NumberWithUnit {
     double value;
     std::string unit;
 };
-NumberWithUnit ReadNumberWithUnit(std::string_view text);
+NumberWithUnit ReadNumberWithUnit(std::string_view text, char separator = '.');
 
 } // namespace aqualis

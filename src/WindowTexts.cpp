@@ -77,4 +77,21 @@ std::string AboutText(std::string_view version) {
     return out;
 }
 
+std::string TableSetAside(std::string_view path, std::string_view why, std::string_view aside) {
+    std::string out = "A tabela de estados salva não pôde ser lida:\n";
+    out.append(path).append("\n").append(why).append("\n\n");
+    out.append("O arquivo foi guardado como\n").append(aside);
+    out.append("\ne a tabela começa vazia.");
+    return out;
+}
+
+std::string TableNotSetAside(std::string_view path, std::string_view why,
+                             std::string_view asideError) {
+    std::string out = "A tabela de estados salva não pôde ser lida:\n";
+    out.append(path).append("\n").append(why).append("\n\n");
+    out.append("Nem pôde ser guardada com outro nome (").append(asideError).append(");");
+    out.append("\npara não escrever sobre ela, a tabela não será salva nesta sessão.");
+    return out;
+}
+
 } // namespace aqualis::window

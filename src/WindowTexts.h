@@ -27,4 +27,11 @@ std::string InputTooltip(std::string_view box, char separator);
 // The About box: the version, the formulation, the licence.
 std::string AboutText(std::string_view version);
 
+// What the table of states says when its saved file could not be read: the
+// file, why, and where it was set aside (or that it could not be, and that
+// the table will not be saved over it).
+std::string TableSetAside(std::string_view path, std::string_view why, std::string_view aside);
+std::string TableNotSetAside(std::string_view path, std::string_view why,
+                             std::string_view asideError);
+
 } // namespace aqualis::window

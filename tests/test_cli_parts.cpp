@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of the command-line tool without running it: the command line,
 // the values and ranges, and the records.
+#include "Csv.h"
 #include "InputPairs.h"
 #include "options.h"
 #include "platform/errors.h"
@@ -132,9 +133,9 @@ TEST(CliRecords, JsonStringsAreValidWhateverTheyHold) {
         EXPECT_EQ(jsonString(c.in), c.out);
         EXPECT_TRUE(nlohmann::json::accept(jsonString(c.in))) << c.out;
     }
-    EXPECT_EQ(csvField("a,b"), "\"a,b\"");
-    EXPECT_EQ(csvField("say \"hi\""), "\"say \"\"hi\"\"\"");
-    EXPECT_EQ(csvField("plain"), "plain");
+    EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+    EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(CsvField("plain"), "plain");
 }
 
 TEST(CliRecords, JsonRecordHasEveryQuantity) {

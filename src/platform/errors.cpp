@@ -75,6 +75,19 @@ std::string outOfRangeInUnit(std::string_view quantity, double value, std::strin
     out.append(" (").append(digits(windowBound, 6)).append(" ").append(windowUnit).append(")");
     return out;
 }
+namespace {
+constexpr std::string_view kTableFileHead = "TABELA DE ESTADOS, LINHA ";
+}
+
+std::string tableFile(std::size_t line, std::string_view what) {
+    std::string out(kTableFileHead);
+    out.append(std::to_string(line)).append(": ").append(what);
+    return out;
+}
+
+std::string tableUnknownInput(std::string_view name) {
+    return quoted(name, "").insert(0, "ENTRADA DESCONHECIDA ");
+}
 } // namespace messages
 
 InOutError::InOutError(int code) : Error(ErrorKind::InOut, messages::inOut(code)), code_(code) {}
@@ -119,6 +132,7 @@ std::string_view fixedMessage(ErrorKind kind) {
     case ErrorKind::TwoStates:
     case ErrorKind::UnknownUnit:
     case ErrorKind::OutOfRangeInUnit:
+    case ErrorKind::TableFile:
         break; // these carry a message built from their circumstances
     }
     return "internal error: message missing";
@@ -175,6 +189,7 @@ bool isSystemMessage(std::string_view message) {
     if (message.substr(0, messages::kTwoStatesHead.size()) == messages::kTwoStatesHead) return true;
     if (message.substr(0, messages::kUnknownUnitHead.size()) == messages::kUnknownUnitHead)
         return true;
+    if (message.substr(0, messages::kTableFileHead.size()) == messages::kTableFileHead) return true;
     for (std::string_view q : {"pressure ", "temperature "})
         if (message.substr(0, q.size()) == q && message.find(messages::kAdmitted) != message.npos)
             return true;

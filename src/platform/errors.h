@@ -7,6 +7,7 @@
 // users, scripts and tests compare them literally.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +38,7 @@ enum class ErrorKind {
     NoSolution,                 // the solve found no state that answers the request
     UnknownUnit,                // a unit the program does not know, or not of its quantity
     OutOfRangeInUnit,           // a given value outside the range, said in the user's unit
+    TableFile,                  // a text that is no table of states, or a row of it that fails
 };
 
 class Error : public std::runtime_error {
@@ -106,6 +108,14 @@ std::string unknownUnit(std::string_view unit, std::string_view quantity, std::s
 std::string outOfRangeInUnit(std::string_view quantity, double value, std::string_view unit,
                              bool above, double bound, double windowBound,
                              std::string_view windowUnit);
+// "TABELA DE ESTADOS, LINHA 3: ENTRADA DESCONHECIDA 'p-q'"
+std::string tableFile(std::size_t line, std::string_view what);
+inline constexpr std::string_view kTableHeader = "CABECALHO DIFERENTE DO DE UMA TABELA DE ESTADOS";
+inline constexpr std::string_view kTableEmpty = "ARQUIVO VAZIO";
+inline constexpr std::string_view kTableQuote = "ASPAS NAO FECHADAS";
+inline constexpr std::string_view kTableFields = "NUMERO DE CAMPOS DIFERENTE DO CABECALHO";
+inline constexpr std::string_view kTableEncoding = "TEXTO QUE NAO E UTF-8";
+std::string tableUnknownInput(std::string_view name); // "ENTRADA DESCONHECIDA 'p-q'"
 } // namespace messages
 
 [[noreturn]] void raise(ErrorKind kind);

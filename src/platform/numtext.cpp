@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/fpu.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -205,52 +206,64 @@ double storeDouble(long double value) {
     return d;
 }
 
-std::string formatE(long double value, char separator) {
-    constexpr int kWidth = 15;
-    std::string body;
-    if (std::isnan(value)) {
-        body = "NAN";
-    } else if (std::isinf(value)) {
-        body = value < 0 ? "-INF" : "INF";
-    } else {
-        bool negative = std::signbit(value) && value != 0;
-        int exponent = 0;
-        char digits[6] = {'0', '0', '0', '0', '0', '0'};
-        if (value != 0) {
-            // 18 significant digits: d.ddddddddddddddddde[+-]x...
-            char buf[64];
-            const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                         std::chars_format::scientific, 17);
-            *r.ptr = '\0';
-            digits[0] = buf[0];
-            for (int k = 1; k < 6; ++k)
-                digits[k] = buf[k + 1]; // skip the point
-            exponent = exponentOf(buf);
-            // Five significant digits, halves away from zero.
-            if (digits[5] >= '5') {
-                int k = 4;
-                while (k >= 0 && digits[k] == '9')
-                    digits[k--] = '0';
-                if (k >= 0) {
-                    ++digits[k];
-                } else {
-                    digits[0] = '1';
-                    ++exponent;
-                }
+std::string formatSignificant(long double value, int digits, char separator) {
+    digits = std::clamp(digits, 1, kMostSignificantDigits);
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    const bool negative = std::signbit(value) && value != 0;
+    int exponent = 0;
+    // The digits kept and the one after them, which rounds.
+    std::string kept(static_cast<std::size_t>(digits) + 1, '0');
+    if (value != 0) {
+        // 18 significant digits: d.ddddddddddddddddde[+-]x...
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                                     std::chars_format::scientific, 17);
+        *r.ptr = '\0';
+        kept[0] = buf[0];
+        for (int k = 1; k <= digits; ++k)
+            kept[k] = buf[k + 1]; // skip the point
+        exponent = exponentOf(buf);
+        // Halves away from zero.
+        if (kept[digits] >= '5') {
+            int k = digits - 1;
+            while (k >= 0 && kept[k] == '9')
+                kept[k--] = '0';
+            if (k >= 0) {
+                ++kept[k];
+            } else {
+                kept[0] = '1';
+                ++exponent;
             }
         }
-        if (negative) body.push_back('-');
-        body.push_back(digits[0]);
-        body.push_back(separator);
-        body.append(digits + 1, 4);
-        body.push_back('E');
-        body.push_back(exponent < 0 ? '-' : '+');
-        const std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
-        if (e.size() < 3) body.append(3 - e.size(), '0');
-        body.append(e);
     }
+    std::string body;
+    if (negative) body.push_back('-');
+    body.push_back(kept[0]);
+    if (digits > 1) {
+        body.push_back(separator);
+        body.append(kept, 1, static_cast<std::size_t>(digits) - 1);
+    }
+    body.push_back('E');
+    body.push_back(exponent < 0 ? '-' : '+');
+    const std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
+    if (e.size() < 3) body.append(3 - e.size(), '0');
+    body.append(e);
+    return body;
+}
+
+std::string formatE(long double value, char separator) {
+    constexpr int kWidth = 15;
+    std::string body = formatSignificant(value, 5, separator);
     if (body.size() < kWidth) body.insert(0, kWidth - body.size(), ' ');
     return body;
+}
+
+std::string shortest(double value, char separator) {
+    char buf[32];
+    std::string out(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+    if (separator != '.') std::replace(out.begin(), out.end(), '.', separator);
+    return out;
 }
 
 } // namespace aqualis::text

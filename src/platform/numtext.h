@@ -46,4 +46,13 @@ double storeDouble(long double value);
 // negative zero give "0.0000E+000".
 std::string formatE(long double value, char separator);
 
+// The same digits rule to `digits` significant digits (1 to 17), with no
+// padding: "8.0000E+001" at five, "8.00E+001" at three.
+inline constexpr int kMostSignificantDigits = 17;
+std::string formatSignificant(long double value, int digits, char separator);
+
+// The shortest text that reads back as the same double ("0.1", "1e-05"),
+// with the decimal separator: full precision, as a spreadsheet reads it.
+std::string shortest(double value, char separator);
+
 } // namespace aqualis::text

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The curves of the T-s and h-s diagrams, from the formulation itself: the
+// saturation dome from the triple point to the highest admitted pressure,
+// continued beyond it toward the critical point, a few isobars, and for the
+// h-s chart a few isotherms and lines of constant quality.
+//
+// Units: the window's (bar, degC, kJ/kg, kJ/(kg K)); every point also
+// carries its pressure, so that what a curve claims can be checked.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace aqualis {
+
+struct CurvePoint {
+    double s; // kJ/(kg K)
+    double T; // degC
+    double h; // kJ/kg
+    double p; // bar
+};
+
+struct Curve {
+    std::string label; // "10 bar", "300 °C", "x = 0.9"
+    double value = 0;  // the pressure (bar), temperature (degC) or quality it holds
+    std::vector<CurvePoint> points;
+};
+
+struct DiagramCurves {
+    // The saturated liquid and vapour from the triple point to 190 bar, each
+    // ordered by pressure.
+    Curve liquid, vapour;
+    // Beyond 190 bar, outside the admitted range, for the dome's shape: from
+    // the saturated liquid at 190 bar over the top of the dome to the
+    // saturated vapour at 190 bar. Drawn dashed.
+    Curve beyond;
+    std::vector<Curve> isobars;      // each from the triple point to 1300 degC
+    std::vector<Curve> isotherms;    // each from the lowest pressure to 190 bar
+    std::vector<Curve> qualityLines; // each along the dome, 0 < x < 1
+};
+
+// The pressures, temperatures and qualities of the curves drawn.
+inline constexpr double kIsobarsBar[] = {0.01, 0.1, 1, 10, 100, 190};
+inline constexpr double kIsothermsDegC[] = {100, 200, 300, 400, 500, 600, 800, 1000};
+inline constexpr double kQualities[] = {0.2, 0.4, 0.6, 0.8, 0.9};
+
+// How far the computation has come: curves done of all of them. Called on
+// the computing thread.
+using CurveProgress = std::function<void(int done, int total)>;
+
+// Every curve. Runs on any thread (the working state is the thread's own);
+// the solvers' diagnostic lines are kept quiet. Where `cancel` becomes true
+// it stops between curves and returns what it has.
+DiagramCurves ComputeCurves(const CurveProgress& progress = {},
+                            const std::atomic<bool>* cancel = nullptr);
+
+// The points a diagram joins two states by: along their isobar where they
+// have the same pressure (a heater, a condenser), else the straight line
+// between them (its two ends).
+struct WaterState;
+std::vector<CurvePoint> PathBetween(const WaterState& from, const WaterState& to);
+
+} // namespace aqualis
