@@ -13,5 +13,7 @@ for prog in "$build"/bench/bench_*; do
 done
 echo "== aqualis-cli --batch throughput"
 "$(dirname "$0")/../bench/batch_throughput.sh" "$build"
+echo "== the T-s diagram: F5 to its first paint and to its curves"
+"$(dirname "$0")/../bench/diagram_timing.sh" "$build"
 echo "== aqualis-cli: saturation reuse and every core"
 "$(dirname "$0")/../bench/throughput.sh" "$build"

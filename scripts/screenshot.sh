@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Renders docs/window.png under a virtual X server.
+# Renders the README's pictures under a virtual X server: docs/window.png,
+# docs/states.png (a Rankine cycle in the table of states) and
+# docs/ts-diagram.png (the same cycle on the T-s diagram).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$build/aqualis-screenshot" docs/window.png
-echo "wrote docs/window.png"
+shot() {
+    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$build/aqualis-screenshot" "$@"
+    echo "wrote ${*: -1}"
+}
+shot docs/window.png
+shot states docs/states.png
+shot ts-diagram docs/ts-diagram.png

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and end: keep the standard descriptors, initialise, create the
-// window FAQUALIS, run the message loop until the window closes, flush the
-// diagnostic output, exit with 0.
+// window FAQUALIS and the windows beside it, run the message loop until the window closes, flush
+// the diagnostic output, exit with 0.
 #include "Aqualis.h"
 
 #include "Application.h"
+#include "CompanionWindows.h"
 #include "Unittvp.h"
 #include "platform/descriptors.h"
 #include "platform/diag.h"
@@ -13,6 +14,7 @@
 int RunAqualis(aqualis::Application& app) {
     TFAQUALIS window;
     FAQUALIS = &window;
+    new aqualis::CompanionWindows(window); // the window's child
     window.show();
     const int code = app.exec();
     FAQUALIS = nullptr;

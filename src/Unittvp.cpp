@@ -47,6 +47,8 @@ constexpr int kBottomPanelHeight = 41;
 constexpr const char* kGeometryKey = "window/geometry";
 // How long to wait for the window manager to tell the frame, in steps.
 constexpr int kFrameSteps = 100, kFrameStepMs = 20;
+// How long after the fit the window's place is looked at again.
+constexpr int kPlacementCheckMs = 300;
 } // namespace
 
 TFAQUALIS::TFAQUALIS(QWidget* parent) : QWidget(parent), ui(new Ui::TFAQUALIS) {
@@ -225,11 +227,26 @@ void TFAQUALIS::fitOnceTheFrameIsKnown(int triesLeft) {
     const QWindow* w = windowHandle();
     if (w && w->frameMargins() != QMargins()) {
         fitOuterSizeAndCentre();
+        // A window manager that places the window while it frames it may
+        // put it elsewhere after this move (and a move to where the toolkit
+        // believes it already is is never sent): look once more.
+        QTimer::singleShot(kPlacementCheckMs, this, [this] {
+            if (const QPoint at = centredFrameCorner(); frameGeometry().topLeft() != at)
+                windowHandle()->setFramePosition(at);
+        });
         return;
     }
     if (triesLeft > 0)
         QTimer::singleShot(kFrameStepMs, this,
                            [this, triesLeft] { fitOnceTheFrameIsKnown(triesLeft - 1); });
+}
+
+QPoint TFAQUALIS::centredFrameCorner() const {
+    const QScreen* s = screen();
+    if (!s) return frameGeometry().topLeft();
+    QRect outer(QPoint(0, 0), openingOuterSize());
+    outer.moveCenter(s->availableGeometry().center());
+    return outer.topLeft();
 }
 
 void TFAQUALIS::fitOuterSizeAndCentre() {
@@ -238,9 +255,5 @@ void TFAQUALIS::fitOuterSizeAndCentre() {
     const QMargins m = w ? w->frameMargins() : QMargins();
     const QSize outerSize = openingOuterSize();
     resize(outerSize - QSize(m.left() + m.right(), m.top() + m.bottom()));
-    if (const QScreen* s = screen()) {
-        QRect outer(QPoint(0, 0), outerSize);
-        outer.moveCenter(s->availableGeometry().center());
-        move(outer.topLeft()); // move() places the frame's corner
-    }
+    if (screen()) move(centredFrameCorner()); // move() places the frame's corner
 }

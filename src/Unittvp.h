@@ -105,6 +105,8 @@ class TFAQUALIS : public QWidget {
     void alignCentredLabels();
     void placeBottomPanel();
     void fitOuterSizeAndCentre();
+    // Where the frame's corner goes for the opening size, centred.
+    QPoint centredFrameCorner() const;
     void fitOnceTheFrameIsKnown(int triesLeft);
 
     Ui::TFAQUALIS* ui;

@@ -7,7 +7,18 @@
 //   diagnostic  a request that writes a diagnostic line; the error box's text
 //   options     the layout direction, title and style (Qt's own options)
 //   screen      the whole screen into the PNG file AQUALIS_PROBE_OUT names
+//   diagram     F5 while the curves are held back: whether the diagram shows
+//               and the classic window answers meanwhile, then the curves
+//   timing      F5 to the diagram's first paint and to its curves drawn, ms
+//   change      a state typed into the table; "changed", then it waits to
+//               be killed
+//   rows        the rows of the table at start
 #include "Aqualis.h"
+#include "CompanionWindows.h"
+#include "CurveStore.h"
+#include "DiagramWindow.h"
+#include "StateTableModel.h"
+#include "StateTableWindow.h"
 #include "Unittvp.h"
 
 #include <QApplication>
@@ -22,9 +33,17 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QtTest/QTest>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -102,6 +121,105 @@ void screen() {
     });
 }
 
+aqualis::CompanionWindows& companions() {
+    return *FAQUALIS->findChild<aqualis::CompanionWindows*>();
+}
+
+void pressF5() {
+    FAQUALIS->activateWindow();
+    QTest::keyClick(FAQUALIS, Qt::Key_F5);
+}
+
+// The curves wait for `release`, so that what happens meanwhile is seen.
+std::atomic<bool> release{false};
+std::thread::id computedOn;
+
+void diagram() {
+    whenShown(1500, [] {
+        companions().store().setCompute(
+            [](const aqualis::CurveProgress& p, const std::atomic<bool>* c) {
+                computedOn = std::this_thread::get_id();
+                for (int i = 0; i < 3000 && !release; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return aqualis::ComputeCurves(p, c);
+            });
+        pressF5();
+        QTimer::singleShot(500, qApp, [] {
+            aqualis::DiagramWindow& d = companions().diagram(aqualis::DiagramWindow::TS);
+            report(
+                std::string("diagram shown ") +
+                (d.isVisible() && d.windowHandle() && d.windowHandle()->isExposed() ? "1" : "0"));
+            report(std::string("curves drawn ") + (d.curvesShown() ? "1" : "0"));
+            report("status " + d.statusLabel()->text().toStdString());
+            TFAQUALIS* w = FAQUALIS;
+            w->Opcao->setText("1");
+            w->Ep->setText("80");
+            w->ET->setText("480");
+            w->PROP->click();
+            report("answered " + w->Ev->text().trimmed().toStdString());
+            report("rows " + std::to_string(companions().model().rowCount()));
+            QObject::connect(&d, &aqualis::DiagramWindow::curvesDrawn, qApp, [&d] {
+                report(std::string("curves drawn ") + (d.curvesShown() ? "1" : "0"));
+                report(std::string("off the window's thread ") +
+                       (computedOn != std::thread::id() && computedOn != std::this_thread::get_id()
+                            ? "1"
+                            : "0"));
+                report("points " + std::to_string(d.statePoints().size()));
+                FAQUALIS->close();
+            });
+            release = true;
+        });
+    });
+}
+
+void timing() {
+    whenShown(1500, [] {
+        auto* clock = new QElapsedTimer;
+        auto& store = companions().store();
+        QObject::connect(&store, &aqualis::CurveStore::finished, qApp, [clock] {
+            report("computed " + std::to_string(clock->nsecsElapsed() / 1e6));
+        });
+        clock->start();
+        pressF5();
+        aqualis::DiagramWindow& d = companions().diagram(aqualis::DiagramWindow::TS);
+        auto painted = std::make_shared<bool>(false);
+        QObject::connect(d.view(), &aqualis::DiagramView::painted, qApp, [clock, painted, &d] {
+            if (!*painted) {
+                *painted = true;
+                report("first paint " + std::to_string(clock->nsecsElapsed() / 1e6));
+            }
+            if (d.curvesShown()) {
+                report("curves painted " + std::to_string(clock->nsecsElapsed() / 1e6));
+                QObject::disconnect(d.view(), &aqualis::DiagramView::painted, qApp, nullptr);
+                QTimer::singleShot(0, qApp, [] { FAQUALIS->close(); });
+            }
+        });
+    });
+}
+
+void change() {
+    whenShown(1000, [] {
+        aqualis::StateTableWindow& t = companions().table();
+        t.show();
+        t.pairBox()->setCurrentIndex(static_cast<int>(aqualis::InputPair::pT));
+        t.firstEdit()->setText("80");
+        t.secondEdit()->setText("480");
+        t.labelEdit()->setText("antes do fim");
+        QTest::keyClick(t.secondEdit(), Qt::Key_Return);
+        report("changed " + std::to_string(companions().model().rowCount()));
+    });
+}
+
+void rows() {
+    whenShown(1000, [] {
+        const aqualis::StateTable& table = companions().model().table();
+        report("rows " + std::to_string(table.size()));
+        for (const aqualis::TableRow& r : table.rows())
+            report("label " + r.label);
+        FAQUALIS->close();
+    });
+}
+
 void start() {
     const char* probe = std::getenv("AQUALIS_PROBE");
     const std::string mode = probe ? probe : "";
@@ -109,6 +227,10 @@ void start() {
     if (mode == "diagnostic") diagnostic();
     if (mode == "options") options();
     if (mode == "screen") screen();
+    if (mode == "diagram") diagram();
+    if (mode == "timing") timing();
+    if (mode == "change") change();
+    if (mode == "rows") rows();
 }
 
 } // namespace

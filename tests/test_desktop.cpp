@@ -122,18 +122,29 @@ class Desktop : public ::testing::Test {
             _exit(127);
         }
         close(ready[1]);
-        pollfd p{ready[0], POLLIN, 0};
-        ASSERT_GT(poll(&p, 1, 20000), 0) << "Xvfb did not start";
-        char buf[16] = {};
-        ASSERT_GT(read(ready[0], buf, sizeof buf - 1), 0);
+        // The number and its line end come in two writes: the pipe stays
+        // open until both are read, or Xvfb's second write fails and it
+        // ends.
+        std::string number;
+        while (number.find('\n') == std::string::npos) {
+            pollfd p{ready[0], POLLIN, 0};
+            ASSERT_GT(poll(&p, 1, 20000), 0) << "Xvfb did not start";
+            char buf[16];
+            const ssize_t n = read(ready[0], buf, sizeof buf);
+            ASSERT_GT(n, 0) << "Xvfb did not start";
+            number.append(buf, static_cast<std::size_t>(n));
+        }
         close(ready[0]);
-        display = ":" + std::string(buf, strcspn(buf, "\n"));
+        display = ":" + number.substr(0, number.find('\n'));
         // openbox runs its startup command once it manages the screen.
         const std::string flag = dir + "/wm-ready";
-        spawn(wm, {"openbox", "--startup", "touch " + flag}, {{"DISPLAY", display}}, "", false);
+        spawn(wm, {"openbox", "--startup", "touch " + flag}, {{"DISPLAY", display}},
+              dir + "/wm.txt", false);
         for (int i = 0; i < 500 && access(flag.c_str(), F_OK) != 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_EQ(access(flag.c_str(), F_OK), 0) << "openbox did not start";
+        ASSERT_EQ(access(flag.c_str(), F_OK), 0)
+            << "openbox did not start on " << display << " (status " << wm.waitFor(0) << "):\n"
+            << fileText(dir + "/wm.txt");
     }
 
     void TearDown() override {
@@ -152,6 +163,7 @@ class Desktop : public ::testing::Test {
                {"QT_QPA_PLATFORM", "xcb"},
                {"AQUALIS_PROBE", mode},
                {"XDG_CONFIG_HOME", dir + "/config"}, // a first run: nothing remembered
+               {"XDG_DATA_HOME", dir + "/data"},
                {"HOME", dir}},
               report, closeOutput);
         status = probe.waitFor(timeoutMs);
@@ -209,6 +221,63 @@ TEST_F(Desktop, QtsOwnOptionsChangeNothing) {
     EXPECT_EQ(optionsStatus, 0);
     EXPECT_NE(plain.find("direction ltr"), std::string::npos) << plain;
     EXPECT_EQ(withOptions, plain);
+}
+
+// F5 shows the diagram at once, while its curves are still computing (here
+// held back until the test has looked); the classic window answers
+// meanwhile, and the curves come from another thread than the window's.
+TEST_F(Desktop, F5ShowsTheDiagramAtOnceAndTheWindowAnswersMeanwhile) {
+    int status = 0;
+    const std::string report = run("diagram", {}, status, false, 60000);
+    EXPECT_EQ(status, 0) << report;
+    const std::size_t shown = report.find("diagram shown 1");
+    const std::size_t waiting = report.find("curves drawn 0");
+    const std::size_t answered = report.find("answered 4.0338E-002");
+    const std::size_t drawn = report.find("curves drawn 1");
+    EXPECT_NE(shown, std::string::npos) << report;
+    EXPECT_NE(report.find("status Calculando as curvas"), std::string::npos) << report;
+    ASSERT_NE(waiting, std::string::npos) << report;
+    ASSERT_NE(answered, std::string::npos) << report;
+    ASSERT_NE(drawn, std::string::npos) << report;
+    EXPECT_LT(waiting, answered);
+    EXPECT_LT(answered, drawn); // answered before the curves were let go
+    EXPECT_NE(report.find("rows 1"), std::string::npos) << report;
+    EXPECT_NE(report.find("off the window's thread 1"), std::string::npos) << report;
+    EXPECT_NE(report.find("points 1"), std::string::npos) << report;
+}
+
+// Killed (SIGKILL) right after a change to the table, the program has the
+// change at its next start: every change is saved before it returns.
+TEST(KilledProgram, TheNextStartHasTheLastChange) {
+    char scratch[] = "/tmp/aqualis-killed-XXXXXX";
+    const std::string dir = mkdtemp(scratch);
+    const std::map<std::string, std::string> env = {{"QT_QPA_PLATFORM", "offscreen"},
+                                                    {"XDG_CONFIG_HOME", dir + "/config"},
+                                                    {"XDG_DATA_HOME", dir + "/data"},
+                                                    {"HOME", dir}};
+    const auto runProbe = [&](const std::string& mode, Child& child) {
+        auto withMode = env;
+        withMode["AQUALIS_PROBE"] = mode;
+        spawn(child, {AQUALIS_PROBE}, withMode, dir + "/" + mode + ".txt", false);
+    };
+    {
+        Child changing;
+        runProbe("change", changing);
+        for (int i = 0;
+             i < 1500 && fileText(dir + "/change.txt").find("changed") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_NE(fileText(dir + "/change.txt").find("changed 1"), std::string::npos)
+            << fileText(dir + "/change.txt");
+        kill(changing.pid, SIGKILL);
+        EXPECT_EQ(changing.waitFor(10000), 128 + SIGKILL);
+    }
+    Child reading;
+    runProbe("rows", reading);
+    EXPECT_EQ(reading.waitFor(30000), 0);
+    const std::string report = fileText(dir + "/rows.txt");
+    EXPECT_NE(report.find("rows 1\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("label antes do fim"), std::string::npos) << report;
+    std::system(("rm -rf " + dir).c_str());
 }
 
 } // namespace

@@ -633,6 +633,8 @@ int main(int argc, char** argv) {
     // a first run.
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    // And their own table of states, which the program's start loads.
+    qputenv("XDG_DATA_HOME", settings.filePath("data").toLocal8Bit());
     int status = 0;
     {
         WindowTest t;

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The windows beside the classic one: the table of states (F4) and the T-s
+// (F5) and h-s (F6) diagrams, reached from the menu Exibir of every window.
+// The table is loaded at start and takes every state the classic window
+// answers; the diagrams' curves are computed once, the first time one opens.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class TFAQUALIS;
+
+namespace aqualis {
+
+class CurveStore;
+class DiagramWindow;
+class StateTableModel;
+class StateTableWindow;
+
+class CompanionWindows : public QObject {
+    Q_OBJECT
+
+  public:
+    // The table saved at `tablePath` (QStandardPaths' data location when
+    // empty); `store` computes the curves (a default one when null).
+    CompanionWindows(TFAQUALIS& classic, QString tablePath = {}, CurveStore* store = nullptr);
+    ~CompanionWindows() override;
+
+    // Where the table is saved by default: states.csv in the user's data
+    // directory for this program.
+    static QString defaultTablePath();
+
+    StateTableModel& model() { return *model_; }
+    CurveStore& store() { return *store_; }
+    StateTableWindow& table() { return *table_; }
+    DiagramWindow& diagram(int kind); // DiagramWindow::TS or HS, made at first use
+    QAction* tableAction() const { return tableAction_; }
+    QAction* tsAction() const { return tsAction_; }
+    QAction* hsAction() const { return hsAction_; }
+
+    // What loading the table said, shown to the user once the classic window
+    // is up (empty when there was nothing to say).
+    const QString& loadMessage() const;
+
+  private:
+    void addViewEntries(QMenu* menu);
+    void raise(QWidget* window);
+
+    TFAQUALIS& classic_;
+    std::unique_ptr<StateTableModel> model_;
+    CurveStore* store_;
+    std::unique_ptr<CurveStore> ownStore_;
+    std::unique_ptr<StateTableWindow> table_;
+    std::unique_ptr<DiagramWindow> diagrams_[2];
+    QAction *tableAction_ = nullptr, *tsAction_ = nullptr, *hsAction_ = nullptr;
+};
+
+} // namespace aqualis
