@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtCharts/QChart>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
@@ -331,6 +332,15 @@ class CompanionTest : public QObject {
                             found = true;
                 QVERIFY(found);
             }
+            // Hovering the first point tells its state.
+            for (QAbstractSeries* s : d.chart()->series())
+                if (auto* scatter = qobject_cast<QScatterSeries*>(s);
+                    scatter && scatter->pointLabelsFormat() == "1" && scatter->count() == 1)
+                    emit scatter->hovered(scatter->at(0), true);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QVERIFY(QToolTip::text().startsWith(
+                "1\nacima da temperatura crítica\np (bar) = 8.0000E+001"));
+            QVERIFY(QToolTip::text().contains("T (°C) = 4.8000E+002"));
             // A state added later is drawn too.
             typeState(static_cast<int>(InputPair::px), "0.08", "0");
             QCOMPARE(d.statePoints().size(), 3);
