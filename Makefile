@@ -5,7 +5,8 @@
 # Other targets: make sanitize (the library, the command-line tool and the
 # tests with AddressSanitizer and UndefinedBehaviorSanitizer, built by clang
 # into build-asan/), make fuzz (every fuzz target for FUZZ_SECONDS from its
-# seed corpus), make bench, make build, make deps.
+# seed corpus), make package (the Debian packages), make bench, make build,
+# make deps.
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -15,11 +16,12 @@ PACKAGES = cmake make g++ pkg-config libgtest-dev libbenchmark-dev nlohmann-json
            python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest \
            python3-setuptools python3-pip python3-venv python3-pandas python3-matplotlib \
            python3-dask python3-distributed python3-nbconvert jupyter-nbconvert \
-           python3-ipykernel python3-iapws
+           python3-ipykernel python3-iapws \
+           dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db librsvg2-bin
 
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test build bench deps sanitize fuzz
+.PHONY: run test build bench deps sanitize fuzz package
 
 run: build
 	@scripts/run-window.sh $(BUILD)/aqualis
@@ -42,6 +44,12 @@ sanitize: deps
 
 fuzz: deps
 	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# The Debian packages, into $(BUILD)/packages: aqualis (the window and
+# aqualis-cli) and python3-aqualis.
+package: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/packages/*.deb
 
 bench: build
 	scripts/bench.sh $(BUILD)

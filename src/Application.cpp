@@ -18,6 +18,8 @@ Application::Application(const char* program)
     // Where the window keeps its size and position (~/.config/AQUALIS).
     setOrganizationName("AQUALIS");
     setApplicationName("aqualis");
+    // The desktop entry it is started from (its icon and name on a panel).
+    setDesktopFileName("aqualis");
     fp::initialise();
     locale::refreshDecimalSeparator();
 }

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -148,7 +149,7 @@ class Desktop : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
+        if (!dir.empty()) std::filesystem::remove_all(dir);
     }
 
     // Runs the window program with a probe script; its report and status.
@@ -277,7 +278,7 @@ TEST(KilledProgram, TheNextStartHasTheLastChange) {
     const std::string report = fileText(dir + "/rows.txt");
     EXPECT_NE(report.find("rows 1\n"), std::string::npos) << report;
     EXPECT_NE(report.find("label antes do fim"), std::string::npos) << report;
-    std::system(("rm -rf " + dir).c_str());
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

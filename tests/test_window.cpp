@@ -485,7 +485,7 @@ class WindowTest : public QObject {
             }
         });
         w->aboutAction()->trigger();
-        QVERIFY(about.contains("AQUALIS 3.03"));
+        QVERIFY(about.contains("AQUALIS " AQUALIS_VERSION));
         QVERIFY(about.contains("1969"));
         QVERIFY(about.contains("GPL-3.0-or-later"));
         // Sair closes the window.
