@@ -188,13 +188,13 @@ std::string systemNames() {
 }
 
 // "p=kPa": q's unit from now on.
-void override(Units& units, std::string_view spec) {
-    const auto eq = spec.find('=');
+void override(Units& units, std::string_view assignment) {
+    const auto eq = assignment.find('=');
     const auto q =
-        eq == std::string_view::npos ? std::nullopt : quantityWithKey(spec.substr(0, eq));
-    if (!q) throw UsageError(concat({"--unit needs QUANTITY=UNIT, not '", spec, "'"}));
+        eq == std::string_view::npos ? std::nullopt : quantityWithKey(assignment.substr(0, eq));
+    if (!q) throw UsageError(concat({"--unit needs QUANTITY=UNIT, not '", assignment, "'"}));
     try {
-        SetUnit(units, *q, spec.substr(eq + 1));
+        SetUnit(units, *q, assignment.substr(eq + 1));
     } catch (const Error& e) {
         throw UsageError(e.message());
     }
@@ -272,12 +272,12 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.units = *system;
             systemGiven = true;
         } else if (arg == "--unit" || arg.substr(0, 7) == "--unit=") {
-            std::string_view spec = arg.size() > 6 ? arg.substr(7) : std::string_view{};
+            std::string_view assignment = arg.size() > 6 ? arg.substr(7) : std::string_view{};
             if (arg == "--unit") {
                 if (++i == args.size()) throw UsageError("--unit needs QUANTITY=UNIT");
-                spec = args[i];
+                assignment = args[i];
             }
-            overrides.emplace_back(spec);
+            overrides.emplace_back(assignment);
         } else if (arg == "table" && rest.empty() && !table) {
             table = true;
         } else if (arg.substr(0, 1) == "-" && arg.find('=') == std::string_view::npos) {
@@ -288,8 +288,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (batch + lines + table > 1) throw UsageError("choose one of table, --batch and --lines");
     // The overrides after the system, whatever their order on the line.
-    for (std::string_view spec : overrides)
-        override(o.units, spec);
+    for (std::string_view assignment : overrides)
+        override(o.units, assignment);
     if (batch && (systemGiven || !overrides.empty()))
         throw UsageError("--batch reads and writes the window's texts, in the window's units");
     if (batch || lines) {

@@ -22,15 +22,9 @@ std::string significant17(double value) {
     return std::string(buf, r.ptr);
 }
 
-std::string shortest(double value) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
-}
-
+// The window's "%15.5e" text without its padding.
 std::string trimmedE(long double value) {
-    const std::string t = text::formatE(value, '.');
-    return t.substr(t.find_first_not_of(' '));
+    return text::formatSignificant(value, 5, '.');
 }
 
 // A quantity of the state in the style's unit and format. In the window's
@@ -135,7 +129,7 @@ std::string numberText(double value, Format format) {
     case Format::Csv:
         break;
     }
-    return shortest(value);
+    return text::shortest(value, '.');
 }
 
 std::string escapedControls(std::string_view message) {

@@ -83,10 +83,7 @@ int main(int argc, char** argv) {
             // The columns a cycle is read by.
             for (Quantity q : {Quantity::u, Quantity::ex, Quantity::rho, Quantity::cp, Quantity::cv,
                                Quantity::w})
-                for (int c = 0; c < companions->model().columnCount(); ++c)
-                    if (TableColumns()[c].kind == TableColumn::Value &&
-                        TableColumns()[c].quantity == q)
-                        table.setColumnShown(c, false);
+                table.setColumnShown(static_cast<int>(TableColumnOf(q)), false);
             table.pairBox()->setCurrentIndex(static_cast<int>(InputPair::hs));
             table.show();
             table.view()->resizeColumnsToContents();

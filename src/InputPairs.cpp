@@ -64,17 +64,6 @@ WaterState finish() {
     return CollectState(v, region);
 }
 
-// --- The window's four options ---------------------------------------------------------
-
-WaterState byOption(std::int32_t option, double p, double second) {
-    TStateVector v{};
-    v[kPressure] = p;
-    v[secondValueElement(option)] = second;
-    std::int32_t region = 0;
-    DetermineState(option, region, v);
-    return CollectState(v, region);
-}
-
 // A state found by enthalpy or entropy, within the range from the triple
 // point (the window answers liquid below it as well).
 WaterState fromTheTriplePoint(WaterState w) {
@@ -426,6 +415,15 @@ WaterState enthalpyEntropy(double h, double s) {
 
 } // namespace
 
+WaterState SolveWindowOption(std::int32_t option, double p, double second) {
+    TStateVector v{};
+    v[kPressure] = p;
+    v[secondValueElement(option)] = second;
+    std::int32_t region = 0;
+    DetermineState(option, region, v);
+    return CollectState(v, region);
+}
+
 std::optional<InputPair> pairOf(Quantity a, Quantity b) {
     for (const PairInfo& i : kInputPairs)
         if ((i.first == a && i.second == b) || (i.first == b && i.second == a)) return i.pair;
@@ -450,16 +448,16 @@ WaterState SolveState(InputPair pair, double first, double second) {
         // the triple point; here both are refused.
         if (!(second >= kTriplePointTemperature && second <= kHighestTemperature))
             raise(ErrorKind::TemperatureRangeTriple);
-        return byOption(kOptionTemperature, first, second);
+        return SolveWindowOption(kOptionTemperature, first, second);
     case InputPair::ph:
         requireFinite(first, second);
-        return fromTheTriplePoint(byOption(kOptionEnthalpy, first, second));
+        return fromTheTriplePoint(SolveWindowOption(kOptionEnthalpy, first, second));
     case InputPair::ps:
         requireFinite(first, second);
-        return fromTheTriplePoint(byOption(kOptionEntropy, first, second));
+        return fromTheTriplePoint(SolveWindowOption(kOptionEntropy, first, second));
     case InputPair::px:
         requireFinite(first, second);
-        return byOption(kOptionQuality, first, second);
+        return SolveWindowOption(kOptionQuality, first, second);
     case InputPair::Tx:
         return temperatureQuality(first, second);
     case InputPair::Tv:

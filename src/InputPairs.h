@@ -54,6 +54,11 @@ std::optional<InputPair> pairOf(Quantity a, Quantity b);
 // "p-T, p-h, p-s, p-x, T-x, T-v, p-v, h-s": for messages that name them.
 std::string PairNames();
 
+// The state of the window's option (1 to 4) for the pressure (MPa) and the
+// option's second value (degC, kJ/kg, kJ/(kg K) or the quality), found as
+// the window finds it: DetermineState, with its range and nothing more.
+WaterState SolveWindowOption(std::int32_t option, double p, double second);
+
 // The state given by a pair, the two values in the pair's order and in the
 // calculation's units (MPa, degC, kJ/kg, kJ/(kg K), cm3/g, quality).
 // Raises the program's Error when the request has no state in the range.

@@ -8,7 +8,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/numtext.h"
-#include "tvp03.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -73,12 +72,7 @@ WaterState SolveRow(const RowInputs& inputs) {
     // first asked, and would only repeat them.
     diag::Silence quiet;
     if (!inputs.fromWindow()) return SolveStateInUnits(inputs.pair, inputs.first, inputs.second);
-    TStateVector v{};
-    v[kPressure] = inputs.first.value;
-    v[info(pairInfo(inputs.pair).second).element] = inputs.second.value;
-    std::int32_t region = 0;
-    DetermineState(inputs.windowOption, region, v);
-    return CollectState(v, region);
+    return SolveWindowOption(inputs.windowOption, inputs.first.value, inputs.second.value);
 }
 
 // --- The table -----------------------------------------------------------------
@@ -175,6 +169,13 @@ const std::vector<TableColumn>& TableColumns() {
         return c;
     }();
     return columns;
+}
+
+std::size_t TableColumnOf(Quantity q) {
+    const auto& all = TableColumns();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].kind == TableColumn::Value && all[i].quantity == q) return i;
+    throw std::logic_error("the table has no column " + std::string(info(q).key));
 }
 
 std::string TableColumn::header(const Units& units) const {

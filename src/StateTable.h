@@ -123,6 +123,8 @@ struct TableColumn {
     bool operator==(const TableColumn&) const = default;
 };
 const std::vector<TableColumn>& TableColumns();
+// The index in TableColumns() of a quantity's column.
+std::size_t TableColumnOf(Quantity q);
 
 // A cell's text with the decimal separator: numbers to `digits`
 // significant digits as the window writes them ("8.0000E+001" at five; in

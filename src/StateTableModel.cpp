@@ -39,20 +39,24 @@ const TableColumn& StateTableModel::column(int section) const {
     return TableColumns().at(static_cast<std::size_t>(section));
 }
 
+void StateTableModel::everyCellChanged() {
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 void StateTableModel::setUnits(const Units& units) {
     units_ = units;
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    everyCellChanged();
 }
 
 void StateTableModel::setDigits(int digits) {
     digits_ = std::clamp(digits, 1, text::kMostSignificantDigits);
-    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    everyCellChanged();
 }
 
 void StateTableModel::setSeparator(char separator) {
     separator_ = separator;
-    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    everyCellChanged();
 }
 
 void StateTableModel::appendWindowResult(const RequestResult& result) {

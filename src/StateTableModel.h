@@ -70,7 +70,8 @@ class StateTableModel : public QAbstractTableModel {
     void saveFailed(const QString& message);
 
   private:
-    void changed(); // saves
+    void changed();          // saves
+    void everyCellChanged(); // the texts' settings changed
     const TableColumn& column(int section) const;
 
     StateTable table_;

@@ -38,6 +38,18 @@ inline void redirectInChild(int fd, const Redirect& r, int flags) {
         close(f);
     }
 }
+
+// In the child: the program in place of the test, or status 127.
+[[noreturn]] inline void execInChild(const std::string& program,
+                                     const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
 } // namespace detail
 
 // Runs the program with `input` on its standard input, or with its standard
@@ -66,13 +78,7 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
             close(fd);
         detail::redirectInChild(0, inRedirect, O_RDONLY);
         detail::redirectInChild(1, outRedirect, O_WRONLY);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        detail::execInChild(program, args);
     }
     close(in[0]);
     close(out[1]);
@@ -136,13 +142,7 @@ class Partner {
             dup2(null, 2);
             for (int fd : {in[0], in[1], out[0], out[1], null})
                 close(fd);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(program.c_str()));
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
+            detail::execInChild(program, args);
         }
         close(in[0]);
         close(out[1]);

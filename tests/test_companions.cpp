@@ -42,10 +42,7 @@ using namespace aqualis;
 namespace {
 
 int columnOf(Quantity q) {
-    const auto& all = TableColumns();
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i].kind == TableColumn::Value && all[i].quantity == q) return static_cast<int>(i);
-    return -1;
+    return static_cast<int>(TableColumnOf(q));
 }
 
 std::string fileText(const QString& path) {

@@ -37,13 +37,6 @@ bool sameBits(const WaterState& a, const WaterState& b) {
            a.region == b.region;
 }
 
-std::size_t columnOf(Quantity q) {
-    const auto& all = TableColumns();
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i].kind == TableColumn::Value && all[i].quantity == q) return i;
-    throw std::logic_error("no column");
-}
-
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -132,7 +125,7 @@ TEST(StateTableRows, AWindowRequestIsTheWindowsStateAndTexts) {
             << in.Opcao << " " << in.Ep;
         EXPECT_EQ(row.state.region, result.region);
         for (Quantity q : quantities::kWindowResults)
-            EXPECT_EQ(CellText(row, 1, TableColumns()[columnOf(q)], Units(), '.', 5),
+            EXPECT_EQ(CellText(row, 1, TableColumns()[TableColumnOf(q)], Units(), '.', 5),
                       trimmed(result.texts.of(q)))
                 << in.Opcao << " " << in.Ep << " " << info(q).key;
     }
@@ -220,7 +213,7 @@ TEST(StateTableRows, SelectionTextUnderBothSeparators) {
                             ReadGiven(Quantity::T, "150.5", Units(), '.')),
                  "entrada, turbina");
     const std::vector<std::size_t> rows = {0, 1},
-                                   columns = {0, 1, 2, 3, 4, 5, columnOf(Quantity::T)};
+                                   columns = {0, 1, 2, 3, 4, 5, TableColumnOf(Quantity::T)};
     EXPECT_EQ(TableSelectionText(table, rows, columns, Units(), '.'),
               "Estado\tRótulo\tEntrada\tDado 1\tDado 2\tRegião\tT (°C)\n"
               "1\t\tjanela 1\t80 bar\t480 °C\tacima da temperatura crítica\t480\n"
@@ -231,8 +224,9 @@ TEST(StateTableRows, SelectionTextUnderBothSeparators) {
               "2\tentrada, turbina\tp-T\t1 bar\t150,5 °C\tvapor superaquecido\t150,5\n");
     // In kelvin, and a label with a tab that would split its cell.
     table.setLabel(1, "a\tb");
-    EXPECT_EQ(TableSelectionText(table, {1}, {1, columnOf(Quantity::T)}, *Units::System("si"), '.'),
-              "Rótulo\tT (K)\na b\t423.65\n");
+    EXPECT_EQ(
+        TableSelectionText(table, {1}, {1, TableColumnOf(Quantity::T)}, *Units::System("si"), '.'),
+        "Rótulo\tT (K)\na b\t423.65\n");
 }
 
 // --- CSV of the table ----------------------------------------------------------

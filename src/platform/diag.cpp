@@ -3,6 +3,7 @@
 
 #include "platform/descriptors.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 
 #include <atomic>
 #include <cerrno>
@@ -72,18 +73,11 @@ void DescriptorSink::put(std::string_view bytes) {
 }
 
 void DescriptorSink::flush() {
-    int done = 0;
-    while (done < used_) {
-        const ssize_t n = ::write(fd_, buffer_ + done, used_ - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int code = n < 0 ? errno : EIO;
-            used_ = 0;
-            throw InOutError(code);
-        }
-        done += static_cast<int>(n);
-    }
+    // Emptied whether or not the write succeeds: a failed line is not
+    // written again with the next.
+    const std::string_view pending(buffer_, static_cast<std::size_t>(used_));
     used_ = 0;
+    platform::WriteAll(fd_, pending);
 }
 
 namespace {

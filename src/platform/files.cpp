@@ -40,17 +40,6 @@ class Descriptor {
     int fd_;
 };
 
-void writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
 std::string directoryOf(const std::string& path) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
@@ -76,6 +65,15 @@ bool exists(const std::string& path) {
 }
 
 } // namespace
+
+void WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail(n < 0 ? errno : EIO);
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -115,7 +113,7 @@ void ReplaceFile(const std::string& path, std::string_view text) {
             ::umask(mask);
             ::fchmod(fd, 0666 & ~mask);
         }
-        writeAll(fd, text);
+        WriteAll(fd, text);
         if (::fsync(fd) != 0) fail(errno);
         file.close();
         if (::rename(temporary.c_str(), path.c_str()) != 0) fail(errno);
