@@ -159,6 +159,9 @@ DiagramWindow::DiagramWindow(Kind kind, CurveStore& store, StateTableModel& tabl
     y_->setTitleText(kind == TS ? "T (°C)" : "h (kJ/kg)");
     for (QValueAxis* a : {x_, y_}) {
         a->setLabelFormat("%g");
+        // Qt Charts elides the value labels of a short chart to "..." even
+        // where they fit; numbers are never to be cut.
+        a->setTruncateLabels(false);
         a->setTickCount(11);
         a->setMinorTickCount(1);
     }

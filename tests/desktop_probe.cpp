@@ -7,6 +7,8 @@
 //   diagnostic  a request that writes a diagnostic line; the error box's text
 //   options     the layout direction, title and style (Qt's own options)
 //   screen      the whole screen into the PNG file AQUALIS_PROBE_OUT names
+//   windows     the same with a state answered, the table and the T-s
+//               diagram open beside the window, once the curves are drawn
 //   diagram     F5 while the curves are held back: whether the diagram shows
 //               and the classic window answers meanwhile, then the curves
 //   timing      F5 to the diagram's first paint and to its curves drawn, ms
@@ -125,6 +127,32 @@ aqualis::CompanionWindows& companions() {
     return *FAQUALIS->findChild<aqualis::CompanionWindows*>();
 }
 
+void grabScreenAndClose() {
+    const char* out = std::getenv("AQUALIS_PROBE_OUT");
+    const bool saved = out && FAQUALIS->screen()->grabWindow(0).save(QString::fromLocal8Bit(out));
+    report(saved ? "saved" : "not saved");
+    FAQUALIS->close();
+}
+
+void windows() {
+    whenShown(1500, [] {
+        TFAQUALIS* w = FAQUALIS;
+        w->Opcao->setText("1");
+        w->Ep->setText("80");
+        w->ET->setText("480");
+        w->PROP->click();
+        companions().tableAction()->trigger();
+        companions().table().move(0, 330);
+        companions().table().resize(1000, 260);
+        aqualis::DiagramWindow& d = companions().diagram(aqualis::DiagramWindow::TS);
+        d.move(360, 0);
+        d.resize(660, 330);
+        QObject::connect(&d, &aqualis::DiagramWindow::curvesDrawn, qApp,
+                         [] { QTimer::singleShot(1500, qApp, grabScreenAndClose); });
+        companions().tsAction()->trigger();
+    });
+}
+
 void pressF5() {
     FAQUALIS->activateWindow();
     QTest::keyClick(FAQUALIS, Qt::Key_F5);
@@ -231,6 +259,7 @@ void start() {
     if (mode == "timing") timing();
     if (mode == "change") change();
     if (mode == "rows") rows();
+    if (mode == "windows") windows();
 }
 
 } // namespace
