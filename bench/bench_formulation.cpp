@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one evaluation of the fundamental equation and of the
 // saturation-pressure equation, over a fixed spread of states.
-#include "TH2O_1.h"
+#include "equation/TH2O_1.h"
 #include "plain_formulation.h"
 
 #include <benchmark/benchmark.h>

@@ -9,7 +9,7 @@
 //
 // The routine reuses the formulation's own steps, so this file includes
 // its source; it is built here and nowhere else.
-#include "../src/TH2O_1.cpp"
+#include "equation/TH2O_1.cpp"
 
 #include <benchmark/benchmark.h>
 
@@ -23,8 +23,7 @@ namespace {
 
 // Steps A to E of both evaluations; the failure checks of StateFromVT left
 // out (the experiment measures the arithmetic).
-void twoStatesFromVT(const double* v, const double* t, double* p, double* u, double* h,
-                     double* s) {
+void twoStatesFromVT(const double* v, const double* t, double* p, double* u, double* h, double* s) {
     fp::begin();
     const Basic b[2] = {basicQuantities(v[0], t[0]), basicQuantities(v[1], t[1])};
     const ld lnT[2] = {fp::ln(static_cast<ld>(b[0].T)), fp::ln(static_cast<ld>(b[1].T))};
@@ -39,9 +38,9 @@ void twoStatesFromVT(const double* v, const double* t, double* p, double* u, dou
         p[k] = store(((((static_cast<ld>(rho) * Q_rho) + Q) * rho) + 1) * rhoRT);
         u[k] = store(((static_cast<ld>(rhoRT) * tau) * Q_tau) + u0[k]);
         const ld lnRho = fp::ln(static_cast<ld>(rho));
-        s[k] = store(((lnRho + ((static_cast<ld>(Q) - static_cast<ld>(tau) * Q_tau) * rho)) *
-                      (-kR)) -
-                     dpsi0[k]);
+        s[k] =
+            store(((lnRho + ((static_cast<ld>(Q) - static_cast<ld>(tau) * Q_tau) * rho)) * (-kR)) -
+                  dpsi0[k]);
         h[k] = store((((((static_cast<ld>(rho) * tau) * Q_tau) + 1) +
                        (((static_cast<ld>(rho) * Q_rho) + Q) * rho)) *
                       RT) +

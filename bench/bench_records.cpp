@@ -4,11 +4,11 @@
 // and of both saturated phases), against the eight-field record of the
 // window's request that it wrote before, over the same spread of p-T
 // requests, in the same run.
-#include "InputPairs.h"
-#include "PropRequest.h"
-#include "platform/errors.h"
 #include "records.h"
 #include "requests.h"
+#include "state/InputPairs.h"
+#include "state/PropRequest.h"
+#include "text/errors.h"
 
 #include <benchmark/benchmark.h>
 

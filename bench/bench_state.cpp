@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one request (DetermineState) for each option over a fixed spread
 // of requests, and of the saturation-temperature iteration alone.
-#include "PropRequest.h"
+#include "equation/tvp03.h"
 #include "platform/diag.h"
-#include "platform/errors.h"
 #include "requests.h"
-#include "tvp03.h"
+#include "state/PropRequest.h"
+#include "text/errors.h"
 
 #include <benchmark/benchmark.h>
 

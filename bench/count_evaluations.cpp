@@ -2,10 +2,10 @@
 // Counts the evaluations of the fundamental equation per request, for each
 // option over the benchmark's spread. Built with the linker's --wrap, so
 // the library itself carries no counter.
-#include "TH2O_1.h"
-#include "platform/errors.h"
+#include "equation/TH2O_1.h"
+#include "equation/tvp03.h"
 #include "requests.h"
-#include "tvp03.h"
+#include "text/errors.h"
 
 #include <algorithm>
 #include <cstdio>

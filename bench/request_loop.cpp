@@ -5,9 +5,9 @@
 // median of five passes, per state.
 //   request_loop PAIR FILE       PAIR as in kInputPairs (0: p-T), FILE of
 //                                (first, second) doubles in native order
-#include "InputPairs.h"
-#include "platform/errors.h"
 #include "platform/fpu.h"
+#include "state/InputPairs.h"
+#include "text/errors.h"
 
 #include <algorithm>
 #include <chrono>

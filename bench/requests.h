@@ -3,7 +3,7 @@
 // two-phase mixture, superheated vapour and above the critical temperature.
 #pragma once
 
-#include "tvpglob.h"
+#include "equation/tvpglob.h"
 
 #include <vector>
 

@@ -2,9 +2,9 @@
 // Sweeps requests over the whole admitted range and counts the outcomes:
 // solved (by region), each diagnostic line, each error. Prints a table and
 // where the failures lie. Usage: sweep [points-per-axis]
+#include "equation/tvp03.h"
 #include "platform/diag.h"
-#include "platform/errors.h"
-#include "tvp03.h"
+#include "text/errors.h"
 
 #include <cmath>
 #include <cstdio>

@@ -9,11 +9,11 @@
 // diagnostics and the exit status are those of one thread, byte for byte.
 #pragma once
 
-#include "OrderedPool.h"
 #include "io.h"
 #include "platform/diag.h"
-#include "platform/errors.h"
 #include "platform/fpu.h"
+#include "state/OrderedPool.h"
+#include "text/errors.h"
 
 #include <functional>
 #include <string>

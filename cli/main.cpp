@@ -1,21 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // aqualis-cli: the thermodynamic properties of water and steam from the
 // command line. The modes are in modes.h, the command line in options.h.
+#include "Version.h"
+#include "equation/tvp03.h"
 #include "io.h"
 #include "modes.h"
 #include "options.h"
 #include "platform/diag.h"
 #include "platform/fpu.h"
-#include "tvp03.h"
 
 #include <string>
 #include <vector>
 
 #include <unistd.h>
-
-#ifndef AQUALIS_VERSION
-#define AQUALIS_VERSION "unknown"
-#endif
 
 using namespace aqualis;
 using namespace aqualis::cli;
@@ -31,7 +28,7 @@ long run(const Options& o, Output& out, Output& err) {
         out.write(helpText());
         return 0;
     case Mode::Version:
-        out.line(std::string("aqualis-cli (AQUALIS) ") + AQUALIS_VERSION);
+        out.line(std::string("aqualis-cli (AQUALIS) ") + aqualis::kVersion);
         return 0;
     case Mode::State:
         return runState(o, out, err);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes.h"
 
-#include "InputPairs.h"
-#include "PropRequest.h"
 #include "concat.h"
 #include "engine.h"
-#include "platform/errors.h"
 #include "records.h"
+#include "state/InputPairs.h"
+#include "state/PropRequest.h"
+#include "text/errors.h"
 
 #include <sstream>
 

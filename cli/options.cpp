@@ -2,8 +2,8 @@
 #include "options.h"
 
 #include "concat.h"
-#include "platform/errors.h"
-#include "platform/numtext.h"
+#include "text/errors.h"
+#include "text/numtext.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,9 +3,9 @@
 // command line and its --lines input share.
 #pragma once
 
-#include "InputPairs.h"
-#include "Quantities.h"
-#include "Units.h"
+#include "state/InputPairs.h"
+#include "state/Quantities.h"
+#include "state/Units.h"
 
 #include <optional>
 #include <stdexcept>

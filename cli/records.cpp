@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records.h"
 
-#include "Csv.h"
-#include "Utf8.h"
 #include "concat.h"
-#include "platform/numtext.h"
+#include "text/Csv.h"
+#include "text/Utf8.h"
+#include "text/numtext.h"
 
 #include <charconv>
 #include <cstdio>

@@ -5,10 +5,10 @@
 // user typed, so that any input gives valid JSON and CSV.
 #pragma once
 
-#include "PropRequest.h"
-#include "Units.h"
-#include "WaterState.h"
 #include "options.h"
+#include "state/PropRequest.h"
+#include "state/Units.h"
+#include "state/WaterState.h"
 
 #include <string>
 #include <string_view>

@@ -6,8 +6,8 @@
 #include "modes.h"
 #include "options.h"
 #include "platform/diag.h"
-#include "platform/errors.h"
 #include "records.h"
+#include "text/errors.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,8 +3,8 @@
 // or the exact error text, never a crash or undefined behaviour.
 //
 // The first byte picks the separator ("." or ","), the rest is the text.
-#include "platform/errors.h"
-#include "platform/numtext.h"
+#include "text/errors.h"
+#include "text/numtext.h"
 
 #include <cmath>
 #include <cstdint>

@@ -5,9 +5,9 @@
 // eight texts of 15 characters or an error with one of the program's own
 // messages; no crash, no hang (the solvers' iteration limits bound every
 // request), no leak.
-#include "PropRequest.h"
 #include "platform/diag.h"
-#include "platform/errors.h"
+#include "state/PropRequest.h"
+#include "text/errors.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -19,22 +19,38 @@ def version():
     return re.search(r"project\(aqualis VERSION ([0-9.]+)", text).group(1)
 
 
+core = root / "src" / "core"
+
+
 def core_sources():
-    # Relative to this folder, as setuptools wants its sources.
-    lines = (root / "src" / "core-sources.txt").read_text().splitlines()
-    return [os.path.join("..", line) for line in lines if line.startswith("src/")]
+    # Every source of the calculation library (src/core/CMakeLists.txt lists
+    # the same files), relative to this folder, as setuptools wants them.
+    return sorted(os.path.relpath(path, here) for path in core.rglob("*.cpp"))
+
+
+def core_options():
+    # The compiler options the formulation's arithmetic needs, from the one
+    # place CMake reads them too.
+    lines = (core / "compile-options.txt").read_text().splitlines()
+    return [line for line in lines if line.startswith("-")]
+
+
+def version_header():
+    # Version.h as CMake's configure_file makes it, in a folder of the build.
+    folder = here / "build" / "generated"
+    folder.mkdir(parents=True, exist_ok=True)
+    text = (core / "Version.h.in").read_text().replace("@PROJECT_VERSION@", version())
+    (folder / "Version.h").write_text(text)
+    return os.path.relpath(folder, here)
 
 
 os.chdir(here)
 module = Pybind11Extension(
     "aqualis._aqualis",
     sources=["src/module.cpp"] + core_sources(),
-    include_dirs=[os.path.join("..", "src")],
-    define_macros=[("AQUALIS_VERSION", f'"{version()}"')],
+    include_dirs=[os.path.relpath(core, here), version_header()],
     cxx_std=20,
-    # The formulation's extended-precision rules: no contraction into fused
-    # multiply-adds, no fast-math.
-    extra_compile_args=["-O2", "-ffp-contract=off", "-fvisibility=hidden"],
+    extra_compile_args=["-O2", "-fvisibility=hidden"] + core_options(),
 )
 
 setup(version=version(), ext_modules=[module], cmdclass={"build_ext": build_ext})

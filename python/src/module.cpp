@@ -7,15 +7,16 @@
 // Numbers cross in the user's units of the quantity table (bar, degC,
 // kJ/kg, kJ/(kg K), m3/kg, ...). The solvers' diagnostic lines are handed
 // back with each result; the Python part turns them into warnings.
-#include "InputPairs.h"
-#include "OrderedPool.h"
-#include "PropRequest.h"
-#include "Quantities.h"
-#include "Units.h"
-#include "WaterState.h"
+#include "Version.h"
 #include "platform/diag.h"
-#include "platform/errors.h"
 #include "platform/fpu.h"
+#include "state/InputPairs.h"
+#include "state/OrderedPool.h"
+#include "state/PropRequest.h"
+#include "state/Quantities.h"
+#include "state/Units.h"
+#include "state/WaterState.h"
+#include "text/errors.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -29,10 +30,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#ifndef AQUALIS_VERSION
-#define AQUALIS_VERSION "unknown"
-#endif
 
 namespace py = pybind11;
 using namespace aqualis;
@@ -369,7 +366,7 @@ py::list pairTable() {
 PYBIND11_MODULE(_aqualis, m) {
     m.doc() = "The compiled calculation of the aqualis package (use the package itself).";
     fp::initialise();
-    m.attr("__version__") = AQUALIS_VERSION;
+    m.attr("__version__") = aqualis::kVersion;
     m.def("state", &state, py::arg("pair"), py::arg("first"), py::arg("second"), py::arg("system"),
           py::arg("overrides"));
     m.def("states", &states, py::arg("pair"), py::arg("first"), py::arg("second"),

@@ -8,8 +8,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
-"$build/tests/regression_answers" requests "$here/requests.tsv" >"$here/answers.tsv"
-"$build/tests/regression_answers" statefromvt "$here/statefromvt.tsv" >"$here/statefromvt.out"
+"$build/tests/regression/regression_answers" requests "$here/requests.tsv" >"$here/answers.tsv"
+"$build/tests/regression/regression_answers" statefromvt "$here/statefromvt.tsv" >"$here/statefromvt.out"
 for format in full text; do
     status=0
     "$build/aqualis-cli" --batch --format "$format" <"$here/batch.in" \

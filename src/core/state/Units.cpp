@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "state/Units.h"
+
+#include "platform/fpu.h"
+#include "text/errors.h"
+#include "text/numtext.h"
+
+#include <algorithm>
+
+namespace aqualis {
+
+namespace {
+
+using ld = long double;
+
+// --- The exact defined factors, each once ------------------------------------------
+constexpr ld kPoundMass = 0.45359237L;    // kg
+constexpr ld kFoot = 0.3048L;             // m
+constexpr ld kInch = kFoot / 12;          // m
+constexpr ld kStandardGravity = 9.80665L; // m/s2, for the pound-force
+constexpr ld kBtu = 1055.05585262L;       // J, the International Table Btu
+constexpr ld kRankine = 5.0L / 9.0L;      // K per degR (and per degF of difference)
+constexpr ld kFahrenheitZero = 459.67L;   // degR at 0 degF
+constexpr ld kCelsiusZero = 273.15L;      // K at 0 degC
+constexpr ld kAtmosphere = 101325;        // Pa
+constexpr ld kBar = 100000;               // Pa
+constexpr ld kPsi = kPoundMass * kStandardGravity / (kInch * kInch); // Pa, lbf/in2
+
+using D = Dimension;
+
+// The SI unit of each dimension comes first.
+const std::vector<Unit> kUnits = {
+    {"Pa", "Pa", D::Pressure, 1},
+    {"kPa", "kPa", D::Pressure, 1000},
+    {"MPa", "MPa", D::Pressure, 1000000},
+    {"bar", "bar", D::Pressure, kBar},
+    {"atm", "atm", D::Pressure, kAtmosphere},
+    {"psia", "psia", D::Pressure, kPsi, 0, {"psi"}},
+
+    {"K", "K", D::Temperature, 1},
+    {"degC", "°C", D::Temperature, 1, kCelsiusZero, {"C", "°C"}},
+    {"degF", "°F", D::Temperature, kRankine, kFahrenheitZero, {"F", "°F"}},
+    {"degR", "°R", D::Temperature, kRankine, 0, {"R", "°R"}},
+
+    {"J/kg", "J/kg", D::SpecificEnergy, 1},
+    {"kJ/kg", "kJ/kg", D::SpecificEnergy, 1000},
+    {"Btu/lbm", "Btu/lbm", D::SpecificEnergy, kBtu / kPoundMass, 0, {"Btu/lb"}},
+
+    {"J/(kg K)", "J/(kg·K)", D::SpecificEntropy, 1, 0, {"J/kg/K", "J/kgK"}},
+    {"kJ/(kg K)", "kJ/(kg·K)", D::SpecificEntropy, 1000, 0, {"kJ/kg/K", "kJ/kgK"}},
+    {"Btu/(lbm R)",
+     "Btu/(lbm·°R)",
+     D::SpecificEntropy,
+     kBtu / kPoundMass / kRankine,
+     0,
+     {"Btu/lbm/R", "Btu/lbmR", "Btu/(lbR)", "Btu/(lbmF)", "Btu/lb/R"}},
+
+    {"m3/kg", "m³/kg", D::SpecificVolume, 1, 0, {"m^3/kg", "m³/kg"}},
+    {"cm3/g", "cm³/g", D::SpecificVolume, 0.001L, 0, {"cm^3/g", "cm³/g", "L/kg", "dm3/kg"}},
+    {"ft3/lbm",
+     "ft³/lbm",
+     D::SpecificVolume,
+     kFoot* kFoot* kFoot / kPoundMass,
+     0,
+     {"ft^3/lbm", "ft³/lbm", "ft3/lb"}},
+
+    {"kg/m3", "kg/m³", D::Density, 1, 0, {"kg/m^3", "kg/m³"}},
+    {"g/cm3", "g/cm³", D::Density, 1000, 0, {"g/cm^3", "g/cm³"}},
+    {"lbm/ft3",
+     "lbm/ft³",
+     D::Density,
+     kPoundMass / (kFoot * kFoot * kFoot),
+     0,
+     {"lbm/ft^3", "lbm/ft³", "lb/ft3"}},
+
+    {"m/s", "m/s", D::Speed, 1},
+    {"ft/s", "ft/s", D::Speed, kFoot},
+
+    {"1/Pa", "1/Pa", D::PerPressure, 1},
+    {"1/kPa", "1/kPa", D::PerPressure, 1 / 1000.0L},
+    {"1/MPa", "1/MPa", D::PerPressure, 1 / 1000000.0L},
+    {"1/bar", "1/bar", D::PerPressure, 1 / kBar},
+    {"1/psi", "1/psi", D::PerPressure, 1 / kPsi, 0, {"1/psia"}},
+
+    {"K/Pa", "K/Pa", D::TemperatureByPressure, 1},
+    {"K/kPa", "K/kPa", D::TemperatureByPressure, 1 / 1000.0L},
+    {"K/MPa", "K/MPa", D::TemperatureByPressure, 1 / 1000000.0L},
+    {"K/bar", "K/bar", D::TemperatureByPressure, 1 / kBar},
+    {"R/psi", "°R/psi", D::TemperatureByPressure, kRankine / kPsi, 0, {"R/psia", "F/psi"}},
+
+    {"1/K", "1/K", D::PerTemperature, 1},
+    {"1/R", "1/°R", D::PerTemperature, 1 / kRankine, 0, {"1/F"}},
+
+    {"1", "", D::None, 1},
+};
+
+const Unit& unit(std::string_view name) {
+    for (const Unit& u : kUnits)
+        if (u.name == name) return u;
+    throw std::logic_error("no unit " + std::string(name));
+}
+
+// A system: the unit of each dimension.
+struct System {
+    std::string_view name;
+    std::array<std::string_view, 11> units; // in the order of Dimension
+};
+
+const std::array<System, 4> kSystems = {{
+    {"window",
+     {"bar", "degC", "kJ/kg", "kJ/(kg K)", "m3/kg", "kg/m3", "m/s", "1/bar", "K/bar", "1/K", "1"}},
+    {"si", {"Pa", "K", "J/kg", "J/(kg K)", "m3/kg", "kg/m3", "m/s", "1/Pa", "K/Pa", "1/K", "1"}},
+    {"mpa",
+     {"MPa", "degC", "kJ/kg", "kJ/(kg K)", "m3/kg", "kg/m3", "m/s", "1/MPa", "K/MPa", "1/K", "1"}},
+    {"us",
+     {"psia", "degF", "Btu/lbm", "Btu/(lbm R)", "ft3/lbm", "lbm/ft3", "ft/s", "1/psi", "R/psi",
+      "1/R", "1"}},
+}};
+
+// A unit's name as compared: without spaces, '*' and the middle dot.
+std::string compact(std::string_view name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == ' ' || name[i] == '*') continue;
+        if (name.substr(i, 2) == "\xC2\xB7") { // U+00B7
+            ++i;
+            continue;
+        }
+        out += name[i];
+    }
+    return out;
+}
+
+// Temperatures convert with their offsets only as temperatures; every
+// other dimension (a temperature difference in cp, s, mu_jt, beta) by the
+// scale alone.
+ld toSI(ld x, const Unit& u) {
+    return (x + u.offset) * u.scale;
+}
+ld fromSI(ld si, const Unit& u) {
+    return si / u.scale - u.offset;
+}
+
+} // namespace
+
+const std::vector<Unit>& AllUnits() {
+    return kUnits;
+}
+
+const Unit* UnitNamed(std::string_view name) {
+    const std::string wanted = compact(name);
+    if (wanted.empty()) return nullptr;
+    for (const Unit& u : kUnits) {
+        if (compact(u.name) == wanted) return &u;
+        for (std::string_view alias : u.aliases)
+            if (!alias.empty() && compact(alias) == wanted) return &u;
+    }
+    return nullptr;
+}
+
+std::string UnitNames(Dimension dimension) {
+    std::string out;
+    for (const Unit& u : kUnits) {
+        if (u.dimension != dimension) continue;
+        if (!out.empty()) out += ", ";
+        out += u.name;
+    }
+    return out;
+}
+
+const Unit& WindowUnit(Quantity q) {
+    // The quantity table's unit, which the window system names.
+    static const std::array<const Unit*, kQuantityCount> units = [] {
+        std::array<const Unit*, kQuantityCount> out{};
+        for (const QuantityInfo& i : quantities::kTable)
+            out[static_cast<int>(i.id)] = &unit(i.unit);
+        return out;
+    }();
+    return *units[static_cast<int>(q)];
+}
+
+Units::Units() {
+    for (const QuantityInfo& i : quantities::kTable)
+        units_[static_cast<int>(i.id)] = &WindowUnit(i.id);
+}
+
+std::optional<Units> Units::System(std::string_view name) {
+    for (const auto& system : kSystems) {
+        if (system.name != name) continue;
+        Units u;
+        for (const QuantityInfo& i : quantities::kTable)
+            u.units_[static_cast<int>(i.id)] = &unit(system.units[static_cast<int>(i.dimension)]);
+        return u;
+    }
+    return std::nullopt;
+}
+
+const std::vector<std::string_view>& Units::SystemNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> out;
+        for (const auto& s : kSystems)
+            out.push_back(s.name);
+        return out;
+    }();
+    return names;
+}
+
+bool Units::set(Quantity q, const Unit& u) {
+    if (u.dimension != info(q).dimension) return false;
+    units_[static_cast<int>(q)] = &u;
+    return true;
+}
+
+double Units::fromCalculation(Quantity q, double calculated) const {
+    const long double window = toUserUnit(q, calculated);
+    if (isWindow(q)) return fp::store(window);
+    return fp::store(fromSI(toSI(window, WindowUnit(q)), of(q)));
+}
+
+double Units::toWindow(Quantity q, double value, const Unit& u) {
+    if (&u == &WindowUnit(q)) return value;
+    return text::storeDouble(fromSI(toSI(value, u), WindowUnit(q)));
+}
+
+double Units::fromWindow(Quantity q, double window, const Unit& u) {
+    if (&u == &WindowUnit(q)) return window;
+    return text::storeDouble(fromSI(toSI(window, WindowUnit(q)), u));
+}
+
+std::string ColumnName(std::string_view key, const Unit& unit) {
+    std::string out(key);
+    if (unit.dimension != Dimension::None) out.append(" [").append(unit.name).append("]");
+    return out;
+}
+
+namespace {
+[[noreturn]] void unknownUnit(Quantity q, std::string_view name) {
+    const Dimension d = info(q).dimension;
+    raise(
+        ErrorKind::UnknownUnit,
+        messages::unknownUnit(name, info(q).description,
+                              d == Dimension::None ? "none: it is a number alone" : UnitNames(d)));
+}
+} // namespace
+
+const Unit& UnitForGiven(Quantity q, std::string_view name, const Units& units) {
+    if (name.empty()) return units.of(q);
+    const Unit* u = UnitNamed(name);
+    if (u == nullptr || u->dimension != info(q).dimension || u->dimension == Dimension::None)
+        unknownUnit(q, name);
+    return *u;
+}
+
+void SetUnit(Units& units, Quantity q, std::string_view name) {
+    const Unit* u = UnitNamed(name);
+    if (u == nullptr || !units.set(q, *u)) unknownUnit(q, name);
+}
+
+NumberWithUnit ReadNumberWithUnit(std::string_view text, char separator) {
+    // The number is the longest start that the number grammar could read:
+    // blanks, a sign, digits and a point, and an exponent only where digits
+    // follow its letter ("2E5Pa" is 2E5 Pa; "2E" alone stays a number).
+    std::size_t i = 0;
+    const auto digit = [&](std::size_t k) {
+        return k < text.size() && text[k] >= '0' && text[k] <= '9';
+    };
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    while (digit(i) || (i < text.size() && text[i] == separator))
+        ++i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t k = i + 1;
+        if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+        if (digit(k)) {
+            i = k;
+            while (digit(i))
+                ++i;
+        } else if (k >= text.size()) {
+            i = k; // "1E": the grammar's exponent 0
+        }
+    }
+    std::string_view number = text.substr(0, i), rest = text.substr(i);
+    while (!rest.empty() && rest.front() == ' ')
+        rest.remove_prefix(1);
+    while (!rest.empty() && rest.back() == ' ')
+        rest.remove_suffix(1);
+    // A unit begins with a letter, a degree sign or "1/"; anything else
+    // after the digits makes the whole text no number ("80,5", "1.2.3"),
+    // and the number reader's message quotes all of it.
+    const bool unitLike =
+        !rest.empty() &&
+        ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z') ||
+         rest.substr(0, 2) == "\xC2\xB0" || rest.substr(0, 2) == "1/");
+    if (!unitLike || number.find_first_of("0123456789") == std::string_view::npos)
+        return {text::readDouble(text, separator), ""};
+    return {text::readDouble(number, separator), std::string(rest)};
+}
+
+} // namespace aqualis

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/errors.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+namespace aqualis {
+
+namespace messages {
+namespace {
+std::string quoted(std::string_view text, std::string_view tail) {
+    std::string message;
+    message.reserve(text.size() + tail.size() + 2);
+    message.push_back('\'');
+    message.append(text);
+    message.push_back('\'');
+    message.append(tail);
+    return message;
+}
+} // namespace
+
+std::string badNumber(std::string_view text) {
+    return quoted(text, " is not a valid floating point value");
+}
+std::string badInteger(std::string_view text) {
+    return quoted(text, " is not a valid integer value");
+}
+std::string inOut(int code) {
+    return "I/O error " + std::to_string(code);
+}
+
+namespace {
+constexpr std::string_view kTwoStatesHead = "DOIS ESTADOS NA FAIXA ADMITIDA TEM ESTES DADOS (T = ";
+
+std::string celsius(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", t);
+    return buf;
+}
+} // namespace
+
+std::string twoStates(double t1, double t2) {
+    return std::string(kTwoStatesHead) + celsius(t1) + " E " + celsius(t2) + " C)";
+}
+
+namespace {
+std::string shortestText(double x) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, x).ptr);
+}
+std::string digits(double x, int significant) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*g", significant, x);
+    return buf;
+}
+constexpr std::string_view kUnknownUnitHead = "unknown unit '";
+constexpr std::string_view kAdmitted = " the admitted ";
+} // namespace
+
+std::string unknownUnit(std::string_view unit, std::string_view quantity, std::string_view known) {
+    std::string out(kUnknownUnitHead);
+    out.append(unit).append("' of ").append(quantity).append(": the units of ");
+    out.append(quantity).append(" are ").append(known);
+    return out;
+}
+
+std::string outOfRangeInUnit(std::string_view quantity, double value, std::string_view unit,
+                             bool above, double bound, double windowBound,
+                             std::string_view windowUnit) {
+    std::string out(quantity);
+    out.append(" ").append(shortestText(value)).append(" ").append(unit);
+    out.append(above ? " is above" : " is below").append(kAdmitted);
+    out.append(digits(bound, 5)).append(" ").append(unit);
+    out.append(" (").append(digits(windowBound, 6)).append(" ").append(windowUnit).append(")");
+    return out;
+}
+namespace {
+constexpr std::string_view kTableFileHead = "TABELA DE ESTADOS, LINHA ";
+}
+
+std::string tableFile(std::size_t line, std::string_view what) {
+    std::string out(kTableFileHead);
+    out.append(std::to_string(line)).append(": ").append(what);
+    return out;
+}
+
+std::string tableUnknownInput(std::string_view name) {
+    return quoted(name, "").insert(0, "ENTRADA DESCONHECIDA ");
+}
+} // namespace messages
+
+InOutError::InOutError(int code) : Error(ErrorKind::InOut, messages::inOut(code)), code_(code) {}
+
+namespace {
+std::string_view fixedMessage(ErrorKind kind) {
+    switch (kind) {
+    case ErrorKind::InvalidOperation:
+        return messages::kInvalidOperation;
+    case ErrorKind::DivisionByZero:
+        return messages::kDivisionByZero;
+    case ErrorKind::Overflow:
+        return messages::kOverflow;
+    case ErrorKind::PressureRange:
+        return messages::kPressureRange;
+    case ErrorKind::InvalidOption:
+        return messages::kInvalidOption;
+    case ErrorKind::Redundant:
+        return messages::kRedundant;
+    case ErrorKind::SaturatedState:
+        return messages::kSaturatedState;
+    case ErrorKind::QualityRange:
+        return messages::kQualityRange;
+    case ErrorKind::TemperatureRange:
+        return messages::kTemperatureRange;
+    case ErrorKind::TemperatureRangeTriple:
+        return messages::kTemperatureRangeTriple;
+    case ErrorKind::SaturationTemperatureRange:
+        return messages::kSaturationTemperatureRange;
+    case ErrorKind::VolumeRange:
+        return messages::kVolumeRange;
+    case ErrorKind::NotFinite:
+        return messages::kNotFinite;
+    case ErrorKind::NoStateInRange:
+        return messages::kNoStateInRange;
+    case ErrorKind::NoSolution:
+        return messages::kNoSolution;
+    case ErrorKind::BadNumber:
+    case ErrorKind::BadInteger:
+    case ErrorKind::InOut:
+    case ErrorKind::NoConvergence:
+    case ErrorKind::TwoStates:
+    case ErrorKind::UnknownUnit:
+    case ErrorKind::OutOfRangeInUnit:
+    case ErrorKind::TableFile:
+        break; // these carry a message built from their circumstances
+    }
+    return "internal error: message missing";
+}
+
+bool quotes(std::string_view message, std::string_view tail) {
+    return message.size() >= tail.size() + 2 && message.front() == '\'' &&
+           message.substr(message.size() - tail.size()) == tail &&
+           message[message.size() - tail.size() - 1] == '\'';
+}
+
+bool isInOut(std::string_view message) {
+    constexpr std::string_view prefix = "I/O error ";
+    if (message.substr(0, prefix.size()) != prefix || message.size() == prefix.size()) return false;
+    std::string_view digits = message.substr(prefix.size());
+    if (digits.front() == '-') digits.remove_prefix(1);
+    if (digits.empty()) return false;
+    for (char c : digits)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+} // namespace
+
+void raise(ErrorKind kind) {
+    throw Error(kind, std::string(fixedMessage(kind)));
+}
+
+void raise(ErrorKind kind, const std::string& message) {
+    throw Error(kind, message);
+}
+
+bool isSystemMessage(std::string_view message) {
+    static constexpr std::array fixed = {
+        messages::kInvalidOperation,
+        messages::kDivisionByZero,
+        messages::kOverflow,
+        messages::kPressureRange,
+        messages::kInvalidOption,
+        messages::kRedundant,
+        messages::kSaturatedState,
+        messages::kQualityRange,
+        messages::kNewtonLimit,
+        messages::kTemperatureRange,
+        messages::kTemperatureRangeTriple,
+        messages::kSaturationTemperatureRange,
+        messages::kVolumeRange,
+        messages::kNotFinite,
+        messages::kNoStateInRange,
+        messages::kNoSolution,
+    };
+    for (std::string_view m : fixed)
+        if (message == m) return true;
+    if (message == std::string(messages::kSatLimitPrefix) + "20") return true;
+    if (message.substr(0, messages::kTwoStatesHead.size()) == messages::kTwoStatesHead) return true;
+    if (message.substr(0, messages::kUnknownUnitHead.size()) == messages::kUnknownUnitHead)
+        return true;
+    if (message.substr(0, messages::kTableFileHead.size()) == messages::kTableFileHead) return true;
+    for (std::string_view q : {"pressure ", "temperature "})
+        if (message.substr(0, q.size()) == q && message.find(messages::kAdmitted) != message.npos)
+            return true;
+    return quotes(message, " is not a valid floating point value") ||
+           quotes(message, " is not a valid integer value") || isInOut(message);
+}
+
+} // namespace aqualis

@@ -1,0 +1,411 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StateTableWindow.h"
+
+#include "StateTableModel.h"
+#include "text/errors.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace aqualis {
+
+namespace {
+
+constexpr const char* kGeometryKey = "table/geometry";
+constexpr const char* kHiddenKey = "table/hiddenColumns";
+constexpr const char* kDigitsKey = "table/digits";
+constexpr const char* kUnitsKey = "table/units";
+constexpr int kDefaultDigits = 5;
+
+// The unit systems a user picks from, as the menu names them.
+struct SystemChoice {
+    const char* name;
+    const char* shown;
+};
+constexpr SystemChoice kSystems[] = {
+    {"window", "Da janela (bar, °C, kJ/kg, m³/kg)"},
+    {"si", "SI (Pa, K, J/kg, m³/kg)"},
+    {"mpa", "MPa (MPa, °C, kJ/kg, m³/kg)"},
+    {"us", "Norte-americanas (psia, °F, Btu/lbm, ft³/lbm)"},
+};
+
+// A column as the settings remember it: its CSV header without a unit.
+QString columnKey(const TableColumn& c) {
+    if (c.kind == TableColumn::Value) return QString::fromUtf8(info(c.quantity).key.data());
+    return QString::fromStdString(c.csvHeader(Units()));
+}
+
+// The pair of a row's "Entrada" is chosen from a list.
+class PairDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* box = new QComboBox(parent);
+        for (const PairInfo& p : kInputPairs)
+            box->addItem(QString::fromUtf8(p.name.data(), static_cast<int>(p.name.size())));
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* box = static_cast<QComboBox*>(editor);
+        const QString shown = index.data(Qt::EditRole).toString();
+        const int found = box->findText(shown);
+        // A row of the window's ("janela 2") is its option's pair.
+        box->setCurrentIndex(found >= 0 ? found : shown.right(1).toInt() - 1);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+};
+
+QString fromUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+
+} // namespace
+
+StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* parent)
+    : QWidget(parent, Qt::Window), model_(model) {
+    setWindowTitle("AQUALIS - Tabela de estados");
+    setObjectName("StateTableWindow");
+    auto* layout = new QVBoxLayout(this);
+    menuBar_ = new QMenuBar(this);
+    layout->setMenuBar(menuBar_);
+
+    auto* row = new QHBoxLayout;
+    buildInputRow(row);
+    layout->addLayout(row);
+
+    message_ = new QLabel(this);
+    message_->setObjectName("message");
+    message_->setWordWrap(true);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message_->setStyleSheet("color: #b00000;");
+    message_->hide();
+    layout->addWidget(message_);
+
+    view_ = new QTableView(this);
+    view_->setObjectName("states");
+    view_->setModel(&model_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    view_->verticalHeader()->hide();
+    view_->setItemDelegateForColumn(TableColumn::Input, new PairDelegate(view_));
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view_->setAlternatingRowColors(true);
+    layout->addWidget(view_, 1);
+
+    buildMenus();
+    connect(&model_, &StateTableModel::editRefused, this, &StateTableWindow::showMessage);
+    connect(&model_, &StateTableModel::saveFailed, this,
+            [this](const QString& why) { showMessage("A tabela não pôde ser salva: " + why); });
+    // A new row is shown where it is.
+    connect(&model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int, int last) {
+                view_->scrollTo(model_.index(last, 0));
+                view_->resizeColumnsToContents();
+            });
+    restoreSettings();
+    view_->resizeColumnsToContents();
+    resize(900, 360);
+}
+
+void StateTableWindow::buildInputRow(QHBoxLayout* row) {
+    pairBox_ = new QComboBox(this);
+    pairBox_->setObjectName("pair");
+    for (const PairInfo& p : kInputPairs)
+        pairBox_->addItem(fromUtf8(p.name));
+    pairBox_->setToolTip("O par de dados do estado");
+    firstEdit_ = new QLineEdit(this);
+    firstEdit_->setObjectName("first");
+    secondEdit_ = new QLineEdit(this);
+    secondEdit_->setObjectName("second");
+    labelEdit_ = new QLineEdit(this);
+    labelEdit_->setObjectName("label");
+    labelEdit_->setPlaceholderText("rótulo (opcional)");
+    for (QLineEdit* e : {firstEdit_, secondEdit_})
+        e->setToolTip("Um número, com a unidade depois dele se não for a da tabela "
+                      "(por exemplo 14,7 psia)");
+    appendButton_ = new QPushButton("Acrescentar", this);
+    appendButton_->setObjectName("append");
+    row->addWidget(pairBox_);
+    row->addWidget(firstEdit_, 1);
+    row->addWidget(secondEdit_, 1);
+    row->addWidget(labelEdit_, 1);
+    row->addWidget(appendButton_);
+    connect(pairBox_, &QComboBox::currentIndexChanged, this, [this] { updatePlaceholders(); });
+    for (QLineEdit* e : {firstEdit_, secondEdit_, labelEdit_})
+        connect(e, &QLineEdit::returnPressed, this, &StateTableWindow::appendFromInputs);
+    connect(appendButton_, &QPushButton::clicked, this, &StateTableWindow::appendFromInputs);
+    updatePlaceholders();
+}
+
+void StateTableWindow::updatePlaceholders() {
+    const PairInfo& p =
+        kInputPairs.at(static_cast<std::size_t>(std::max(0, pairBox_->currentIndex())));
+    const auto placeholder = [&](Quantity q) {
+        const Unit& u = model_.units().of(q);
+        QString text = fromUtf8(info(q).key);
+        if (!u.symbol.empty()) text += " (" + fromUtf8(u.symbol) + ")";
+        return text;
+    };
+    firstEdit_->setPlaceholderText(placeholder(p.first));
+    secondEdit_->setPlaceholderText(placeholder(p.second));
+}
+
+void StateTableWindow::buildMenus() {
+    QMenu* file = menuBar_->addMenu("&Arquivo");
+    QAction* import = file->addAction("&Importar CSV...");
+    import->setShortcut(QKeySequence::Open);
+    connect(import, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, "Importar CSV", {},
+                                                          "CSV (*.csv);;Todos os arquivos (*)");
+        if (!path.isEmpty()) importCsv(path);
+    });
+    QAction* exportAction = file->addAction("&Exportar CSV...");
+    exportAction->setShortcut(QKeySequence::Save);
+    connect(exportAction, &QAction::triggered, this, [this] {
+        QString path =
+            QFileDialog::getSaveFileName(this, "Exportar CSV", "estados.csv", "CSV (*.csv)");
+        if (!path.isEmpty()) exportCsv(path);
+    });
+    file->addSeparator();
+    QAction* close = file->addAction("&Fechar");
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* edit = menuBar_->addMenu("&Editar");
+    copyAction_ = edit->addAction("&Copiar");
+    copyAction_->setShortcut(QKeySequence::Copy);
+    // In the table only: in a box Ctrl+C copies the box's text.
+    copyAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    view_->addAction(copyAction_);
+    connect(copyAction_, &QAction::triggered, this, &StateTableWindow::copySelection);
+    deleteAction_ = edit->addAction("E&xcluir estados");
+    deleteAction_->setShortcut(QKeySequence::Delete);
+    deleteAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    view_->addAction(deleteAction_);
+    connect(deleteAction_, &QAction::triggered, this, &StateTableWindow::deleteSelection);
+    upAction_ = edit->addAction("Mover para &cima");
+    upAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    connect(upAction_, &QAction::triggered, this, [this] { moveCurrent(-1); });
+    downAction_ = edit->addAction("Mover para &baixo");
+    downAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+    connect(downAction_, &QAction::triggered, this, [this] { moveCurrent(+1); });
+
+    viewMenu_ = menuBar_->addMenu("E&xibir");
+    columnsMenu_ = viewMenu_->addMenu("&Colunas");
+    const auto& columns = TableColumns();
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        if (columns[c].kind == TableColumn::Number) {
+            columnActions_.append(nullptr); // the state's number always shows
+            continue;
+        }
+        QAction* a = columnsMenu_->addAction(model_.headerData(c, Qt::Horizontal).toString());
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::toggled, this, [this, c](bool on) { setColumnShown(c, on); });
+        columnActions_.append(a);
+    }
+    QMenu* digits = viewMenu_->addMenu("&Algarismos significativos");
+    auto* digitGroup = new QActionGroup(this);
+    for (int d = 3; d <= 10; ++d) {
+        QAction* a = digits->addAction(QString::number(d));
+        a->setCheckable(true);
+        a->setData(d);
+        digitGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, d] { setDigits(d); });
+        digitActions_.append(a);
+    }
+    QMenu* units = viewMenu_->addMenu("&Unidades");
+    auto* unitGroup = new QActionGroup(this);
+    for (const SystemChoice& s : kSystems) {
+        QAction* a = units->addAction(QString::fromUtf8(s.shown));
+        a->setCheckable(true);
+        a->setData(QString::fromUtf8(s.name));
+        unitGroup->addAction(a);
+        const QString name = QString::fromUtf8(s.name);
+        connect(a, &QAction::triggered, this, [this, name] { setUnitSystem(name); });
+        unitActions_.append(a);
+    }
+    viewMenu_->addSeparator();
+}
+
+void StateTableWindow::restoreSettings() {
+    QSettings settings;
+    const QStringList hidden = settings.value(kHiddenKey).toStringList();
+    const auto& columns = TableColumns();
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+        if (columnActions_[c] && hidden.contains(columnKey(columns[c]))) {
+            const QSignalBlocker quiet(columnActions_[c]);
+            columnActions_[c]->setChecked(false);
+            view_->setColumnHidden(c, true);
+        }
+    const int digits = settings.value(kDigitsKey, kDefaultDigits).toInt();
+    model_.setDigits(digits);
+    for (QAction* a : digitActions_)
+        a->setChecked(a->data().toInt() == model_.digits());
+    const QString system = settings.value(kUnitsKey, "window").toString();
+    const auto units = Units::System(system.toStdString());
+    model_.setUnits(units ? *units : Units());
+    for (QAction* a : unitActions_)
+        a->setChecked(a->data().toString() == (units ? system : QString("window")));
+    updatePlaceholders();
+}
+
+void StateTableWindow::setColumnShown(int column, bool shown) {
+    const auto& columns = TableColumns();
+    if (column <= 0 || column >= static_cast<int>(columns.size())) return;
+    view_->setColumnHidden(column, !shown);
+    if (QAction* a = columnActions_[column]; a && a->isChecked() != shown) {
+        const QSignalBlocker quiet(a);
+        a->setChecked(shown);
+    }
+    QStringList hidden;
+    for (int c = 1; c < static_cast<int>(columns.size()); ++c)
+        if (view_->isColumnHidden(c)) hidden << columnKey(columns[c]);
+    QSettings().setValue(kHiddenKey, hidden);
+}
+
+bool StateTableWindow::columnShown(int column) const {
+    return !view_->isColumnHidden(column);
+}
+
+void StateTableWindow::setDigits(int digits) {
+    model_.setDigits(digits);
+    for (QAction* a : digitActions_)
+        a->setChecked(a->data().toInt() == model_.digits());
+    QSettings().setValue(kDigitsKey, model_.digits());
+    view_->resizeColumnsToContents();
+}
+
+void StateTableWindow::setUnitSystem(const QString& name) {
+    const auto units = Units::System(name.toStdString());
+    if (!units) return;
+    model_.setUnits(*units);
+    for (QAction* a : unitActions_)
+        a->setChecked(a->data().toString() == name);
+    for (int c = 0; c < columnActions_.size(); ++c)
+        if (columnActions_[c])
+            columnActions_[c]->setText(model_.headerData(c, Qt::Horizontal).toString());
+    QSettings().setValue(kUnitsKey, name);
+    updatePlaceholders();
+    view_->resizeColumnsToContents();
+}
+
+void StateTableWindow::appendFromInputs() {
+    const auto pair = static_cast<InputPair>(std::max(0, pairBox_->currentIndex()));
+    const QString refused =
+        model_.appendTyped(pair, firstEdit_->text(), secondEdit_->text(), labelEdit_->text());
+    showMessage(refused);
+    if (refused.isEmpty()) labelEdit_->clear();
+}
+
+QString StateTableWindow::selectionText() const {
+    const QModelIndexList selected = view_->selectionModel()->selectedIndexes();
+    std::set<int> rows, columns;
+    for (const QModelIndex& i : selected) {
+        if (view_->isColumnHidden(i.column())) continue;
+        rows.insert(i.row());
+        columns.insert(i.column());
+    }
+    if (rows.empty()) return {};
+    return model_.selectionText(QList<int>(rows.begin(), rows.end()),
+                                QList<int>(columns.begin(), columns.end()));
+}
+
+void StateTableWindow::copySelection() {
+    const QString text = selectionText();
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+void StateTableWindow::deleteSelection() {
+    std::set<int> rows;
+    for (const QModelIndex& i : view_->selectionModel()->selectedIndexes())
+        rows.insert(i.row());
+    if (rows.empty() && view_->currentIndex().isValid()) rows.insert(view_->currentIndex().row());
+    model_.removeStates(QList<int>(rows.begin(), rows.end()));
+}
+
+void StateTableWindow::moveCurrent(int by) {
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid()) return;
+    if (!model_.moveState(current.row(), by)) return;
+    const QModelIndex moved = model_.index(current.row() + by, current.column());
+    view_->selectionModel()->setCurrentIndex(moved, QItemSelectionModel::ClearAndSelect);
+}
+
+void StateTableWindow::showMessage(const QString& text) {
+    message_->setText(text);
+    message_->setVisible(!text.isEmpty());
+}
+
+bool StateTableWindow::exportCsv(const QString& path) {
+    QSaveFile file(path);
+    const std::string text = model_.table().toCsv(model_.units());
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        showMessage("O arquivo " + path + " não pôde ser escrito: " + file.errorString());
+        return false;
+    }
+    showMessage({});
+    return true;
+}
+
+bool StateTableWindow::importCsv(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showMessage("O arquivo " + path + " não pôde ser lido: " + file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    try {
+        model_.appendTable(StateTable::fromCsv(std::string_view(bytes.constData(), bytes.size())));
+    } catch (const Error& e) {
+        showMessage(path + ": " + QString::fromStdString(e.message()));
+        return false;
+    }
+    showMessage({});
+    return true;
+}
+
+void StateTableWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    const QByteArray remembered = QSettings().value(kGeometryKey).toByteArray();
+    if (!remembered.isEmpty()) restoreGeometry(remembered);
+}
+
+void StateTableWindow::closeEvent(QCloseEvent* event) {
+    QSettings().setValue(kGeometryKey, saveGeometry());
+    QWidget::closeEvent(event);
+}
+
+} // namespace aqualis

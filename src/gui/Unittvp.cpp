@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Unittvp.h"
+#include "Version.h"
+
+#include "Application.h"
+#include "WindowTexts.h"
+#include "platform/decimal_separator.h"
+#include "state/PropRequest.h"
+#include "ui_Unittvp.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+#include <QTimer>
+#include <QWindow>
+
+#include <stdexcept>
+
+TFAQUALIS* FAQUALIS = nullptr;
+
+namespace {
+// The quantity that a box shows, from its name.
+const aqualis::QuantityInfo& quantityOfBox(const QWidget* box) {
+    for (const aqualis::QuantityInfo& i : aqualis::quantities::kTable)
+        if (!i.box.empty() && box->objectName() == QString::fromUtf8(i.box.data())) return i;
+    throw std::logic_error("no quantity for the box " + box->objectName().toStdString());
+}
+
+// The window's outer size when it opens, frame included, without the menu
+// bar.
+constexpr QSize kClassicOuterSize(343, 276);
+constexpr int kBottomPanelHeight = 41;
+// Where the window's size and position are kept between runs.
+constexpr const char* kGeometryKey = "window/geometry";
+// How long to wait for the window manager to tell the frame, in steps.
+constexpr int kFrameSteps = 100, kFrameStepMs = 20;
+// How long after the fit the window's place is looked at again.
+constexpr int kPlacementCheckMs = 300;
+} // namespace
+
+TFAQUALIS::TFAQUALIS(QWidget* parent) : QWidget(parent), ui(new Ui::TFAQUALIS) {
+    Q_INIT_RESOURCE(aqualis); // the icon, from a static library
+    ui->setupUi(this);
+    Panel1 = ui->Panel1;
+    Ep = ui->Ep;
+    Label1 = ui->Label1;
+    ET = ui->ET;
+    Label2 = ui->Label2;
+    Eh = ui->Eh;
+    Es = ui->Es;
+    ETit = ui->ETit;
+    Ev = ui->Ev;
+    eu = ui->eu;
+    Label3 = ui->Label3;
+    Label4 = ui->Label4;
+    Label5 = ui->Label5;
+    Label6 = ui->Label6;
+    Label7 = ui->Label7;
+    Eex = ui->Eex;
+    Label8 = ui->Label8;
+    Panel2 = ui->Panel2;
+    Opcao = ui->Opcao;
+    Label10 = ui->Label10;
+    Memo1 = ui->Memo1;
+    PROP = ui->PROP;
+    Panel3 = ui->Panel3;
+
+    // Each label names the quantity of its box, as the quantity table
+    // describes it.
+    for (QLabel* label : ui->Content->findChildren<QLabel*>())
+        if (QWidget* buddy = label->buddy())
+            label->setText(QString::fromUtf8(quantityOfBox(buddy).label.data()));
+
+    alignCentredLabels();
+
+    // The click runs the request; an error that leaves it becomes an error
+    // box and the window goes on. Ctrl+Enter in any box does the same
+    // (plain Enter still starts nothing).
+    const auto request = [this] { aqualis::Application::runGuarded([this] { PROPClick(PROP); }); };
+    connect(PROP, &QPushButton::clicked, this, request);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, request);
+    }
+
+    buildMenus();
+    setToolTips();
+    ui->Content->installEventFilter(this);
+    resize(openingOuterSize());
+}
+
+QSize TFAQUALIS::openingOuterSize() const {
+    return kClassicOuterSize + QSize(0, menuBar_->sizeHint().height());
+}
+
+void TFAQUALIS::buildMenus() {
+    menuBar_ = new QMenuBar(this);
+    ui->WindowLayout->setMenuBar(menuBar_);
+    QMenu* file = menuBar_->addMenu("&Arquivo");
+    quitAction_ = file->addAction("Sai&r", this, &QWidget::close);
+    quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QMenu* edit = menuBar_->addMenu("&Editar");
+    copyAction_ = edit->addAction("&Copiar resultados", this, &TFAQUALIS::copyResults);
+    copyAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyAction_->setEnabled(false); // nothing to copy before a request succeeds
+    QMenu* help = menuBar_->addMenu("A&juda");
+    aboutAction_ = help->addAction("&Sobre o AQUALIS", this, [this] {
+        QMessageBox::about(this, "Sobre o AQUALIS",
+                           QString::fromStdString(aqualis::window::AboutText(aqualis::kVersion)));
+    });
+}
+
+QMenu* TFAQUALIS::viewMenu() {
+    if (!viewMenu_) {
+        viewMenu_ = new QMenu("E&xibir", menuBar_);
+        menuBar_->insertMenu(menuBar_->actions().at(2), viewMenu_); // before Ajuda
+    }
+    return viewMenu_;
+}
+
+// The tooltips name what each input box takes, numbers with the user's
+// decimal separator.
+void TFAQUALIS::setToolTips() {
+    const char separator = aqualis::locale::decimalSeparator();
+    for (QLineEdit* box : {Opcao, Ep, ET, Eh, Es, ETit})
+        box->setToolTip(QString::fromStdString(
+            aqualis::window::InputTooltip(box->objectName().toStdString(), separator)));
+}
+
+// A label centred in a box wider than its text shows its text where a
+// label that sizes itself to its text would: at the box's left edge.
+void TFAQUALIS::alignCentredLabels() {
+    for (QLabel* label : ui->Content->findChildren<QLabel*>()) {
+        if (!(label->alignment() & Qt::AlignHCenter) || label == Panel3) continue;
+        const int surplus = label->width() - label->fontMetrics().horizontalAdvance(label->text());
+        if (surplus > 0) label->setContentsMargins(0, 0, surplus, 0);
+    }
+}
+
+void TFAQUALIS::copyResults() {
+    if (!last_) return;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(aqualis::window::CopiedResults(
+        last_->state, last_->region, aqualis::locale::decimalSeparator())));
+}
+
+void TFAQUALIS::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) setToolTips();
+}
+
+void TFAQUALIS::closeEvent(QCloseEvent* event) {
+    QSettings().setValue(kGeometryKey, saveGeometry());
+    QWidget::closeEvent(event);
+}
+
+TFAQUALIS::~TFAQUALIS() {
+    delete ui;
+}
+
+QScrollArea* TFAQUALIS::scrollArea() const {
+    return ui->ScrollArea;
+}
+QWidget* TFAQUALIS::content() const {
+    return ui->Content;
+}
+
+void TFAQUALIS::PROPClick(QObject* /*Sender*/) {
+    using aqualis::RequestTexts;
+    const RequestTexts in{
+        FAQUALIS->Opcao->text().toStdString(), FAQUALIS->Ep->text().toStdString(),
+        FAQUALIS->ET->text().toStdString(),    FAQUALIS->Eh->text().toStdString(),
+        FAQUALIS->Es->text().toStdString(),    FAQUALIS->ETit->text().toStdString()};
+    const aqualis::RequestResult result =
+        aqualis::RunPropertyRequest(in, aqualis::locale::decimalSeparator());
+    // In the window's writing order.
+    for (aqualis::Quantity q : aqualis::quantities::kWindowResults)
+        FAQUALIS->box(q)->setText(QString::fromStdString(result.texts.of(q)));
+    FAQUALIS->last_ = result;
+    FAQUALIS->copyAction_->setEnabled(true);
+    emit FAQUALIS->requestAnswered(result);
+}
+
+QLineEdit* TFAQUALIS::box(aqualis::Quantity q) const {
+    return ui->Content->findChild<QLineEdit*>(QString::fromUtf8(aqualis::info(q).box.data()));
+}
+
+// Panel3 follows the bottom edge and the full width of the content area.
+bool TFAQUALIS::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->Content && event->type() == QEvent::Resize) placeBottomPanel();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFAQUALIS::placeBottomPanel() {
+    const QSize area = ui->Content->size();
+    Panel3->setGeometry(0, area.height() - kBottomPanelHeight, area.width(), kBottomPanelHeight);
+}
+
+void TFAQUALIS::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    // Where the user left it, if the window was here before.
+    const QByteArray remembered = QSettings().value(kGeometryKey).toByteArray();
+    if (!remembered.isEmpty() && restoreGeometry(remembered)) return;
+    fitOuterSizeAndCentre();
+    // A window manager tells its frame (_NET_FRAME_EXTENTS) only some time
+    // after the window is mapped; until then the outer size is the inner.
+    fitOnceTheFrameIsKnown(kFrameSteps);
+}
+
+void TFAQUALIS::fitOnceTheFrameIsKnown(int triesLeft) {
+    const QWindow* w = windowHandle();
+    if (w && w->frameMargins() != QMargins()) {
+        fitOuterSizeAndCentre();
+        // A window manager that places the window while it frames it may
+        // put it elsewhere after this move (and a move to where the toolkit
+        // believes it already is is never sent): look once more.
+        QTimer::singleShot(kPlacementCheckMs, this, [this] {
+            if (const QPoint at = centredFrameCorner(); frameGeometry().topLeft() != at)
+                windowHandle()->setFramePosition(at);
+        });
+        return;
+    }
+    if (triesLeft > 0)
+        QTimer::singleShot(kFrameStepMs, this,
+                           [this, triesLeft] { fitOnceTheFrameIsKnown(triesLeft - 1); });
+}
+
+QPoint TFAQUALIS::centredFrameCorner() const {
+    const QScreen* s = screen();
+    if (!s) return frameGeometry().topLeft();
+    QRect outer(QPoint(0, 0), openingOuterSize());
+    outer.moveCenter(s->availableGeometry().center());
+    return outer.topLeft();
+}
+
+void TFAQUALIS::fitOuterSizeAndCentre() {
+    if (isMaximized() || isFullScreen()) return;
+    const QWindow* w = windowHandle();
+    const QMargins m = w ? w->frameMargins() : QMargins();
+    const QSize outerSize = openingOuterSize();
+    resize(outerSize - QSize(m.left() + m.right(), m.top() + m.bottom()));
+    if (screen()) move(centredFrameCorner()); // move() places the frame's corner
+}

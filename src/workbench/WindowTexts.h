@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's texts beyond its boxes: the results as the clipboard gets
+// them, the tooltips of the input boxes, the About box. Made here, without
+// the window toolkit, so that they are tested as texts.
+#pragma once
+
+#include "equation/tvpglob.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace aqualis::window {
+
+// The results of a request as "Copiar resultados" puts them on the
+// clipboard: a line for each quantity in the window's order, top to
+// bottom, its label, a tab and its value at 17 significant digits with the
+// user's decimal separator; then the region. Pasted into a spreadsheet,
+// two columns.
+std::string CopiedResults(const TStateVector& state, std::int32_t region, char separator);
+
+// The tooltip of an input box (Opcao, Ep, ET, Eh, Es, ETit): what it takes,
+// in which unit and range, numbers with the user's decimal separator;
+// empty for another box.
+std::string InputTooltip(std::string_view box, char separator);
+
+// The About box: the version, the formulation, the licence.
+std::string AboutText(std::string_view version);
+
+// What the table of states says when its saved file could not be read: the
+// file, why, and where it was set aside (or that it could not be, and that
+// the table will not be saved over it).
+std::string TableSetAside(std::string_view path, std::string_view why, std::string_view aside);
+std::string TableNotSetAside(std::string_view path, std::string_view why,
+                             std::string_view asideError);
+
+} // namespace aqualis::window

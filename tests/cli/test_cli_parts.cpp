@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The parts of the command-line tool without running it: the command line,
+// the values and ranges, and the records.
+#include "options.h"
+#include "records.h"
+#include "state/InputPairs.h"
+#include "text/Csv.h"
+#include "text/errors.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace aqualis::cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CliOptions, ModesFormatsAndPairs) {
+    Options o = parseOptions({"p=80", "T=480"});
+    EXPECT_EQ(o.mode, Mode::State);
+    EXPECT_EQ(o.format, Format::Text);
+    EXPECT_EQ(o.request.pair, InputPair::pT);
+    EXPECT_EQ(o.request.first, "80");
+    EXPECT_EQ(o.request.second, "480");
+
+    // Either order: the values come in the pair's order.
+    o = parseOptions({"s=7", "--format=json", "h=3000"});
+    EXPECT_EQ(o.request.pair, InputPair::hs);
+    EXPECT_EQ(o.request.first, "3000");
+    EXPECT_EQ(o.format, Format::Json);
+    EXPECT_EQ(parseOptions({"v=0.5", "T=200"}).request.pair, InputPair::Tv);
+    EXPECT_EQ(parseOptions({"x=1", "T=100"}).request.pair, InputPair::Tx);
+    EXPECT_EQ(parseOptions({"p=10", "v=0.2"}).request.pair, InputPair::pv);
+    EXPECT_EQ(parseOptions({"T=-5", "p=1"}).request.second, "-5");
+
+    o = parseOptions({"--all", "table", "T=1:2:1", "x=0,1"});
+    EXPECT_EQ(o.mode, Mode::Table);
+    EXPECT_TRUE(o.all);
+    EXPECT_EQ(o.request.pair, InputPair::Tx);
+
+    EXPECT_EQ(parseOptions({"--lines"}).format, Format::Json); // its default
+    EXPECT_EQ(parseOptions({"--lines", "--format", "csv"}).format, Format::Csv);
+    EXPECT_EQ(parseOptions({"--batch", "--format", "full"}).mode, Mode::Batch);
+    EXPECT_EQ(parseOptions({"p=1", "--help", "bogus"}).mode, Mode::Help);
+    EXPECT_EQ(parseOptions({"--version"}).mode, Mode::Version);
+}
+
+TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
+    const struct {
+        Args args;
+        const char* says;
+    } cases[] = {
+        {{}, "nothing to calculate"},
+        {{"p=80"}, "give two quantities"},
+        {{"p=80", "q=1"}, "unknown quantity 'q'"},
+        {{"p=80", "rho=1"}, "unknown quantity 'rho'"},
+        {{"T=80", "h=1"},
+         "T and h make no pair; the pairs are p-T, p-h, p-s, p-x, T-x, T-v, p-v, h-s"},
+        {{"p=8", "p=9"}, "p and p make no pair"},
+        {{"80", "480"}, "'80' is not NAME=VALUE"},
+        {{"--format", "xml", "p=80", "T=480"}, "unknown format 'xml'"},
+        {{"--format"}, "--format needs"},
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--batch", "p=80"}, "--batch takes its requests from standard input"},
+        {{"--batch", "--format", "json"}, "--batch writes box texts"},
+        {{"--lines", "--format", "text"}, "--lines writes one record a line"},
+        {{"--lines", "--batch"}, "choose one of"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parseOptions(c.args);
+            ADD_FAILURE() << ::testing::PrintToString(c.args) << " parsed";
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos)
+                << e.what() << " for " << ::testing::PrintToString(c.args);
+        }
+    }
+}
+
+std::vector<double> range(const char* text, Quantity q = Quantity::p) {
+    std::vector<double> out;
+    for (const GivenValue& g : rangeValues(q, text, Units()))
+        out.push_back(g.value);
+    return out;
+}
+
+TEST(CliOptions, RangesAndValues) {
+    EXPECT_EQ(range("10:190:20").size(), 10u);
+    EXPECT_EQ(range("0:1:0.1").at(3), 0.3); // not 0.30000000000000004
+    EXPECT_EQ(range("1,10,100"), (std::vector<double>{1, 10, 100}));
+    EXPECT_EQ(range("80.,+90"), (std::vector<double>{80, 90}));
+    for (const char* bad : {"1:2:0", "1:0:1", "a,b", "1:2", "1:2:3:4", "0:1e9:1e-3", "", "1,2psix"})
+        EXPECT_THROW(range(bad), UsageError) << bad;
+    const Units window;
+    EXPECT_EQ(valueOf(Quantity::p, "80", window).value, 80);
+    EXPECT_EQ(valueOf(Quantity::p, "0.1", window).value, 0.1); // correctly rounded
+    EXPECT_EQ(valueOf(Quantity::p, "80", window).unit, &WindowUnit(Quantity::p));
+    EXPECT_THROW(valueOf(Quantity::p, "80,0", window), Error);
+    EXPECT_THROW(valueOf(Quantity::p, "1E400", window), Error);
+    // A unit after the number, or the one the units give.
+    EXPECT_EQ(valueOf(Quantity::p, "14.7psia", window).unit->name, "psia");
+    EXPECT_EQ(valueOf(Quantity::T, "212 F", window).unit->name, "degF");
+    EXPECT_EQ(valueOf(Quantity::p, "1", *Units::System("us")).unit->name, "psia");
+    const auto axis = rangeValues(Quantity::p, "10:30:10kPa", window);
+    ASSERT_EQ(axis.size(), 3u);
+    EXPECT_EQ(axis[2].value, 30);
+    EXPECT_EQ(axis[2].unit->name, "kPa");
+}
+
+TEST(CliRecords, NumbersInEachFormat) {
+    EXPECT_EQ(numberText(80, Format::Text), "8.0000E+001");
+    EXPECT_EQ(numberText(0.1, Format::Full), "0.10000000000000001");
+    EXPECT_EQ(numberText(0.1, Format::Json), "0.1");
+    EXPECT_EQ(numberText(1e-300, Format::Csv), "1e-300");
+}
+
+TEST(CliRecords, JsonStringsAreValidWhateverTheyHold) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain", "\"plain\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {std::string("nul\0cr\r", 7), "\"nul\\u0000cr\\u000d\""},
+        {"Press\xC3\xA3o", "\"Press\xC3\xA3o\""},      // UTF-8 passes
+        {"\xFF\xC3", "\"\\u00ff\\u00c3\""},            // not UTF-8
+        {"\xC0\xAF", "\"\\u00c0\\u00af\""},            // an overlong form
+        {"\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\""}, // a surrogate
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(jsonString(c.in), c.out);
+        EXPECT_TRUE(nlohmann::json::accept(jsonString(c.in))) << c.out;
+    }
+    EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+    EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(CsvField("plain"), "plain");
+}
+
+TEST(CliRecords, JsonRecordHasEveryQuantity) {
+    const auto json =
+        nlohmann::json::parse(jsonRecord(SolveStateFromUser(InputPair::pT, 80, 480), Style{}));
+    for (const char* key :
+         {"v",  "T",  "p", "u",     "h",     "s",       "ex",   "x", "region", "region_name", "rho",
+          "cp", "cv", "w", "gamma", "mu_jt", "kappa_t", "beta", "f", "g",      "sat"})
+        EXPECT_TRUE(json.contains(key)) << key;
+    for (const char* phase : {"liquid", "vapour"})
+        for (const char* key : {"v", "u", "h", "s", "ex", "rho", "cp", "cv", "w", "gamma", "mu_jt",
+                                "kappa_t", "beta"})
+            EXPECT_TRUE(json["sat"][phase].contains(key)) << phase << " " << key;
+    EXPECT_EQ(json["T"], 480);
+    EXPECT_EQ(json["region"], 4);
+    EXPECT_EQ(json["region_name"], "above the critical temperature");
+    EXPECT_TRUE(json["sat"].contains("T") && json["sat"].contains("hfg"));
+
+    const auto mixture =
+        nlohmann::json::parse(jsonRecord(SolveStateFromUser(InputPair::px, 80, 0.5), Style{}));
+    EXPECT_TRUE(mixture["cp"].is_null());
+    EXPECT_TRUE(mixture["w"].is_null());
+    EXPECT_TRUE(mixture["rho"].is_number());
+}
+
+TEST(CliRecords, CsvHeaderAndRowsAgree) {
+    const WaterState w = SolveStateFromUser(InputPair::pT, 80, 480);
+    const auto count = [](const std::string& row) {
+        return std::count(row.begin(), row.end(), ',') + 1;
+    };
+    EXPECT_EQ(csvHeader({}, Style{}, false),
+              "v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],s [kJ/(kg K)],ex [kJ/kg],x,region");
+    for (bool all : {false, true}) {
+        const Style style{Format::Csv, all, Units()};
+        const std::string header = csvHeader({Quantity::p, Quantity::T}, style, true);
+        const std::vector<AxisValue> given = {{Quantity::p, 80}, {Quantity::T, 480}};
+        EXPECT_EQ(count(csvRow(w, style, given, true)), count(header));
+        EXPECT_EQ(count(csvErrorRow("NO", style, given)), count(header));
+    }
+}
+
+} // namespace
+} // namespace aqualis::cli

@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The saturation block reused at the same pressure is the block a fresh
+// solve gives, bit for bit; and the command-line tool's answers are the same
+// with reuse on and off, and on one thread or two.
+#include "capture.h"
+#include "equation/tvp03.h"
+#include "run_program.h"
+#include "text/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace aqualis {
+namespace {
+
+struct Snapshot {
+    TStateVector result, satLiquid, satVapour, state;
+    double tsat;
+    std::int32_t region, option;
+    std::array<double, 2> target;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot determine(std::int32_t option, double p, double value) {
+    TStateVector v{};
+    v[kPressure] = p;
+    v[secondValueElement(option)] = value;
+    std::int32_t region = 0;
+    DetermineState(option, region, v);
+    return {v, SatLiquid, SatVapour, State, TSat, region, Option, Target};
+}
+
+class Reuse : public ::testing::Test {
+  protected:
+    void TearDown() override { SetSaturationReuse(true); }
+};
+
+TEST_F(Reuse, AReusedBlockIsTheFreshOne) {
+    const struct {
+        std::int32_t option;
+        double first, second;
+    } pairs[] = {{kOptionTemperature, 100, 480},
+                 {kOptionEnthalpy, 500, 2900},
+                 {kOptionEntropy, 1.2, 7.1},
+                 {kOptionQuality, 0.2, 0.9},
+                 {kOptionTemperature, 25, 5}};
+    for (double p : {6.109e-4, 0.1, 1.0, 8.0, 19.0})
+        for (const auto& pair : pairs) {
+            SetSaturationReuse(true);
+            determine(pair.option, p, pair.first);
+            const long before = SaturationBlocksReused();
+            const Snapshot reused = determine(pair.option, p, pair.second);
+            EXPECT_EQ(SaturationBlocksReused(), before + 1);
+            SetSaturationReuse(false);
+            determine(kOptionQuality, 0.5, 0.5); // another pressure in between
+            const Snapshot fresh = determine(pair.option, p, pair.second);
+            EXPECT_TRUE(reused == fresh) << "option " << pair.option << " at " << p << " MPa";
+        }
+}
+
+TEST_F(Reuse, OnlyTheSamePressureToTheBit) {
+    determine(kOptionTemperature, 8, 480);
+    const long before = SaturationBlocksReused();
+    determine(kOptionTemperature, std::nextafter(8.0, 9.0), 480);
+    EXPECT_EQ(SaturationBlocksReused(), before);
+}
+
+// A block whose solves wrote a line is solved again, so that the line is
+// written again (here far above the critical pressure, where the
+// saturation temperature runs out of passes).
+TEST_F(Reuse, ABlockThatWroteALineIsNotReused) {
+    testing::CapturedLines lines;
+    for (int i = 0; i < 2; ++i) {
+        Target[0] = 100;
+        EXPECT_THROW(SolveSaturationBlock(kOptionTemperature), Error);
+    }
+    EXPECT_EQ(lines.lines.size(), 2u);
+    const long before = SaturationBlocksReused();
+    EXPECT_THROW(determine(kOptionEntropy, 19, 9.8), Error);
+    EXPECT_EQ(SaturationBlocksReused(), before);
+}
+
+// --- The command-line tool ------------------------------------------------------------
+
+using aqualis::testing::ProgramRun;
+
+ProgramRun cli(const std::vector<std::string>& args, const std::string& input) {
+    return aqualis::testing::runProgram(AQUALIS_CLI, args, input);
+}
+
+// 100,000 window requests of every option, good and bad, some writing
+// diagnostic lines, in runs of one pressure and then shuffled.
+std::string mixedRequests(bool shuffled) {
+    std::mt19937_64 rng(1717);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<std::string> lines;
+    for (int run = 0; run < 2000; ++run) {
+        char p[32];
+        std::snprintf(p, sizeof p, "%.6g", 0.006109 * std::pow(190 / 0.006109, unit(rng)));
+        for (int k = 0; k < 50; ++k) {
+            char line[160];
+            const double u = unit(rng);
+            switch ((run + k) % 9) {
+            case 0:
+            case 1:
+            case 2:
+                std::snprintf(line, sizeof line, "1\t%s\t%.6g\t0\t0\t0", p, -20 + 1340 * u);
+                break;
+            case 3:
+                std::snprintf(line, sizeof line, "2\t%s\t0\t%.6g\t0\t0", p, -50 + 7000 * u);
+                break;
+            case 4:
+                std::snprintf(line, sizeof line, "3\t%s\t0\t0\t%.6g\t0", p, -0.2 + 10.5 * u);
+                break;
+            case 5:
+                std::snprintf(line, sizeof line, "4\t%s\t0\t0\t0\t%.6g", p, -0.1 + 1.2 * u);
+                break;
+            case 6:
+                std::snprintf(line, sizeof line, "%d\t%s\t480\t0\t0\t0", int(u * 7), p);
+                break;
+            case 7:
+                // A diagnostic line, now and then (its solve runs to its limit).
+                if (k == 7)
+                    std::snprintf(line, sizeof line, "3\t190\t0\t0\t9.8\t0");
+                else
+                    std::snprintf(line, sizeof line, "4\t%s\t0\t0\t0\t0.5", p);
+                break;
+            default:
+                std::snprintf(line, sizeof line, "1\t%s\tabc\t0\t0\t0", p);
+            }
+            lines.emplace_back(line);
+        }
+    }
+    if (shuffled) std::shuffle(lines.begin(), lines.end(), rng);
+    std::string input;
+    for (const std::string& l : lines)
+        input += l + "\n";
+    return input;
+}
+
+TEST(ReuseAndThreads, TheSameBytesWithReuseOnAndOffAndOnOneThreadOrTwo) {
+    for (bool shuffled : {false, true}) {
+        const std::string input = mixedRequests(shuffled);
+        const ProgramRun base = cli({"--batch", "--format", "full", "--jobs", "1"}, input);
+        ASSERT_EQ(base.status, 1);
+        ASSERT_FALSE(base.err.empty());
+        for (const std::vector<std::string>& variant : std::vector<std::vector<std::string>>{
+                 {"--jobs", "1", "--no-reuse"}, {"--jobs", "2"}, {"--jobs", "2", "--no-reuse"}}) {
+            std::vector<std::string> args = {"--batch", "--format", "full"};
+            args.insert(args.end(), variant.begin(), variant.end());
+            const ProgramRun r = cli(args, input);
+            EXPECT_EQ(r.status, base.status);
+            EXPECT_TRUE(r.out == base.out)
+                << ::testing::PrintToString(variant) << " shuffled " << shuffled;
+            EXPECT_TRUE(r.err == base.err) << ::testing::PrintToString(variant);
+        }
+    }
+}
+
+TEST(ReuseAndThreads, TablesAndLinesOnOneThreadOrTwo) {
+    const std::vector<std::string> table = {"table", "p=1:190:7.9", "T=0:1300:26"};
+    std::vector<std::string> one = table, two = table;
+    one.insert(one.begin(), {"--jobs", "1"});
+    two.insert(two.begin(), {"--jobs", "2"});
+    const ProgramRun a = cli(one, ""), b = cli(two, "");
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.err, b.err);
+    std::string lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += (i % 5 == 4 ? "p=" + std::to_string(i) + " h=1\n"
+                             : "p=" + std::to_string(1 + i % 189) +
+                                   " T=" + std::to_string(i % 1300) + "\n");
+    const ProgramRun c = cli({"--lines", "--jobs", "1"}, lines),
+                     d = cli({"--lines", "--jobs", "2"}, lines);
+    EXPECT_EQ(c.status, d.status);
+    EXPECT_EQ(c.out, d.out);
+}
+
+} // namespace
+} // namespace aqualis

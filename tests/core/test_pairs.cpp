@@ -1,0 +1,405 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// States from the eight input pairs: the window's four options answered
+// exactly as the window answers them, the four new pairs round-tripping the
+// states of the four options, every answer answering its question over the
+// range, and the refusals.
+#include "equation/TH2O_1.h"
+#include "equation/tvp03.h"
+#include "platform/diag.h"
+#include "state/InputPairs.h"
+#include "text/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace aqualis {
+namespace {
+
+constexpr double kLowest = 6.109e-4, kHighest = 19; // MPa
+constexpr double kTol = 1e-5;                       // the solvers' tolerance
+
+class Discard : public diag::Sink {
+  public:
+    void writeLine(std::string_view) override {}
+};
+
+class Pairs : public ::testing::Test {
+  protected:
+    void SetUp() override { diag::setSink(&discard); }
+    void TearDown() override { diag::setSink(nullptr); }
+    Discard discard;
+};
+
+double gridPressure(int i, int n) {
+    return kLowest * std::pow(kHighest / kLowest, i / double(n - 1));
+}
+
+TStateVector determine(std::int32_t option, double p, double value, std::int32_t& region) {
+    TStateVector v{};
+    v[kPressure] = p;
+    v[secondValueElement(option)] = value;
+    DetermineState(option, region, v);
+    return v;
+}
+
+TEST_F(Pairs, TheFourOptionsAreTheWindowsDeterminationToTheBit) {
+    const struct {
+        InputPair pair;
+        std::int32_t option;
+        double value;
+    } cases[] = {{InputPair::pT, 1, 480},  {InputPair::pT, 1, 20},  {InputPair::ph, 2, 500},
+                 {InputPair::ph, 2, 2000}, {InputPair::ps, 3, 6.5}, {InputPair::px, 4, 0.25}};
+    for (const auto& c : cases)
+        for (int i = 0; i < 12; ++i) {
+            const double p = gridPressure(i, 12);
+            std::int32_t region = 0;
+            const TStateVector expected = determine(c.option, p, c.value, region);
+            const WaterState w = SolveState(c.pair, p, c.value);
+            for (int e = 0; e < 11; ++e)
+                ASSERT_EQ(w.vector[e], expected[e]) << pairInfo(c.pair).name << " p " << p;
+            EXPECT_EQ(w.region, region);
+            EXPECT_EQ(w.sat.T, TSat);
+            EXPECT_EQ(w.sat.liquid.h, SatLiquid[kEnthalpy]);
+            EXPECT_EQ(w.sat.vapour.s, SatVapour[kEntropy]);
+        }
+}
+
+TEST_F(Pairs, StatesCarryTheirDerivedPropertiesAndTheSaturationLine) {
+    const WaterState w = SolveStateFromUser(InputPair::pT, 80, 480);
+    ASSERT_TRUE(w.derived);
+    EXPECT_EQ(w.derived->cp, DerivedFromVT(w.vector[kVolume], 480).cp);
+    EXPECT_NEAR(*w.userValue(Quantity::rho), 1 / *w.userValue(Quantity::v), 1e-12); // kg/m3
+    EXPECT_EQ(w.sat.hfg, w.sat.vapour.h - w.sat.liquid.h);
+    EXPECT_NEAR(w.sat.T, 295.067, 1e-3);
+    EXPECT_NEAR(w.f, w.vector[kEnergy] - (480 + 273.15) * w.vector[kEntropy], 1e-9);
+    // A mixture has a density, f and g, but none of the derivatives.
+    const WaterState m = SolveStateFromUser(InputPair::px, 80, 0.5);
+    EXPECT_FALSE(m.derived);
+    EXPECT_FALSE(m.value(Quantity::cp));
+    EXPECT_TRUE(m.value(Quantity::rho));
+    EXPECT_TRUE(m.value(Quantity::g));
+    EXPECT_NEAR(m.g, m.sat.liquid.h - (m.sat.T + 273.15) * m.sat.liquid.s, 0.2);
+}
+
+// --- Round trips ------------------------------------------------------------------------
+
+struct RoundTrips {
+    long asked = 0;
+    std::map<std::string, std::vector<std::string>> failures;
+    void fail(const std::string& what, const std::string& where) {
+        failures[what].push_back(where);
+    }
+    void report() const {
+        std::printf("%ld round trips\n", asked);
+        for (const auto& [what, list] : failures) {
+            std::printf("  %s: %zu\n", what.c_str(), list.size());
+            for (std::size_t i = 0; i < list.size() && i < 8; ++i)
+                std::printf("    %s\n", list[i].c_str());
+        }
+    }
+};
+
+std::string where(const char* pair, double p, double t) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s from p %.6g MPa, T %.6g C", pair, p, t);
+    return buf;
+}
+
+bool near(double a, double b, double bound) {
+    return std::fabs(a - b) <= bound;
+}
+
+// A state asked again by temperature and volume, pressure and volume, and
+// enthalpy and entropy (and by temperature and quality when it is a
+// mixture) is the same state. A mixture is asked at the pressure its
+// saturated states were solved at (its own pressure mixes theirs, which
+// miss it by up to 4e-5 relative at the lowest pressures).
+void roundTrip(const TStateVector& s, std::int32_t region, double asked, RoundTrips& r) {
+    const bool mixture = region == kRegionTwoPhase;
+    const double v = s[kVolume], T = s[kTemperature], p = mixture ? asked : s[kPressure];
+    const double h = s[kEnthalpy], sv = s[kEntropy], x = s[kQuality];
+    const std::string at = where("", p, T);
+    // The saturated states themselves lie on the border of the two-phase
+    // range: asked again, they may come back as the single phase beside it.
+    const auto sameRegion = [&](std::int32_t got) {
+        if (got == region) return true;
+        if (mixture && x == 0) return got == kRegionLiquid;
+        if (mixture && x == 1) return got == kRegionSuperheated;
+        return false;
+    };
+    ++r.asked;
+    if (T >= 0.01) try {
+            const WaterState tv = SolveState(InputPair::Tv, T, v);
+            if (!mixture) {
+                // The same (v, T), so the same bits of the formulation.
+                for (int e = 0; e <= kExergy; ++e)
+                    if (tv.vector[e] != s[e]) r.fail("T-v: not the same state", at);
+            } else if (!near(tv.vector[kEnthalpy], h, 1e-9 * std::fabs(h) + 1e-9)) {
+                r.fail("T-v: mixture's enthalpy", at);
+            }
+            if (!sameRegion(tv.region)) r.fail("T-v: region", at);
+        } catch (const Error& e) {
+            r.fail("T-v: " + e.message(), at);
+        }
+    try {
+        // At the pressure asked of the four options: the temperature within
+        // what the solver's tolerance on v leaves open.
+        const WaterState pv = SolveState(InputPair::pv, asked, v);
+        const DerivedProperties d = DerivedFromVT(v, T);
+        const double bound =
+            mixture ? 1e-9 : std::fabs(d.dpdv) * 2 * kTol / std::fabs(d.dpdT) + 1e-9;
+        if (!near(pv.vector[kTemperature], T, bound)) r.fail("p-v: temperature", at);
+        if (!sameRegion(pv.region)) r.fail("p-v: region", at);
+    } catch (const Error& e) {
+        // Liquid near 4 degC has its volume at two temperatures: the one
+        // asked must be one of them.
+        char t[32];
+        std::snprintf(t, sizeof t, "%.4f", T);
+        if (e.kind() != ErrorKind::TwoStates || e.message().find(t) == std::string::npos)
+            r.fail("p-v: " + e.message(), at);
+    }
+    try {
+        const WaterState hs = SolveState(InputPair::hs, h, sv);
+        // Within what the solvers' tolerance leaves of both states. A
+        // liquid's pressure is poorly fixed by h and s: dh = T ds + v dp.
+        const double dh = 2e-7 * std::fmax(1, std::fabs(h));
+        const double dp = dh / v + 4e-5 * p;
+        // A mixture's temperature follows its pressure along the saturation
+        // line: dT/dp = T (vg - vf) / hfg.
+        const double dT = mixture
+                              ? dp * (T + 273.15) * (hs.sat.vapour.v - hs.sat.liquid.v) / hs.sat.hfg
+                              : 4 * kTol * (1 + std::fabs(T));
+        if (!near(hs.vector[kTemperature], T, dT)) r.fail("h-s: temperature", at);
+        if (!near(hs.vector[kPressure], p, dp)) r.fail("h-s: pressure", at);
+        if (!sameRegion(hs.region)) r.fail("h-s: region", at);
+    } catch (const Error& e) {
+        r.fail("h-s: " + e.message(), at);
+    }
+    if (mixture && T >= 0.01) {
+        try {
+            const WaterState tx = SolveState(InputPair::Tx, T, s[kQuality]);
+            if (!near(tx.vector[kPressure], p, 5e-5 * p)) r.fail("T-x: pressure", at);
+            if (!near(tx.vector[kEnthalpy], h, 1e-4 * std::fabs(h) + 1e-6))
+                r.fail("T-x: enthalpy", at);
+        } catch (const Error& e) {
+            r.fail("T-x: " + e.message(), at);
+        }
+    }
+}
+
+TEST_F(Pairs, TheNewPairsGiveBackTheStatesOfTheFourOptions) {
+    RoundTrips r;
+    for (int i = 0; i < 24; ++i) {
+        const double p = gridPressure(i, 24);
+        for (int k = 0; k < 30; ++k) {
+            const double t = 0.05 + 1299.9 * k / 29.0;
+            std::int32_t region = 0;
+            const TStateVector s = determine(kOptionTemperature, p, t, region);
+            roundTrip(s, region, p, r);
+        }
+        for (double x : {0.0, 0.01, 0.3, 0.7, 1.0}) {
+            std::int32_t region = 0;
+            const TStateVector s = determine(kOptionQuality, p, x, region);
+            roundTrip(s, region, p, r);
+        }
+    }
+    r.report();
+    EXPECT_TRUE(r.failures.empty());
+}
+
+// --- Every answer answers its question --------------------------------------------------
+
+struct Outcomes {
+    long asked = 0, answered = 0;
+    std::map<std::string, long> refused;
+    std::vector<std::string> wrong;
+    void report(const char* title) const {
+        std::printf("%s: %ld asked, %ld answered\n", title, asked, answered);
+        for (const auto& [message, n] : refused)
+            std::printf("  refused, %s: %ld\n", message.c_str(), n);
+        for (std::size_t i = 0; i < wrong.size() && i < 10; ++i)
+            std::printf("  WRONG %s\n", wrong[i].c_str());
+    }
+};
+
+template <class Check> void ask(InputPair pair, double a, double b, Outcomes& o, Check check) {
+    ++o.asked;
+    try {
+        const WaterState w = SolveState(pair, a, b);
+        ++o.answered;
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%s %.9g %.9g", pairInfo(pair).name.data(), a, b);
+        const std::string problem = check(w);
+        if (!problem.empty()) o.wrong.push_back(std::string(buf) + ": " + problem);
+        const double T = w.vector[kTemperature], p = w.vector[kPressure];
+        if (!(T >= 0 && T <= 1301)) o.wrong.push_back(std::string(buf) + ": temperature");
+        if (!(p >= kLowest * (1 - 5e-5) && p <= kHighest * (1 + 1e-9)))
+            o.wrong.push_back(std::string(buf) + ": pressure");
+        const bool mixture = w.region == kRegionTwoPhase;
+        if (mixture != !w.derived) o.wrong.push_back(std::string(buf) + ": derived");
+    } catch (const Error& e) {
+        ++o.refused[e.message()];
+    }
+}
+
+TEST_F(Pairs, TemperatureAndVolumeOverTheRange) {
+    Outcomes o;
+    for (int i = 0; i < 40; ++i) {
+        const double T = 0.01 + 1299.99 * i / 39.0;
+        for (int k = 0; k < 40; ++k) {
+            const double v = 0.9 * std::pow(1.5e6 / 0.9, k / 39.0);
+            ask(InputPair::Tv, T, v, o, [&](const WaterState& w) -> std::string {
+                if (w.vector[kTemperature] != T) return "temperature";
+                if (!near(w.vector[kVolume], v, 4e-16 * v)) return "volume";
+                return "";
+            });
+        }
+    }
+    o.report("T-v");
+    EXPECT_TRUE(o.wrong.empty());
+    EXPECT_GT(o.answered, 500);
+}
+
+TEST_F(Pairs, PressureAndVolumeOverTheRange) {
+    Outcomes o;
+    for (int i = 0; i < 40; ++i) {
+        const double p = gridPressure(i, 40);
+        for (int k = 0; k < 40; ++k) {
+            const double v = 0.99 * std::pow(1.2e6 / 0.99, k / 39.0);
+            ask(InputPair::pv, p, v, o, [&](const WaterState& w) -> std::string {
+                if (!near(w.vector[kVolume], v, 4e-16 * v)) return "volume";
+                if (w.region == kRegionTwoPhase) return ""; // the saturated states' pressure
+                const DerivedProperties d = DerivedFromVT(v, w.vector[kTemperature]);
+                // The root's last step, and the pressure's rounding.
+                if (!near(w.vector[kPressure], p, std::fabs(d.dpdT) * 1e-10 + 1e-13 * p))
+                    return "pressure";
+                return "";
+            });
+        }
+    }
+    o.report("p-v");
+    EXPECT_TRUE(o.wrong.empty());
+    EXPECT_GT(o.answered, 800);
+}
+
+TEST_F(Pairs, EnthalpyAndEntropyOverTheRange) {
+    Outcomes o;
+    for (int i = 0; i < 30; ++i) {
+        const double s = -0.05 + 11.0 * i / 29.0;
+        for (int k = 0; k < 30; ++k) {
+            const double h = -50 + 5500.0 * k / 29.0;
+            ask(InputPair::hs, h, s, o, [&](const WaterState& w) -> std::string {
+                if (!near(w.vector[kEnthalpy], h, 1e-7 * std::fmax(1, std::fabs(h))))
+                    return "enthalpy";
+                if (w.region == kRegionTwoPhase) {
+                    if (!near(w.vector[kEntropy], s, 1e-14 * std::fabs(s) + 1e-15)) return "s";
+                    return "";
+                }
+                // Option 3's bound: both variables within 2 tol.
+                const double T = w.vector[kTemperature];
+                const DerivedProperties d = DerivedFromVT(w.vector[kVolume], T);
+                const double bound = (std::fabs(d.dpdT) + d.cv / (T + 273.15)) * 2 * kTol;
+                if (!near(w.vector[kEntropy], s, bound)) return "entropy";
+                return "";
+            });
+        }
+    }
+    o.report("h-s");
+    EXPECT_TRUE(o.wrong.empty());
+    // Most of the rectangle lies off the curved band that the range covers
+    // on the Mollier chart.
+    EXPECT_GT(o.answered, 200);
+}
+
+TEST_F(Pairs, TemperatureAndQualityOverTheRange) {
+    Outcomes o;
+    for (int i = 0; i < 60; ++i) {
+        const double T = 0.01 + 361.5 * i / 59.0;
+        for (int k = 0; k <= 10; ++k) {
+            const double x = k / 10.0;
+            ask(InputPair::Tx, T, x, o, [&](const WaterState& w) -> std::string {
+                if (w.vector[kTemperature] != T) return "temperature";
+                if (!near(w.vector[kQuality], x, 1e-12)) return "quality";
+                if (w.region != kRegionTwoPhase) return "region";
+                return "";
+            });
+        }
+    }
+    o.report("T-x");
+    EXPECT_TRUE(o.wrong.empty());
+    EXPECT_EQ(o.answered, o.asked);
+}
+
+// --- Refusals ---------------------------------------------------------------------------
+
+struct Refused {
+    const char* name;
+    InputPair pair;
+    double first, second; // user's units
+    const char* message;
+};
+
+void PrintTo(const Refused& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class PairRefusal : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(PairRefusal, WithTheProgramsMessage) {
+    Discard discard;
+    diag::setSink(&discard);
+    const Refused& c = GetParam();
+    try {
+        SolveStateFromUser(c.pair, c.first, c.second);
+        ADD_FAILURE() << "answered";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), c.message);
+    }
+    diag::setSink(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PairRefusal,
+    ::testing::Values(
+        Refused{"pT_pressure_above", InputPair::pT, 1e300, 480, messages::kPressureRange.data()},
+        Refused{"pT_temperature_above", InputPair::pT, 80, 1e308,
+                messages::kTemperatureRangeTriple.data()},
+        Refused{"pT_below_the_triple_point", InputPair::pT, 80, -5,
+                messages::kTemperatureRangeTriple.data()},
+        Refused{"ph_liquid_below_0C", InputPair::ph, 80, -20,
+                messages::kTemperatureRangeTriple.data()},
+        Refused{"pT_nan", InputPair::pT, NAN, 480, messages::kNotFinite.data()},
+        Refused{"Tx_quality", InputPair::Tx, 100, 1.5, messages::kQualityRange.data()},
+        Refused{"Tx_below_triple", InputPair::Tx, 0.005, 0.5,
+                messages::kSaturationTemperatureRange.data()},
+        Refused{"Tx_above_190bar", InputPair::Tx, 361.55, 0.5,
+                messages::kSaturationTemperatureRange.data()},
+        Refused{"Tv_zero_volume", InputPair::Tv, 200, 0, messages::kVolumeRange.data()},
+        Refused{"Tv_above_1300", InputPair::Tv, 1300.5, 1,
+                messages::kTemperatureRangeTriple.data()},
+        Refused{"Tv_pressure_above", InputPair::Tv, 200, 0.001, messages::kPressureRange.data()},
+        Refused{"Tv_inside_dome_above_190bar", InputPair::Tv, 370, 0.005,
+                messages::kPressureRange.data()},
+        Refused{"Tv_below_lowest_pressure", InputPair::Tv, 0.01, 1000,
+                messages::kPressureRange.data()},
+        Refused{"pv_pressure_below", InputPair::pv, 0.006, 1, messages::kPressureRange.data()},
+        Refused{"pv_negative_volume", InputPair::pv, 10, -1, messages::kVolumeRange.data()},
+        Refused{"pv_denser_than_any_liquid", InputPair::pv, 1, 0.999e-3,
+                messages::kNoStateInRange.data()},
+        Refused{"pv_two_liquids_about_4C", InputPair::pv, 1, 1.0001e-3,
+                "DOIS ESTADOS NA FAIXA ADMITIDA TEM ESTES DADOS (T = 1.7781 E 6.2737 C)"},
+        Refused{"pv_liquid_or_mixture_below_2C", InputPair::pv, 0.007, 1.0002e-3,
+                "DOIS ESTADOS NA FAIXA ADMITIDA TEM ESTES DADOS (T = 0.5071 E 1.8892 C)"},
+        Refused{"pv_above_1300", InputPair::pv, 1, 100, messages::kTemperatureRangeTriple.data()},
+        Refused{"hs_enthalpy_too_high", InputPair::hs, 5000, 7, messages::kNoStateInRange.data()},
+        Refused{"hs_enthalpy_too_low", InputPair::hs, 100, 7, messages::kNoStateInRange.data()},
+        Refused{"hs_infinite", InputPair::hs, INFINITY, 7, messages::kNotFinite.data()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace aqualis

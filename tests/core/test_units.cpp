@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The user's units: published equalities, round trips of every quantity in
+// every unit, numbers with units after them, and states asked in other
+// units.
+#include "digits.h"
+#include "state/InputPairs.h"
+#include "state/Units.h"
+#include "text/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace aqualis {
+namespace {
+
+const Unit& named(const char* name) {
+    const Unit* u = UnitNamed(name);
+    if (!u) throw std::logic_error(std::string("no unit ") + name);
+    return *u;
+}
+
+// In SI through the window's unit of q.
+double convert(Quantity q, double value, const char* from, const char* to) {
+    return Units::fromWindow(q, Units::toWindow(q, value, named(from)), named(to));
+}
+
+TEST(Units, PublishedEqualities) {
+    // Exact where the factors make them exact, else to every digit shown.
+    const struct {
+        Quantity q;
+        double value;
+        const char *from, *to;
+        double exact;
+        const char* digits;
+    } cases[] = {
+        {Quantity::T, 212, "degF", "degC", 100, nullptr},
+        {Quantity::T, 0, "degC", "K", 273.15, nullptr},
+        {Quantity::T, 32, "degF", "degC", 0, "0.00000000000000"},
+        {Quantity::T, 491.67, "degR", "degC", 0, "0.0000000000000"},
+        {Quantity::T, -40, "degC", "degF", -40, "-40.0000000000000"},
+        {Quantity::p, 1, "atm", "psia", 0, "14.695949"},
+        {Quantity::p, 1, "atm", "bar", 1.01325, nullptr},
+        {Quantity::p, 1, "psia", "kPa", 0, "6.894757293168"},
+        {Quantity::p, 1, "MPa", "bar", 10, nullptr},
+        {Quantity::h, 1, "Btu/lbm", "kJ/kg", 0, "2.32600000000000"},
+        {Quantity::s, 1, "Btu/(lbm R)", "kJ/(kg K)", 0, "4.18680000000000"},
+        {Quantity::cp, 1, "Btu/(lbm R)", "J/(kg K)", 0, "4186.80000000000"},
+        {Quantity::v, 1, "ft3/lbm", "m3/kg", 0, "0.0624279605761446"},
+        {Quantity::rho, 1, "lbm/ft3", "kg/m3", 0, "16.0184633739601"},
+        {Quantity::w, 1, "ft/s", "m/s", 0.3048, nullptr},
+        {Quantity::v, 1, "m3/kg", "cm3/g", 1000, nullptr},
+        {Quantity::kappa_t, 1, "1/bar", "1/Pa", 0, "0.0000100000000000000"},
+        {Quantity::mu_jt, 1, "K/bar", "R/psi", 0, "0.124105631"}, // 9/5 x 6894.757/1e5
+        {Quantity::beta, 1, "1/K", "1/R", 0, "0.555555555555556"},
+    };
+    for (const auto& c : cases) {
+        const double got = convert(c.q, c.value, c.from, c.to);
+        if (c.digits)
+            EXPECT_DIGITS(got, c.digits) << c.value << " " << c.from << " in " << c.to;
+        else
+            EXPECT_EQ(got, c.exact) << c.value << " " << c.from << " in " << c.to;
+    }
+}
+
+// Every quantity in every unit of its dimension, there and back: within an
+// ulp, of the value or, where the other unit's zero lies elsewhere (0 degC
+// is 273.15 K), of the other unit's value as it reads in this one.
+TEST(Units, RoundTripsWithinAnUlp) {
+    std::mt19937_64 rng(16);
+    std::uniform_real_distribution<double> unit(0, 1);
+    long trips = 0;
+    for (const QuantityInfo& q : quantities::kTable)
+        for (const Unit& u : AllUnits()) {
+            if (u.dimension != q.dimension) continue;
+            for (int k = 0; k < 200; ++k) {
+                // Magnitudes of the quantity in the window's unit, both signs
+                // where it has them.
+                const double value = (k % 3 == 0 ? -1 : 1) * std::pow(10.0, -3 + 7 * unit(rng));
+                const double there = Units::fromWindow(q.id, value, u);
+                const double back = Units::toWindow(q.id, there, u);
+                ++trips;
+                const auto ulp = [](double x) {
+                    return std::nextafter(std::fabs(x), INFINITY) - std::fabs(x);
+                };
+                const double ratio = static_cast<double>(u.scale / WindowUnit(q.id).scale);
+                const double bound = std::max(ulp(value), ulp(there) * ratio);
+                ASSERT_LE(std::fabs(back - value), bound)
+                    << q.key << " " << value << " in " << u.name << " came back as " << back;
+            }
+        }
+    EXPECT_GT(trips, 10000);
+}
+
+TEST(Units, SystemsAndOverrides) {
+    const Units us = *Units::System("us");
+    EXPECT_EQ(us.of(Quantity::p).name, "psia");
+    EXPECT_EQ(us.of(Quantity::T).name, "degF");
+    EXPECT_EQ(us.of(Quantity::cp).name, "Btu/(lbm R)");
+    EXPECT_EQ(us.of(Quantity::mu_jt).name, "R/psi");
+    const Units si = *Units::System("si");
+    EXPECT_EQ(si.of(Quantity::s).name, "J/(kg K)");
+    EXPECT_EQ(si.of(Quantity::kappa_t).name, "1/Pa");
+    EXPECT_EQ(Units::System("mpa")->of(Quantity::p).name, "MPa");
+    EXPECT_FALSE(Units::System("imperial"));
+    const Units window;
+    for (const QuantityInfo& q : quantities::kTable)
+        EXPECT_TRUE(window.isWindow(q.id)) << q.key;
+    Units mixed = si;
+    SetUnit(mixed, Quantity::p, "kPa");
+    EXPECT_EQ(mixed.of(Quantity::p).name, "kPa");
+    EXPECT_THROW(SetUnit(mixed, Quantity::p, "degF"), Error); // not a pressure
+    try {
+        SetUnit(mixed, Quantity::p, "psix");
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "unknown unit 'psix' of pressure: the units of pressure are Pa, "
+                               "kPa, MPa, bar, atm, psia");
+    }
+}
+
+TEST(Units, NumbersWithUnitsAfterThem) {
+    const struct {
+        const char* text;
+        double value;
+        const char* unit;
+    } cases[] = {{"14.7psia", 14.7, "psia"},
+                 {"101.325kPa", 101.325, "kPa"},
+                 {"212F", 212, "F"},
+                 {"373.15 K", 373.15, "K"},
+                 {"1150Btu/lbm", 1150, "Btu/lbm"},
+                 {"1E5Pa", 1e5, "Pa"},
+                 {"-40°F", -40, "°F"},
+                 {"80", 80, ""},
+                 {" 2.5e-3 ", 2.5e-3, ""},
+                 {"1atm", 1, "atm"}};
+    for (const auto& c : cases) {
+        const NumberWithUnit n = ReadNumberWithUnit(c.text);
+        EXPECT_EQ(n.value, c.value) << c.text;
+        EXPECT_EQ(n.unit, c.unit) << c.text;
+    }
+    // Not a number with a unit: the whole text in the number reader's message.
+    for (const char* bad : {"80,5", "1.2.3", "abc", "", "psia"}) {
+        try {
+            ReadNumberWithUnit(bad);
+            ADD_FAILURE() << bad;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), messages::badNumber(bad));
+        }
+    }
+    EXPECT_EQ(&UnitForGiven(Quantity::T, "C", Units()), &named("degC"));
+    EXPECT_THROW(UnitForGiven(Quantity::x, "kg", Units()), Error); // a quality has none
+}
+
+// --- States in other units -------------------------------------------------------------
+
+GivenValue in(double value, const char* unit) {
+    return {value, &named(unit)};
+}
+
+TEST(Units, OneAtmosphereAndOneHundredDegreesIsTheWindowsState) {
+    const WaterState a = SolveStateInUnits(InputPair::pT, in(1, "atm"), in(100, "C"));
+    const WaterState b = SolveStateFromUser(InputPair::pT, 1.01325, 100);
+    EXPECT_EQ(a.vector, b.vector);
+    EXPECT_EQ(a.region, kRegionSuperheated); // TSat at 1 atm is 99.995 degC here
+    EXPECT_NEAR(a.sat.T, 99.995, 1e-3);
+}
+
+TEST(Units, OutsideTheRangeInTheUnitsGiven) {
+    const struct {
+        InputPair pair;
+        GivenValue a, b;
+        const char* message;
+    } cases[] = {
+        {InputPair::pT, in(1, "bar"), in(100, "K"),
+         "temperature 100 K is below the admitted 273.16 K (0.01 degC)"},
+        {InputPair::pT, in(3000, "psia"), in(212, "F"),
+         "pressure 3000 psia is above the admitted 2755.7 psia (190 bar)"},
+        {InputPair::pT, in(0.5, "kPa"), in(300, "K"),
+         "pressure 0.5 kPa is below the admitted 0.6109 kPa (0.006109 bar)"},
+        {InputPair::Tx, in(2400, "degF"), in(0.5, "1"),
+         "temperature 2400 degF is above the admitted 2372 degF (1300 degC)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            SolveStateInUnits(c.pair, c.a, c.b);
+            ADD_FAILURE() << c.message;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), c.message);
+            EXPECT_TRUE(isSystemMessage(e.message()));
+        }
+    }
+    // The bounds themselves, given in another unit, are in the range.
+    EXPECT_NO_THROW(SolveStateInUnits(InputPair::px, in(0.6109, "kPa"), in(0.5, "1")));
+    EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(19, "MPa"), in(1573.15, "K")));
+    // In the window's units, the window's messages.
+    try {
+        SolveStateInUnits(InputPair::pT, in(300, "bar"), in(100, "degC"));
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), messages::kPressureRange);
+    }
+}
+
+// The same state asked in US units and in the window's: what the window's
+// units give, converted, within what the conversion's rounding moves it.
+TEST(Units, AStateInUSUnitsIsTheSameState) {
+    std::mt19937_64 rng(1616);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const Units us = *Units::System("us");
+    int compared = 0;
+    for (int i = 0; i < 300; ++i) {
+        const double p = 0.006109 * std::pow(190 / 0.006109, unit(rng)); // bar
+        const double t = 0.01 + 1299 * unit(rng);                        // degC
+        WaterState window;
+        try {
+            window = SolveStateFromUser(InputPair::pT, p, t);
+        } catch (const Error&) {
+            continue;
+        }
+        const double pUS = Units::fromWindow(Quantity::p, p, us.of(Quantity::p));
+        const double tUS = Units::fromWindow(Quantity::T, t, us.of(Quantity::T));
+        const WaterState inUS = SolveStateInUnits(InputPair::pT, {pUS, &us.of(Quantity::p)},
+                                                  {tUS, &us.of(Quantity::T)});
+        ++compared;
+        for (Quantity q : {Quantity::v, Quantity::T, Quantity::p, Quantity::h, Quantity::s,
+                           Quantity::cp, Quantity::w}) {
+            const double a = *window.userValue(q);
+            const double b = Units::toWindow(q, us.fromCalculation(q, *inUS.value(q)), us.of(q));
+            EXPECT_NEAR(b, a, 1e-12 * std::fabs(a) + 1e-12)
+                << info(q).key << " at " << p << " bar " << t << " C";
+        }
+    }
+    EXPECT_GT(compared, 250);
+}
+
+} // namespace
+} // namespace aqualis

@@ -1,0 +1,377 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The windows beside the classic one, on Qt's offscreen platform, as a user
+// meets them: PROP filling the table of states, the table's own input row,
+// copying, CSV out and in, editing, the saved file, and the diagrams with
+// the table's states on them.
+#include "Application.h"
+#include "CompanionWindows.h"
+#include "CurveStore.h"
+#include "DiagramWindow.h"
+#include "StateTableModel.h"
+#include "StateTableWindow.h"
+#include "Unittvp.h"
+#include "text/errors.h"
+#include "typed_pairs.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QtCharts/QChart>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+using namespace aqualis;
+
+namespace {
+
+int columnOf(Quantity q) {
+    return static_cast<int>(TableColumnOf(q));
+}
+
+std::string fileText(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll().toStdString();
+}
+
+} // namespace
+
+class CompanionTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<TFAQUALIS> classic;
+    CompanionWindows* companions = nullptr;
+    QString path;
+
+    StateTableModel& model() { return companions->model(); }
+    StateTableWindow& table() { return companions->table(); }
+
+    void request(const char* option, const char* p, const char* T, const char* h, const char* s,
+                 const char* x) {
+        classic->Opcao->setText(option);
+        classic->Ep->setText(p);
+        classic->ET->setText(T);
+        classic->Eh->setText(h);
+        classic->Es->setText(s);
+        classic->ETit->setText(x);
+        classic->PROPClick(nullptr);
+    }
+
+    void typeState(int pair, const QString& first, const QString& second) {
+        table().show();
+        table().pairBox()->setCurrentIndex(pair);
+        table().firstEdit()->setText(first);
+        table().secondEdit()->setText(second);
+        QTest::keyClick(table().secondEdit(), Qt::Key_Return);
+    }
+
+    // The program as it starts, with what the last run left.
+    void start() {
+        classic = std::make_unique<TFAQUALIS>();
+        FAQUALIS = classic.get();
+        companions = new CompanionWindows(*classic, path);
+        classic->show();
+        QVERIFY(QTest::qWaitForWindowActive(classic.get()));
+    }
+    void stop() {
+        classic.reset(); // the companions with it
+        FAQUALIS = nullptr;
+    }
+    // Shortcuts act in the window that is active.
+    void activate(QWidget* window) {
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+
+  private slots:
+    // Each test as on a first run.
+    void init() {
+        path = dir.filePath("data/states.csv");
+        QFile::remove(path);
+        QSettings().clear();
+        start();
+    }
+    void cleanup() { stop(); }
+
+    void theViewMenuReachesTheWindows() {
+        QCOMPARE(companions->tableAction()->shortcut(), QKeySequence(Qt::Key_F4));
+        QCOMPARE(companions->tsAction()->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(companions->hsAction()->shortcut(), QKeySequence(Qt::Key_F6));
+        QVERIFY(classic->viewMenu()->actions().contains(companions->tableAction()));
+        QTest::keyClick(classic.get(), Qt::Key_F4);
+        QVERIFY(table().isVisible());
+        QVERIFY(!table().testAttribute(Qt::WA_QuitOnClose)); // the classic window is the program
+    }
+
+    // PROP appends one row, with the boxes' own texts; a refused request
+    // appends none.
+    void propAppendsOneRowWithTheBoxesTexts() {
+        request("1", "80", "480", "0", "0", "0");
+        QCOMPARE(model().rowCount(), 1);
+        for (Quantity q : quantities::kWindowResults)
+            QCOMPARE(model().index(0, columnOf(q)).data().toString(),
+                     classic->box(q)->text().trimmed());
+        QCOMPARE(model().index(0, TableColumn::Input).data().toString(), QString("janela 1"));
+        QCOMPARE(model().index(0, TableColumn::Given1).data().toString(), QString("80 bar"));
+        request("3", "0.08", "0", "0", "6.5", "0");
+        QCOMPARE(model().rowCount(), 2);
+        for (Quantity q : quantities::kWindowResults)
+            QCOMPARE(model().index(1, columnOf(q)).data().toString(),
+                     classic->box(q)->text().trimmed());
+        QVERIFY_THROWS_EXCEPTION(Error, request("7", "80", "480", "0", "0", "0"));
+        QCOMPARE(model().rowCount(), 2);
+    }
+
+    // Every pair from the input row, in the table's units or in the units
+    // typed; a bad one shows the library's message and appends nothing.
+    void theInputRowTakesEveryPair() {
+        int rows = 0;
+        for (const auto& c : aqualis::testing::kTypedPairs) {
+            typeState(static_cast<int>(c.pair), c.first, c.second);
+            QCOMPARE(model().rowCount(), ++rows);
+            QVERIFY(table().messageLabel()->isHidden());
+            const PairInfo& info = pairInfo(c.pair);
+            const WaterState expected =
+                SolveStateInUnits(c.pair, ReadGiven(info.first, c.first, Units(), '.'),
+                                  ReadGiven(info.second, c.second, Units(), '.'));
+            const WaterState& got = model().table().row(rows - 1).state;
+            QVERIFY(std::memcmp(got.vector.data(), expected.vector.data(), sizeof got.vector) == 0);
+            QCOMPARE(model().index(rows - 1, TableColumn::Input).data().toString(),
+                     QString::fromUtf8(info.name.data()));
+        }
+        typeState(static_cast<int>(InputPair::pT), "300", "100");
+        QCOMPARE(model().rowCount(), rows);
+        QVERIFY(table().messageLabel()->isVisible());
+        QCOMPARE(table().messageLabel()->text(),
+                 QString::fromUtf8(messages::kPressureRange.data()));
+        typeState(static_cast<int>(InputPair::hs), "3000", "7 bar");
+        QCOMPARE(model().rowCount(), rows);
+        QVERIFY(
+            table().messageLabel()->text().startsWith("unknown unit 'bar' of specific entropy"));
+        // The placeholders name the quantities in the table's units.
+        table().setUnitSystem("us");
+        table().pairBox()->setCurrentIndex(static_cast<int>(InputPair::pT));
+        QCOMPARE(table().firstEdit()->placeholderText(), QString("p (psia)"));
+        QCOMPARE(table().secondEdit()->placeholderText(), QString("T (°F)"));
+    }
+
+    // Ctrl+C on two selected rows: a header and the cells at full
+    // precision, with the user's separator.
+    void copyingTwoRows() {
+        request("1", "80", "480", "0", "0", "0");
+        typeState(static_cast<int>(InputPair::pT), "1", "150.5");
+        model().setData(model().index(1, TableColumn::Label), "entrada, turbina");
+        for (int c = 6; c < model().columnCount(); ++c)
+            table().setColumnShown(c, c == columnOf(Quantity::T));
+        activate(&table());
+        table().view()->selectAll();
+        table().view()->setFocus();
+        const QString header = "Estado\tRótulo\tEntrada\tDado 1\tDado 2\tRegião\tT (°C)\n";
+        const QString first = "1\t\tjanela 1\t80 bar\t480 °C\tacima da temperatura crítica\t480\n";
+        QTest::keyClick(table().view(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 header + first +
+                     "2\tentrada, turbina\tp-T\t1 bar\t150.5 °C\tvapor superaquecido\t150.5\n");
+        model().setSeparator(',');
+        QTest::keyClick(table().view(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 header + first +
+                     "2\tentrada, turbina\tp-T\t1 bar\t150,5 °C\tvapor superaquecido\t150,5\n");
+        model().setSeparator('.');
+        // The columns shown are remembered.
+        QVERIFY(QSettings().value("table/hiddenColumns").toStringList().contains("h"));
+    }
+
+    void exportThenImportIsTheSameTable() {
+        request("1", "80", "480", "0", "0", "0");
+        typeState(static_cast<int>(InputPair::ps), "0.08", "6.6");
+        typeState(static_cast<int>(InputPair::px), "0.08", "0");
+        model().setData(model().index(0, TableColumn::Label), "caldeira, \"saída\"");
+        const QString csv = dir.filePath("out.csv");
+        QVERIFY(table().exportCsv(csv));
+        const std::string before = model().table().toCsv(Units());
+        model().removeStates({0, 1, 2});
+        QCOMPARE(model().rowCount(), 0);
+        QVERIFY(table().importCsv(csv));
+        QCOMPARE(model().rowCount(), 3);
+        QCOMPARE(model().table().toCsv(Units()), before);
+        // A file that is no table: said, nothing appended.
+        QFile other(dir.filePath("other.csv"));
+        other.open(QIODevice::WriteOnly);
+        other.write("p,T\n8,480\n");
+        other.close();
+        QVERIFY(!table().importCsv(other.fileName()));
+        QCOMPARE(model().rowCount(), 3);
+        QVERIFY(table().messageLabel()->text().contains("CABECALHO"));
+    }
+
+    // Deleting, moving and editing change the rows, find them again and
+    // save at once.
+    void editsRecomputeAndSave() {
+        for (const char* T : {"100", "200", "300"})
+            typeState(static_cast<int>(InputPair::pT), "10", T);
+        const auto savedTemperatures = [&] {
+            QString out;
+            const LoadedTable saved = LoadTable(path.toStdString());
+            for (const TableRow& r : saved.table.rows())
+                out += QString::number(r.state.vector[kTemperature]) + " ";
+            return out;
+        };
+        QCOMPARE(savedTemperatures(), QString("100 200 300 "));
+        activate(&table());
+        table().view()->setCurrentIndex(model().index(0, 0));
+        table().moveCurrent(+1);
+        QCOMPARE(savedTemperatures(), QString("200 100 300 "));
+        QCOMPARE(table().view()->currentIndex().row(), 1); // the moved row stays current
+        QVERIFY(model().setData(model().index(2, TableColumn::Given2), "350"));
+        QCOMPARE(model().index(2, columnOf(Quantity::T)).data().toString(), QString("3.5000E+002"));
+        QCOMPARE(savedTemperatures(), QString("200 100 350 "));
+        // Another pair: the same state asked for by its h and s.
+        QVERIFY(model().setData(model().index(0, TableColumn::Input), "h-s"));
+        QCOMPARE(model().index(0, TableColumn::Input).data().toString(), QString("h-s"));
+        QVERIFY(std::abs(model().table().row(0).state.vector[kTemperature] - 200) < 1e-3);
+        // A refused edit says why and changes nothing.
+        QSignalSpy refused(&model(), &StateTableModel::editRefused);
+        QVERIFY(!model().setData(model().index(1, TableColumn::Given1), "500"));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(savedTemperatures().split(' ').at(1), QString("100"));
+        QVERIFY(model().setData(model().index(1, TableColumn::Label), "bomba"));
+        table().view()->selectionModel()->select(model().index(0, 3),
+                                                 QItemSelectionModel::ClearAndSelect);
+        table().view()->setFocus();
+        QTest::keyClick(table().view(), Qt::Key_Delete);
+        QCOMPARE(savedTemperatures(), QString("100 350 "));
+        QCOMPARE(QString::fromStdString(LoadTable(path.toStdString()).table.row(0).label),
+                 QString("bomba"));
+    }
+
+    // The next start has the table; a damaged file is set aside and said.
+    void theTableIsThereAtTheNextStart() {
+        typeState(static_cast<int>(InputPair::pT), "10", "100");
+        stop();
+        start();
+        QCOMPARE(model().rowCount(), 1);
+        QVERIFY(companions->loadMessage().isEmpty());
+        stop();
+        QFile damaged(path);
+        damaged.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        damaged.write("state,label,input,given 1,given 2\n1,x,p-T,10,\n");
+        damaged.close();
+        start();
+        QCOMPARE(model().rowCount(), 0);
+        QVERIFY(companions->loadMessage().contains(path + ".damaged"));
+        QVERIFY(companions->loadMessage().contains("LINHA 2"));
+        QCOMPARE(fileText(path + ".damaged"),
+                 std::string("state,label,input,given 1,given 2\n1,x,p-T,10,\n"));
+        QTRY_VERIFY(classic->findChild<QMessageBox*>("tableLoadMessage") != nullptr);
+        QVERIFY(classic->findChild<QMessageBox*>("tableLoadMessage")->isVisible());
+    }
+
+    // The settings of the table's texts are kept between runs.
+    void digitsAndUnitsAreRemembered() {
+        typeState(static_cast<int>(InputPair::pT), "10", "100");
+        table().setDigits(3);
+        table().setUnitSystem("si");
+        QCOMPARE(model().index(0, columnOf(Quantity::T)).data().toString(), QString("3.73E+002"));
+        QCOMPARE(model().headerData(columnOf(Quantity::p), Qt::Horizontal).toString(),
+                 QString("p (Pa)"));
+        stop();
+        start();
+        QCOMPARE(model().digits(), 3);
+        QCOMPARE(model().index(0, columnOf(Quantity::p)).data().toString(), QString("1.00E+006"));
+    }
+
+    // The diagrams: the curves arrive, every state is a numbered point at
+    // its (s, T) or (s, h), the view zooms and comes back, the image is
+    // written.
+    void theDiagramsShowTheStates() {
+        request("1", "80", "480", "0", "0", "0");
+        typeState(static_cast<int>(InputPair::ps), "0.08", "6.6");
+        for (int kind : {DiagramWindow::TS, DiagramWindow::HS}) {
+            QAction* open =
+                kind == DiagramWindow::TS ? companions->tsAction() : companions->hsAction();
+            open->trigger();
+            DiagramWindow& d = companions->diagram(kind);
+            QVERIFY(d.isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(d.curvesShown(), 20000);
+            const QList<QPointF> points = d.statePoints();
+            QCOMPARE(points.size(), 2);
+            for (int i = 0; i < 2; ++i) {
+                const WaterState& w = model().table().row(i).state;
+                QCOMPARE(points[i].x(), w.vector[kEntropy]);
+                QCOMPARE(points[i].y(),
+                         kind == DiagramWindow::TS ? w.vector[kTemperature] : w.vector[kEnthalpy]);
+                // Its own series, labelled with its number.
+                bool found = false;
+                for (QAbstractSeries* s : d.chart()->series())
+                    if (auto* scatter = qobject_cast<QScatterSeries*>(s))
+                        if (scatter->pointLabelsFormat() == QString::number(i + 1) &&
+                            scatter->count() == 1 && scatter->at(0) == points[i])
+                            found = true;
+                QVERIFY(found);
+            }
+            // Hovering the first point tells its state.
+            for (QAbstractSeries* s : d.chart()->series())
+                if (auto* scatter = qobject_cast<QScatterSeries*>(s);
+                    scatter && scatter->pointLabelsFormat() == "1" && scatter->count() == 1)
+                    emit scatter->hovered(scatter->at(0), true);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QVERIFY(QToolTip::text().startsWith(
+                "1\nacima da temperatura crítica\np (bar) = 8.0000E+001"));
+            QVERIFY(QToolTip::text().contains("T (°C) = 4.8000E+002"));
+            // A state added later is drawn too.
+            typeState(static_cast<int>(InputPair::px), "0.08", "0");
+            QCOMPARE(d.statePoints().size(), 3);
+            model().removeStates({2});
+            auto* x = qobject_cast<QValueAxis*>(d.chart()->axes(Qt::Horizontal).at(0));
+            const double width = x->max() - x->min();
+            d.view()->zoomAbout(d.chart()->plotArea().center(), 0.5);
+            QVERIFY(std::abs((x->max() - x->min()) - width / 2) < 1e-9 * width);
+            d.view()->setFocus();
+            activate(&d);
+            QTest::keyClick(d.view(), Qt::Key_Home);
+            QVERIFY(std::abs((x->max() - x->min()) - width) < 1e-9 * width);
+            for (const char* suffix : {"png", "svg"}) {
+                const QString image = dir.filePath(QString("d%1.%2").arg(kind).arg(suffix));
+                QVERIFY(d.exportImage(image));
+                if (QString(suffix) == "png") {
+                    QImage read(image);
+                    QCOMPARE(read.size(), d.view()->size() * 2);
+                } else {
+                    QVERIFY(fileText(image).find("<svg") != std::string::npos);
+                }
+            }
+        }
+        // The curves were computed once, off the window's thread.
+        QVERIFY(companions->store().computedOn() != std::this_thread::get_id());
+    }
+};
+
+int main(int argc, char** argv) {
+    aqualis::Application app(argv[0]);
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    CompanionTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_companions.moc"
