@@ -23,8 +23,8 @@ Style styleOf(const Options& o) {
 // The state of a request's two texts, each read with its unit.
 WaterState solve(const PairRequest& r, const Units& units) {
     const PairInfo& i = pairInfo(r.pair);
-    return SolveStateInUnits(r.pair, valueOf(i.first, r.first, units),
-                             valueOf(i.second, r.second, units));
+    return SolveStateInUnits(r.pair, ReadGiven(i.first, r.first, units),
+                             ReadGiven(i.second, r.second, units));
 }
 
 // A table's given values as its records show them, in the output's units.

@@ -6,7 +6,6 @@
 #include "text/numtext.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 
 namespace aqualis::cli {
@@ -22,8 +21,6 @@ const char* const kUsage =
 
 namespace {
 
-constexpr long kLongestAxis = 100000; // steps; more is a typing error, not a table
-
 std::optional<Format> formatNamed(std::string_view name) {
     if (name == "text") return Format::Text;
     if (name == "full") return Format::Full;
@@ -37,36 +34,6 @@ bool givable(Quantity q) {
     for (const PairInfo& p : kInputPairs)
         if (p.first == q || p.second == q) return true;
     return false;
-}
-
-std::vector<std::string_view> split(std::string_view text, char by) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(by, start);
-        parts.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
-        if (at == std::string_view::npos) return parts;
-        start = at + 1;
-    }
-}
-
-std::optional<long double> extendedValue(std::string_view text) {
-    try {
-        return text::readNumber(text, '.');
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-}
-
-// A value of START + k STEP as the double of its 15 significant digits,
-// which hides the binary noise of the sum (0.30000000000000004 is 0.3).
-double rangeValue(long double v) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v),
-                                 std::chars_format::general, 15);
-    double out = 0;
-    std::from_chars(buf, r.ptr, out);
-    return out;
 }
 
 void checkCombination(Mode mode, Format format) {
@@ -108,63 +75,12 @@ PairRequest pairOfAssignments(const std::vector<std::string>& texts) {
     return {*pair, inOrder ? a->value : b->value, inOrder ? b->value : a->value};
 }
 
-namespace {
-
-// A range's text and the unit after it, where one is.
-std::pair<std::string, std::string> splitUnit(const std::string& text) {
-    const std::size_t last = text.find_last_of("0123456789.");
-    if (last == std::string::npos || last + 1 == text.size()) return {text, ""};
-    std::string unit = text.substr(last + 1);
-    while (!unit.empty() && unit.front() == ' ')
-        unit.erase(0, 1);
-    return {text.substr(0, last + 1), unit};
-}
-
-} // namespace
-
-GivenValue valueOf(Quantity q, const std::string& text, const Units& units) {
-    const NumberWithUnit n = ReadNumberWithUnit(text);
-    return {n.value, &UnitForGiven(q, n.unit, units)};
-}
-
-std::vector<GivenValue> rangeValues(Quantity q, const std::string& given, const Units& units) {
-    const auto noRange = [&] {
-        return UsageError("'" + given + "' is no range (START:STOP:STEP or a,b,c)");
-    };
-    const auto [text, unitName] = splitUnit(given);
-    const Unit* unit = nullptr;
+std::vector<GivenValue> rangeValues(Quantity q, const std::string& text, const Units& units) {
     try {
-        unit = &UnitForGiven(q, unitName, units);
+        return ReadGivenRange(q, text, units);
     } catch (const Error& e) {
         throw UsageError(e.message());
     }
-    std::vector<double> values;
-    const auto colon = split(text, ':');
-    if (colon.size() == 3) {
-        const auto start = extendedValue(colon[0]), stop = extendedValue(colon[1]),
-                   step = extendedValue(colon[2]);
-        if (!start || !stop || !step || *step == 0 || !((*stop - *start) / *step >= 0))
-            throw noRange();
-        const long double count = std::floor((*stop - *start) / *step + 1e-9L);
-        if (!(count <= kLongestAxis))
-            throw UsageError(concat(
-                {"'", text, "' has more than ", std::to_string(kLongestAxis + 1), " values"}));
-        for (long k = 0; k <= static_cast<long>(count); ++k)
-            values.push_back(rangeValue(*start + k * *step));
-    } else {
-        if (colon.size() != 1) throw noRange();
-        for (std::string_view item : split(text, ',')) {
-            try {
-                values.push_back(text::readDouble(item, '.'));
-            } catch (const Error&) {
-                throw noRange();
-            }
-        }
-    }
-    std::vector<GivenValue> out;
-    for (double v : values)
-        out.push_back({v, unit});
-    return out;
 }
 
 void checkTableSize(std::size_t first, std::size_t second, long long maxRows) {

@@ -66,15 +66,8 @@ std::optional<Assignment> assignmentOf(std::string_view text, std::string& why);
 // UsageError with the reason.
 PairRequest pairOfAssignments(const std::vector<std::string>& texts);
 
-// A value of q as a double: the window's number grammar with "." as the
-// separator, correctly rounded, and after it a unit of q ("14.7psia"), else
-// the unit `units` gives q. Raises the program's Error, for an unknown unit
-// one that lists q's units.
-GivenValue valueOf(Quantity q, const std::string& text, const Units& units);
-
-// The values of a table's axis: "START:STOP:STEP" (STOP included) or a
-// comma list "a,b,c", at most 100,001 of them, and a unit of q after them
-// for all ("10:190:20psia"). Raises UsageError.
+// The values of a table's axis, as ReadGivenRange reads them
+// ("10:190:20psia"). Raises UsageError with the program's message.
 std::vector<GivenValue> rangeValues(Quantity q, const std::string& text, const Units& units);
 
 // Refuses a table of more than maxRows rows, with the count. Raises

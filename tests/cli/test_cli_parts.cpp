@@ -95,15 +95,15 @@ TEST(CliOptions, RangesAndValues) {
     for (const char* bad : {"1:2:0", "1:0:1", "a,b", "1:2", "1:2:3:4", "0:1e9:1e-3", "", "1,2psix"})
         EXPECT_THROW(range(bad), UsageError) << bad;
     const Units window;
-    EXPECT_EQ(valueOf(Quantity::p, "80", window).value, 80);
-    EXPECT_EQ(valueOf(Quantity::p, "0.1", window).value, 0.1); // correctly rounded
-    EXPECT_EQ(valueOf(Quantity::p, "80", window).unit, &WindowUnit(Quantity::p));
-    EXPECT_THROW(valueOf(Quantity::p, "80,0", window), Error);
-    EXPECT_THROW(valueOf(Quantity::p, "1E400", window), Error);
+    EXPECT_EQ(ReadGiven(Quantity::p, "80", window).value, 80);
+    EXPECT_EQ(ReadGiven(Quantity::p, "0.1", window).value, 0.1); // correctly rounded
+    EXPECT_EQ(ReadGiven(Quantity::p, "80", window).unit, &WindowUnit(Quantity::p));
+    EXPECT_THROW(ReadGiven(Quantity::p, "80,0", window), Error);
+    EXPECT_THROW(ReadGiven(Quantity::p, "1E400", window), Error);
     // A unit after the number, or the one the units give.
-    EXPECT_EQ(valueOf(Quantity::p, "14.7psia", window).unit->name, "psia");
-    EXPECT_EQ(valueOf(Quantity::T, "212 F", window).unit->name, "degF");
-    EXPECT_EQ(valueOf(Quantity::p, "1", *Units::System("us")).unit->name, "psia");
+    EXPECT_EQ(ReadGiven(Quantity::p, "14.7psia", window).unit->name, "psia");
+    EXPECT_EQ(ReadGiven(Quantity::T, "212 F", window).unit->name, "degF");
+    EXPECT_EQ(ReadGiven(Quantity::p, "1", *Units::System("us")).unit->name, "psia");
     const auto axis = rangeValues(Quantity::p, "10:30:10kPa", window);
     ASSERT_EQ(axis.size(), 3u);
     EXPECT_EQ(axis[2].value, 30);
