@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 
 namespace aqualis::cli {
 
@@ -94,6 +95,32 @@ void checkTableSize(std::size_t first, std::size_t second, long long maxRows) {
 
 namespace {
 
+// What the command line has said so far.
+struct CommandLine {
+    Options o;
+    bool batch = false, lines = false, table = false, systemGiven = false;
+    bool finished = false; // --help or --version: the rest is not read
+    std::vector<std::string_view> overrides;
+    std::vector<std::string> operands;
+};
+
+// An option: its name and what it does; one that takes an argument (after
+// "=" or as the next one) says what the argument is, for the message that
+// asks for it.
+struct OptionSpec {
+    std::string_view name;
+    std::string_view argument; // empty for an option without one
+    void (*apply)(CommandLine&, std::string_view argument);
+};
+
+std::optional<long long> wholeNumber(std::string_view text, long long lowest, long long highest) {
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || n < lowest || n > highest)
+        return std::nullopt;
+    return n;
+}
+
 std::string systemNames() {
     std::string out;
     for (std::string_view n : Units::SystemNames()) {
@@ -101,6 +128,73 @@ std::string systemNames() {
         out += n;
     }
     return out;
+}
+
+void finish(CommandLine& c, Mode mode) {
+    c.o.mode = mode;
+    c.finished = true;
+}
+
+void setFormat(CommandLine& c, std::string_view name) {
+    const auto f = formatNamed(name);
+    if (!f) throw UsageError(concat({"unknown format '", name, "'"}));
+    c.o.format = *f;
+    c.o.formatGiven = true;
+}
+
+void setMaxRows(CommandLine& c, std::string_view value) {
+    const auto n = wholeNumber(value, 1, std::numeric_limits<long long>::max());
+    if (!n)
+        throw UsageError(concat({"--max-rows needs a positive whole number, not '", value, "'"}));
+    c.o.maxRows = *n;
+}
+
+void setJobs(CommandLine& c, std::string_view value) {
+    const auto n = wholeNumber(value, 1, 1024);
+    if (!n)
+        throw UsageError(
+            concat({"--jobs needs a number of threads from 1 to 1024, not '", value, "'"}));
+    c.o.jobs = static_cast<unsigned>(*n);
+}
+
+void setSystem(CommandLine& c, std::string_view name) {
+    const auto system = Units::System(name);
+    if (!system)
+        throw UsageError(
+            concat({"unknown unit system '", name, "' (the systems are ", systemNames(), ")"}));
+    c.o.units = *system;
+    c.systemGiven = true;
+}
+
+const OptionSpec kOptionTable[] = {
+    {"--help", "", [](CommandLine& c, std::string_view) { finish(c, Mode::Help); }},
+    {"-h", "", [](CommandLine& c, std::string_view) { finish(c, Mode::Help); }},
+    {"--version", "", [](CommandLine& c, std::string_view) { finish(c, Mode::Version); }},
+    {"--batch", "", [](CommandLine& c, std::string_view) { c.batch = true; }},
+    {"--lines", "", [](CommandLine& c, std::string_view) { c.lines = true; }},
+    {"--all", "", [](CommandLine& c, std::string_view) { c.o.all = true; }},
+    {"--no-reuse", "", [](CommandLine& c, std::string_view) { c.o.reuse = false; }},
+    {"--format", "text, full, json or csv", setFormat},
+    {"--max-rows", "a number of rows", setMaxRows},
+    {"--jobs", "a number of threads", setJobs},
+    {"--units", "a system", setSystem},
+    // Applied after the system, whatever their order on the line.
+    {"--unit", "QUANTITY=UNIT",
+     [](CommandLine& c, std::string_view assignment) { c.overrides.push_back(assignment); }},
+};
+
+const OptionSpec* optionNamed(std::string_view name) {
+    for (const OptionSpec& spec : kOptionTable)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+// "table" first, then the NAME=VALUE pairs.
+void addOperand(CommandLine& c, std::string_view arg) {
+    if (arg == "table" && c.operands.empty() && !c.table)
+        c.table = true;
+    else
+        c.operands.emplace_back(arg);
 }
 
 // "p=kPa": q's unit from now on.
@@ -116,110 +210,68 @@ void override(Units& units, std::string_view assignment) {
     }
 }
 
+// Reads the options and operands in their order; "--" ends the options.
+// An argument with "=" that names no option taking an argument is an
+// operand ("--all=1" is then no quantity).
+CommandLine readCommandLine(const std::vector<std::string>& args) {
+    CommandLine c;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size() && !c.finished; ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || arg.substr(0, 1) != "-") {
+            addOperand(c, arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t eq = arg.find('=');
+        const OptionSpec* spec = optionNamed(arg.substr(0, eq));
+        const bool takesArgument = spec != nullptr && !spec->argument.empty();
+        if (spec == nullptr || (eq != std::string_view::npos && !takesArgument)) {
+            if (eq == std::string_view::npos)
+                throw UsageError(concat({"unknown option '", arg, "'"}));
+            addOperand(c, arg);
+            continue;
+        }
+        std::string_view argument;
+        if (eq != std::string_view::npos)
+            argument = arg.substr(eq + 1);
+        else if (takesArgument) {
+            if (++i == args.size())
+                throw UsageError(concat({spec->name, " needs ", spec->argument}));
+            argument = args[i];
+        }
+        spec->apply(c, argument);
+    }
+    return c;
+}
+
 } // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
-    Options o;
-    bool batch = false, lines = false, table = false, systemGiven = false;
-    std::vector<std::string_view> overrides;
-    std::vector<std::string> rest;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            o.mode = Mode::Help;
-            return o;
-        }
-        if (arg == "--version") {
-            o.mode = Mode::Version;
-            return o;
-        }
-        if (arg == "--batch") {
-            batch = true;
-        } else if (arg == "--lines") {
-            lines = true;
-        } else if (arg == "--all") {
-            o.all = true;
-        } else if (arg == "--format" || arg.substr(0, 9) == "--format=") {
-            std::string_view name = arg.size() > 8 ? arg.substr(9) : std::string_view{};
-            if (arg == "--format") {
-                if (++i == args.size()) throw UsageError("--format needs text, full, json or csv");
-                name = args[i];
-            }
-            const auto f = formatNamed(name);
-            if (!f) throw UsageError(concat({"unknown format '", name, "'"}));
-            o.format = *f;
-            o.formatGiven = true;
-        } else if (arg == "--max-rows" || arg.substr(0, 11) == "--max-rows=") {
-            std::string_view value = arg.size() > 10 ? arg.substr(11) : std::string_view{};
-            if (arg == "--max-rows") {
-                if (++i == args.size()) throw UsageError("--max-rows needs a number of rows");
-                value = args[i];
-            }
-            long long n = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (ec != std::errc() || end != value.data() + value.size() || n < 1)
-                throw UsageError(
-                    concat({"--max-rows needs a positive whole number, not '", value, "'"}));
-            o.maxRows = n;
-        } else if (arg == "--jobs" || arg.substr(0, 7) == "--jobs=") {
-            std::string_view value = arg.size() > 6 ? arg.substr(7) : std::string_view{};
-            if (arg == "--jobs") {
-                if (++i == args.size()) throw UsageError("--jobs needs a number of threads");
-                value = args[i];
-            }
-            unsigned n = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > 1024)
-                throw UsageError(
-                    concat({"--jobs needs a number of threads from 1 to 1024, not '", value, "'"}));
-            o.jobs = n;
-        } else if (arg == "--no-reuse") {
-            o.reuse = false;
-        } else if (arg == "--units" || arg.substr(0, 8) == "--units=") {
-            std::string_view name = arg.size() > 7 ? arg.substr(8) : std::string_view{};
-            if (arg == "--units") {
-                if (++i == args.size()) throw UsageError("--units needs a system");
-                name = args[i];
-            }
-            const auto system = Units::System(name);
-            if (!system)
-                throw UsageError(concat(
-                    {"unknown unit system '", name, "' (the systems are ", systemNames(), ")"}));
-            o.units = *system;
-            systemGiven = true;
-        } else if (arg == "--unit" || arg.substr(0, 7) == "--unit=") {
-            std::string_view assignment = arg.size() > 6 ? arg.substr(7) : std::string_view{};
-            if (arg == "--unit") {
-                if (++i == args.size()) throw UsageError("--unit needs QUANTITY=UNIT");
-                assignment = args[i];
-            }
-            overrides.emplace_back(assignment);
-        } else if (arg == "table" && rest.empty() && !table) {
-            table = true;
-        } else if (arg.substr(0, 1) == "-" && arg.find('=') == std::string_view::npos) {
-            throw UsageError(concat({"unknown option '", arg, "'"}));
-        } else {
-            rest.emplace_back(arg);
-        }
-    }
-    if (batch + lines + table > 1) throw UsageError("choose one of table, --batch and --lines");
-    // The overrides after the system, whatever their order on the line.
-    for (std::string_view assignment : overrides)
+    CommandLine c = readCommandLine(args);
+    Options& o = c.o;
+    if (c.finished) return o;
+    if (c.batch + c.lines + c.table > 1)
+        throw UsageError("choose one of table, --batch and --lines");
+    for (std::string_view assignment : c.overrides)
         override(o.units, assignment);
-    if (batch && (systemGiven || !overrides.empty()))
+    if (c.batch && (c.systemGiven || !c.overrides.empty()))
         throw UsageError("--batch reads and writes the window's texts, in the window's units");
-    if (batch || lines) {
-        if (!rest.empty())
-            throw UsageError(std::string(batch ? "--batch" : "--lines") +
+    if (c.batch || c.lines) {
+        if (!c.operands.empty())
+            throw UsageError(std::string(c.batch ? "--batch" : "--lines") +
                              " takes its requests from standard input");
-        o.mode = batch ? Mode::Batch : Mode::Lines;
-        if (lines && !o.formatGiven) o.format = Format::Json;
+        o.mode = c.batch ? Mode::Batch : Mode::Lines;
+        if (c.lines && !o.formatGiven) o.format = Format::Json;
         checkCombination(o.mode, o.format);
         return o;
     }
-    if (rest.empty() && !table) throw UsageError("nothing to calculate");
-    o.mode = table ? Mode::Table : Mode::State;
-    o.request = pairOfAssignments(rest);
+    if (c.operands.empty() && !c.table) throw UsageError("nothing to calculate");
+    o.mode = c.table ? Mode::Table : Mode::State;
+    o.request = pairOfAssignments(c.operands);
     return o;
 }
 
@@ -228,7 +280,9 @@ std::string helpText() {
     help += R"help(
 The thermodynamic properties of water and steam, from the triple point to
 190 bar and 1300 degC, by the same calculation as the AQUALIS window.
-Numbers are read and written with "." as the decimal separator.
+Numbers are read and written with "." as the decimal separator. An
+option's argument follows it or an "=" (--format json, --format=json);
+"--" ends the options.
 
 One state
   aqualis-cli p=80 T=480        a state by two of its quantities, in

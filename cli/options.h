@@ -56,7 +56,9 @@ struct Options {
     Units units;                         // --units and --unit
 };
 
-// The arguments after the program name. Raises UsageError.
+// The arguments after the program name: the options (a long one with its
+// argument after "=" or as the next argument; "--" ends them), "table",
+// and the NAME=VALUE pairs. Raises UsageError.
 Options parseOptions(const std::vector<std::string>& args);
 
 // "p=80" as an assignment; the message says what is wrong otherwise.

@@ -117,6 +117,16 @@ TEST(CliUsage, ExitTwoWithAUsageLine) {
     }
 }
 
+TEST(CliUsage, TwoDashesEndTheOptions) {
+    const ProgramRun r = cli({"--format", "json", "--", "p=80", "T=480"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, cli({"--format", "json", "p=80", "T=480"}).out);
+    const ProgramRun after = cli({"--", "--all", "p=80"});
+    EXPECT_EQ(after.status, 2);
+    EXPECT_EQ(after.err.rfind("aqualis-cli: '--all' is not NAME=VALUE\nusage: aqualis-cli", 0), 0u)
+        << after.err;
+}
+
 TEST(CliUsage, HelpAndVersion) {
     const ProgramRun help = cli({"--help"});
     EXPECT_EQ(help.status, 0);
