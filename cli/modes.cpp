@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes.h"
 
+#include "answers.h"
 #include "concat.h"
-#include "engine.h"
 #include "records.h"
 #include "state/InputPairs.h"
 #include "state/PropRequest.h"
