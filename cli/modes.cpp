@@ -6,8 +6,10 @@
 #include "records.h"
 #include "state/InputPairs.h"
 #include "state/PropRequest.h"
+#include "text/Fields.h"
 #include "text/errors.h"
 
+#include <functional>
 #include <sstream>
 
 #include <unistd.h>
@@ -45,17 +47,6 @@ std::vector<std::string> words(const std::string& line) {
     for (std::string w; in >> w;)
         out.push_back(w);
     return out;
-}
-
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = line.find('\t', start);
-        parts.push_back(line.substr(start, at == std::string_view::npos ? at : at - start));
-        if (at == std::string_view::npos) return parts;
-        start = at + 1;
-    }
 }
 
 unsigned jobsOf(const Options& o) {
@@ -148,28 +139,70 @@ long runTable(const Options& o, Output& out, Output& err) {
     return answers.failures();
 }
 
+namespace {
+
+// The record of a --lines request that failed.
+std::string linesError(const std::string& message, const Options& o) {
+    return o.format == Format::Json ? jsonError(message)
+                                    : csvErrorRow(message, Style{Format::Csv, o.all, o.units}, {});
+}
+
+} // namespace
+
 std::string linesAnswer(const std::string& line, const Options& o, bool& failed) {
-    const bool json = o.format == Format::Json;
-    const Style style{Format::Csv, o.all, o.units};
     failed = true;
     std::string message;
     try {
         const WaterState w = solve(pairOfAssignments(words(line)), o.units);
+        const Style style{Format::Csv, o.all, o.units};
         failed = false;
-        return json ? jsonRecord(w, style) : csvRow(w, style, {}, true);
+        return o.format == Format::Json ? jsonRecord(w, style) : csvRow(w, style, {}, true);
     } catch (const UsageError& e) {
         message = e.what();
     } catch (const Error& e) {
         message = e.message();
     }
-    return json ? jsonError(message) : csvErrorRow(message, style, {});
+    return linesError(message, o);
+}
+
+std::string batchLine(std::string_view line, Format format, bool& failed) {
+    failed = true;
+    const auto f = SplitFields(line, '\t');
+    if (f.size() != 6)
+        return batchError("expected 6 tab-separated fields (Opcao, Ep, ET, Eh, Es, ETit), found " +
+                          std::to_string(line.empty() ? 0 : f.size()));
+    const RequestTexts in{std::string(f[0]), std::string(f[1]), std::string(f[2]),
+                          std::string(f[3]), std::string(f[4]), std::string(f[5])};
+    try {
+        const RequestResult r = RunPropertyRequest(in, '.');
+        failed = false;
+        return batchAnswer(r, format);
+    } catch (const Error& e) {
+        return batchError(e.message());
+    }
 }
 
 namespace {
 
-std::string linesError(const std::string& message, const Options& o) {
-    return o.format == Format::Json ? jsonError(message)
-                                    : csvErrorRow(message, Style{Format::Csv, o.all, o.units}, {});
+// What a mode of request lines writes: a first line (or none), the answer
+// of each line (`failed` set where it fails), and the answer of a line
+// refused unread (too long) or whose diagnostic line could not be written.
+struct LineMode {
+    std::string header;
+    std::function<std::string(const std::string& line, bool& failed)> answer;
+    std::function<std::string(const std::string& message)> refusal;
+};
+
+LineMode lineModeOf(const Options& o) {
+    if (o.mode == Mode::Batch)
+        return {"",
+                [&o](const std::string& line, bool& failed) {
+                    return batchLine(line, o.format, failed);
+                },
+                batchError};
+    return {o.format == Format::Csv ? csvHeader({}, styleOf(o), true) + "\n" : "",
+            [&o](const std::string& line, bool& failed) { return linesAnswer(line, o, failed); },
+            [&o](const std::string& message) { return linesError(message, o); }};
 }
 
 // Reads every line into `answers`; before the reader waits for more input,
@@ -190,51 +223,18 @@ void answerEveryLine(int fd, Answers<Line>& answers, Output& out) {
 
 } // namespace
 
-long runLines(const Options& o, int in, Output& out, Output& err) {
-    if (o.format == Format::Csv) out.line(csvHeader({}, styleOf(o), true));
+long runRequestLines(const Options& o, int in, Output& out, Output& err) {
+    const LineMode mode = lineModeOf(o);
+    out.write(mode.header);
     const auto refuse = [&](const Line&, const std::string& message) {
-        return Answer{linesError(message, o) + "\n", "", true, {}};
+        return Answer{mode.refusal(message) + "\n", "", true, {}};
     };
     Answers<Line> answers(
         jobsOf(o),
         [&](const Line& line) {
             if (line.tooLong) return refuse(line, kTooLong);
             bool failed = true;
-            std::string text = linesAnswer(line.text, o, failed);
-            return Answer{text + "\n", "", failed, {}};
-        },
-        refuse, out, err);
-    answerEveryLine(in, answers, out);
-    return answers.failures();
-}
-
-std::string batchLine(std::string_view line, Format format, bool& failed) {
-    failed = true;
-    const auto f = fieldsOf(line);
-    if (f.size() != 6)
-        return batchError("expected 6 tab-separated fields (Opcao, Ep, ET, Eh, Es, ETit), found " +
-                          std::to_string(line.empty() ? 0 : f.size()));
-    const RequestTexts in{std::string(f[0]), std::string(f[1]), std::string(f[2]),
-                          std::string(f[3]), std::string(f[4]), std::string(f[5])};
-    try {
-        const RequestResult r = RunPropertyRequest(in, '.');
-        failed = false;
-        return batchAnswer(r, format);
-    } catch (const Error& e) {
-        return batchError(e.message());
-    }
-}
-
-long runBatch(const Options& o, int in, Output& out, Output& err) {
-    const auto refuse = [](const Line&, const std::string& message) {
-        return Answer{batchError(message) + "\n", "", true, {}};
-    };
-    Answers<Line> answers(
-        jobsOf(o),
-        [&](const Line& line) {
-            if (line.tooLong) return refuse(line, kTooLong);
-            bool failed = true;
-            std::string text = batchLine(line.text, o.format, failed);
+            std::string text = mode.answer(line.text, failed);
             return Answer{text + "\n", "", failed, {}};
         },
         refuse, out, err);
