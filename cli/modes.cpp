@@ -208,7 +208,8 @@ LineMode lineModeOf(const Options& o) {
 // Reads every line into `answers`; before the reader waits for more input,
 // the answers so far are written out and flushed.
 void answerEveryLine(int fd, Answers<Line>& answers, Output& out) {
-    LineReader in(fd, [&] {
+    DescriptorSource source(fd);
+    LineReader in(source, [&] {
         answers.finish();
         out.flush();
     });
