@@ -69,6 +69,21 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         {{"--batch", "--format", "json"}, "--batch writes box texts"},
         {{"--lines", "--format", "text"}, "--lines writes one record a line"},
         {{"--lines", "--batch"}, "choose one of"},
+        // After "--", options are operands.
+        {{"--", "--all", "p=80"}, "'--all' is not NAME=VALUE"},
+        {{"--", "--help"}, "give two quantities"},
+        {{"--", "-h", "p=1"}, "'-h' is not NAME=VALUE"},
+        {{"--lines", "--", "p=1"}, "--lines takes its requests from standard input"},
+        {{"--", "--", "p=1"}, "'--' is not NAME=VALUE"},
+        // An argument with "=" that no option takes is an operand.
+        {{"--all=1", "p=80"}, "unknown quantity '--all'"},
+        {{"-", "p=80", "T=1"}, "unknown option '-'"},
+        {{"--jobs"}, "--jobs needs a number of threads"},
+        {{"--jobs=0", "p=1", "T=1"}, "--jobs needs a number of threads from 1 to 1024, not '0'"},
+        {{"--max-rows=0", "p=1", "T=1"}, "--max-rows needs a positive whole number, not '0'"},
+        {{"--units"}, "--units needs a system"},
+        {{"--unit"}, "--unit needs QUANTITY=UNIT"},
+        {{"--unit=bar", "p=1", "T=1"}, "--unit needs QUANTITY=UNIT, not 'bar'"},
     };
     for (const auto& c : cases) {
         try {
@@ -107,34 +122,6 @@ TEST(CliOptions, TwoDashesEndTheOptions) {
     EXPECT_EQ(o.format, Format::Json);
     EXPECT_EQ(parseOptions({"p=80", "--", "T=480"}).request.second, "480");
     EXPECT_EQ(parseOptions({"--", "table", "p=1,2", "T=100"}).mode, Mode::Table);
-    const struct {
-        Args args;
-        const char* says;
-    } cases[] = {
-        {{"--", "--all", "p=80"}, "'--all' is not NAME=VALUE"},
-        {{"--", "--help"}, "give two quantities"},
-        {{"--", "-h", "p=1"}, "'-h' is not NAME=VALUE"},
-        {{"--lines", "--", "p=1"}, "--lines takes its requests from standard input"},
-        {{"--", "--", "p=1"}, "'--' is not NAME=VALUE"},
-        // Before them, as ever: an argument with "=" that no option takes is an operand.
-        {{"--all=1", "p=80"}, "unknown quantity '--all'"},
-        {{"-", "p=80", "T=1"}, "unknown option '-'"},
-        {{"--jobs"}, "--jobs needs a number of threads"},
-        {{"--jobs=0", "p=1", "T=1"}, "--jobs needs a number of threads from 1 to 1024, not '0'"},
-        {{"--max-rows=0", "p=1", "T=1"}, "--max-rows needs a positive whole number, not '0'"},
-        {{"--units"}, "--units needs a system"},
-        {{"--unit"}, "--unit needs QUANTITY=UNIT"},
-        {{"--unit=bar", "p=1", "T=1"}, "--unit needs QUANTITY=UNIT, not 'bar'"},
-    };
-    for (const auto& c : cases) {
-        try {
-            parseOptions(c.args);
-            ADD_FAILURE() << ::testing::PrintToString(c.args) << " parsed";
-        } catch (const UsageError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos)
-                << e.what() << " for " << ::testing::PrintToString(c.args);
-        }
-    }
 }
 
 std::vector<double> range(const char* text, Quantity q = Quantity::p) {
