@@ -3,7 +3,6 @@
 
 #include "concat.h"
 #include "text/errors.h"
-#include "text/numtext.h"
 
 #include <charconv>
 #include <cstdio>
@@ -227,23 +226,19 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         const std::size_t eq = arg.find('=');
+        const bool joined = eq != std::string_view::npos;
         const OptionSpec* spec = optionNamed(arg.substr(0, eq));
-        const bool takesArgument = spec != nullptr && !spec->argument.empty();
-        if (spec == nullptr || (eq != std::string_view::npos && !takesArgument)) {
-            if (eq == std::string_view::npos)
-                throw UsageError(concat({"unknown option '", arg, "'"}));
-            addOperand(c, arg);
-            continue;
-        }
-        std::string_view argument;
-        if (eq != std::string_view::npos)
-            argument = arg.substr(eq + 1);
-        else if (takesArgument) {
-            if (++i == args.size())
+        if (spec != nullptr && spec->argument.empty() && !joined) {
+            spec->apply(c, {});
+        } else if (spec != nullptr && !spec->argument.empty()) {
+            if (!joined && i + 1 == args.size())
                 throw UsageError(concat({spec->name, " needs ", spec->argument}));
-            argument = args[i];
+            spec->apply(c, joined ? arg.substr(eq + 1) : std::string_view(args[++i]));
+        } else if (!joined) {
+            throw UsageError(concat({"unknown option '", arg, "'"}));
+        } else {
+            addOperand(c, arg);
         }
-        spec->apply(c, argument);
     }
     return c;
 }
