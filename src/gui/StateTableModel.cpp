@@ -5,6 +5,7 @@
 #include "text/numtext.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace aqualis {
 
@@ -35,6 +36,15 @@ void StateTableModel::changed() {
     }
 }
 
+template <class Append> void StateTableModel::appendRows(std::size_t count, Append&& append) {
+    if (count == 0) return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(count) - 1);
+    append();
+    endInsertRows();
+    changed();
+}
+
 const TableColumn& StateTableModel::column(int section) const {
     return TableColumns().at(static_cast<std::size_t>(section));
 }
@@ -60,9 +70,11 @@ void StateTableModel::setSeparator(char separator) {
 }
 
 void StateTableModel::appendWindowResult(const RequestResult& result) {
-    StateTable one;
-    one.append(WindowInputs(result.option, result.request));
-    appendTable(one);
+    // The state the window found, as it found it: solving the request again
+    // would give the same bits for the cost of a second solve.
+    if (!result.complete) throw std::logic_error("a window's answer without its complete state");
+    TableRow row{{}, WindowInputs(result.option, result.request), *result.complete};
+    appendRows(1, [&] { table_.append(std::move(row)); });
 }
 
 QString StateTableModel::appendTyped(InputPair pair, const QString& first, const QString& second,
@@ -81,12 +93,7 @@ QString StateTableModel::appendTyped(InputPair pair, const QString& first, const
 }
 
 void StateTableModel::appendTable(const StateTable& other) {
-    if (other.empty()) return;
-    const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(other.size()) - 1);
-    table_.append(other);
-    endInsertRows();
-    changed();
+    appendRows(other.size(), [&] { table_.append(other); });
 }
 
 void StateTableModel::removeStates(QList<int> rows) {

@@ -34,7 +34,8 @@ class StateTableModel : public QAbstractTableModel {
     char separator() const { return separator_; }
     void setSeparator(char separator);
 
-    // The state of a request the window answered.
+    // The state of a request the window answered, as it found it (the
+    // result's complete state, which it must carry).
     void appendWindowResult(const RequestResult& result);
     // A state from a pair and two typed values (numbers with the separator,
     // units optional); returns the program's message where they give no
@@ -70,6 +71,8 @@ class StateTableModel : public QAbstractTableModel {
     void saveFailed(const QString& message);
 
   private:
+    // `count` rows put at the end by `append`, shown and saved.
+    template <class Append> void appendRows(std::size_t count, Append&& append);
     void changed();          // saves
     void everyCellChanged(); // the texts' settings changed
     const TableColumn& column(int section) const;

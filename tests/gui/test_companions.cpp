@@ -10,6 +10,9 @@
 #include "StateTableModel.h"
 #include "StateTableWindow.h"
 #include "Unittvp.h"
+#include "equation/tvp03.h"
+#include "same_state.h"
+#include "state/InputPairs.h"
 #include "text/errors.h"
 #include "typed_pairs.h"
 
@@ -38,6 +41,20 @@
 #include <memory>
 
 using namespace aqualis;
+
+// The solves of this thread, counted through the linker's --wrap (see
+// CMakeLists.txt): the library carries no counter.
+namespace {
+thread_local long solves = 0;
+}
+extern "C" void __real__ZN7aqualis14DetermineStateEiRiRSt5arrayIdLm11EE(std::int32_t, std::int32_t&,
+                                                                        TStateVector&);
+extern "C" void __wrap__ZN7aqualis14DetermineStateEiRiRSt5arrayIdLm11EE(std::int32_t option,
+                                                                        std::int32_t& region,
+                                                                        TStateVector& state) {
+    ++solves;
+    __real__ZN7aqualis14DetermineStateEiRiRSt5arrayIdLm11EE(option, region, state);
+}
 
 namespace {
 
@@ -86,14 +103,12 @@ class CompanionTest : public QObject {
     // The program as it starts, with what the last run left.
     void start() {
         classic = std::make_unique<TFAQUALIS>();
-        FAQUALIS = classic.get();
         companions = new CompanionWindows(*classic, path);
         classic->show();
         QVERIFY(QTest::qWaitForWindowActive(classic.get()));
     }
     void stop() {
         classic.reset(); // the companions with it
-        FAQUALIS = nullptr;
     }
     // Shortcuts act in the window that is active.
     void activate(QWidget* window) {
@@ -139,6 +154,30 @@ class CompanionTest : public QObject {
                      classic->box(q)->text().trimmed());
         QVERIFY_THROWS_EXCEPTION(Error, request("7", "80", "480", "0", "0", "0"));
         QCOMPARE(model().rowCount(), 2);
+    }
+
+    // The table keeps the window's answer as the window found it: solved
+    // once, and to the bit the state that solving it again gives (what the
+    // table did before it was handed the state).
+    void propHandsTheTableItsStateAsItIs() {
+        const char* const requests[][6] = {
+            {"1", "80", "480", "0", "0", "0"},     {"1", "190", "20", "0", "0", "0"},
+            {"2", "1", "0", "2675", "0", "0"},     {"3", "0.08", "0", "0", "6.5", "0"},
+            {"4", "0.006109", "0", "0", "0", "1"}, {"2", "250", "0", "100", "0", "0"},
+        };
+        int rows = 0;
+        for (const auto& r : requests) {
+            const long before = solves;
+            request(r[0], r[1], r[2], r[3], r[4], r[5]);
+            QCOMPARE(solves - before, 1L);
+            QCOMPARE(model().rowCount(), ++rows);
+            const RequestResult& answer = *classic->lastResult();
+            const WaterState again =
+                SolveWindowOption(answer.option, answer.request[kPressure],
+                                  answer.request[secondValueElement(answer.option)]);
+            QCOMPARE(aqualis::testing::DifferingFields(model().table().row(rows - 1).state, again),
+                     std::string());
+        }
     }
 
     // Every pair from the input row, in the table's units or in the units
