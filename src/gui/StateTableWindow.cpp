@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
@@ -86,8 +87,8 @@ QString fromUtf8(std::string_view s) {
 
 } // namespace
 
-StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(model) {
+StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* hiddenOwner, QWidget* parent)
+    : QWidget(parent, Qt::Window), model_(model), hiddenOwner_(hiddenOwner) {
     setWindowTitle("AQUALIS - Tabela de estados");
     setObjectName("StateTableWindow");
     auto* layout = new QVBoxLayout(this);
@@ -120,9 +121,7 @@ StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* parent)
     layout->addWidget(view_, 1);
 
     buildMenus();
-    connect(&model_, &StateTableModel::editRefused, this, &StateTableWindow::showMessage);
-    connect(&model_, &StateTableModel::saveFailed, this,
-            [this](const QString& why) { showMessage("A tabela não pôde ser salva: " + why); });
+    connect(&model_, &StateTableModel::refused, this, &StateTableWindow::showRefusal);
     // A new row is shown where it is.
     connect(&model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int, int last) {
@@ -319,10 +318,10 @@ void StateTableWindow::setUnitSystem(const QString& name) {
 
 void StateTableWindow::appendFromInputs() {
     const auto pair = static_cast<InputPair>(std::max(0, pairBox_->currentIndex()));
-    const QString refused =
-        model_.appendTyped(pair, firstEdit_->text(), secondEdit_->text(), labelEdit_->text());
-    showMessage(refused);
-    if (refused.isEmpty()) labelEdit_->clear();
+    // Cleared first: a refusal, or a save that failed, says so meanwhile.
+    showMessage({});
+    if (model_.appendTyped(pair, firstEdit_->text(), secondEdit_->text(), labelEdit_->text()))
+        labelEdit_->clear();
 }
 
 QString StateTableWindow::selectionText() const {
@@ -362,6 +361,18 @@ void StateTableWindow::moveCurrent(int by) {
 void StateTableWindow::showMessage(const QString& text) {
     message_->setText(text);
     message_->setVisible(!text.isEmpty());
+}
+
+void StateTableWindow::showRefusal(const Refusal& refusal) {
+    if (refusal.kind == Refusal::NoState) {
+        showMessage(refusal.message);
+        return;
+    }
+    showMessage("A tabela não pôde ser salva: " + refusal.message);
+    // Hidden, the message would wait unseen.
+    if (!isVisible() && hiddenOwner_)
+        QMessageBox::warning(hiddenOwner_, "AQUALIS",
+                             "A tabela de estados não pôde ser salva: " + refusal.message);
 }
 
 bool StateTableWindow::exportCsv(const QString& path) {

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -31,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolTip>
 #include <QtCharts/QChart>
 #include <QtCharts/QScatterSeries>
@@ -180,6 +182,49 @@ class CompanionTest : public QObject {
         }
     }
 
+    // A save the system refuses is said once: above the table, and, while
+    // the table is hidden, in a box over the classic window whose PROP saved.
+    void aFailedSaveIsSaidOnce() {
+        request("1", "80", "480", "0", "0", "0");
+        QVERIFY(QFile::exists(path));
+        // The table's folder becomes a file: the next save cannot write.
+        QVERIFY(QDir(dir.filePath("data")).removeRecursively());
+        QFile blocker(dir.filePath("data"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QSignalSpy refused(&model(), &StateTableModel::refused);
+        QString boxText;
+        QWidget* boxParent = nullptr;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxText = box->text();
+                boxParent = box->parentWidget();
+                box->accept();
+            }
+        });
+        request("1", "10", "300", "0", "0", "0");
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(model().rowCount(), 2); // the row is there, only not saved
+        QVERIFY(boxText.startsWith("A tabela de estados não pôde ser salva: "));
+        QCOMPARE(boxParent, classic.get());
+        QVERIFY(table().messageLabel()->text().startsWith("A tabela não pôde ser salva: "));
+        // Shown, the table says it alone.
+        table().show();
+        boxText.clear();
+        request("1", "10", "350", "0", "0", "0");
+        QCOMPARE(refused.count(), 2);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(table().messageLabel()->isVisible());
+        QVERIFY(table().messageLabel()->text().startsWith("A tabela não pôde ser salva: "));
+        // A state from the input row: appended, and the failed save still said.
+        typeState(static_cast<int>(InputPair::pT), "10", "100");
+        QCOMPARE(refused.count(), 3);
+        QCOMPARE(model().rowCount(), 4);
+        QVERIFY(table().messageLabel()->isVisible());
+        QVERIFY(table().messageLabel()->text().startsWith("A tabela não pôde ser salva: "));
+        QFile::remove(dir.filePath("data"));
+    }
+
     // Every pair from the input row, in the table's units or in the units
     // typed; a bad one shows the library's message and appends nothing.
     void theInputRowTakesEveryPair() {
@@ -289,7 +334,7 @@ class CompanionTest : public QObject {
         QCOMPARE(model().index(0, TableColumn::Input).data().toString(), QString("h-s"));
         QVERIFY(std::abs(model().table().row(0).state.vector[kTemperature] - 200) < 1e-3);
         // A refused edit says why and changes nothing.
-        QSignalSpy refused(&model(), &StateTableModel::editRefused);
+        QSignalSpy refused(&model(), &StateTableModel::refused);
         QVERIFY(!model().setData(model().index(1, TableColumn::Given1), "500"));
         QCOMPARE(refused.count(), 1);
         QCOMPARE(savedTemperatures().split(' ').at(1), QString("100"));
