@@ -2,6 +2,7 @@
 #include "StateTableWindow.h"
 
 #include "StateTableModel.h"
+#include "WindowTexts.h"
 #include "text/errors.h"
 
 #include <QAction>
@@ -38,18 +39,6 @@ constexpr const char* kHiddenKey = "table/hiddenColumns";
 constexpr const char* kDigitsKey = "table/digits";
 constexpr const char* kUnitsKey = "table/units";
 constexpr int kDefaultDigits = 5;
-
-// The unit systems a user picks from, as the menu names them.
-struct SystemChoice {
-    const char* name;
-    const char* shown;
-};
-constexpr SystemChoice kSystems[] = {
-    {"window", "Da janela (bar, °C, kJ/kg, m³/kg)"},
-    {"si", "SI (Pa, K, J/kg, m³/kg)"},
-    {"mpa", "MPa (MPa, °C, kJ/kg, m³/kg)"},
-    {"us", "Norte-americanas (psia, °F, Btu/lbm, ft³/lbm)"},
-};
 
 // A column as the settings remember it: its CSV header without a unit.
 QString columnKey(const TableColumn& c) {
@@ -242,12 +231,12 @@ void StateTableWindow::buildMenus() {
     }
     QMenu* units = viewMenu_->addMenu("&Unidades");
     auto* unitGroup = new QActionGroup(this);
-    for (const SystemChoice& s : kSystems) {
-        QAction* a = units->addAction(QString::fromUtf8(s.shown));
+    for (std::string_view system : Units::SystemNames()) {
+        QAction* a = units->addAction(QString::fromStdString(window::UnitSystemLabel(system)));
         a->setCheckable(true);
-        a->setData(QString::fromUtf8(s.name));
+        const QString name = fromUtf8(system);
+        a->setData(name);
         unitGroup->addAction(a);
-        const QString name = QString::fromUtf8(s.name);
         connect(a, &QAction::triggered, this, [this, name] { setUnitSystem(name); });
         unitActions_.append(a);
     }

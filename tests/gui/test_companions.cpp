@@ -10,6 +10,7 @@
 #include "StateTableModel.h"
 #include "StateTableWindow.h"
 #include "Unittvp.h"
+#include "WindowTexts.h"
 #include "equation/tvp03.h"
 #include "same_state.h"
 #include "state/InputPairs.h"
@@ -223,6 +224,31 @@ class CompanionTest : public QObject {
         QVERIFY(table().messageLabel()->isVisible());
         QVERIFY(table().messageLabel()->text().startsWith("A tabela não pôde ser salva: "));
         QFile::remove(dir.filePath("data"));
+    }
+
+    // The menu Unidades offers every unit system of the library, by its
+    // title and its units.
+    void theUnitsMenuListsTheLibrarysSystems() {
+        QMenu* units = nullptr;
+        for (QAction* a : table().viewMenu()->actions())
+            if (a->menu() && a->text() == "&Unidades") units = a->menu();
+        QVERIFY(units);
+        const auto& systems = Units::SystemNames();
+        QCOMPARE(units->actions().size(), static_cast<qsizetype>(systems.size()));
+        for (std::size_t i = 0; i < systems.size(); ++i) {
+            QAction* a = units->actions()[static_cast<int>(i)];
+            QCOMPARE(a->data().toString().toStdString(), std::string(systems[i]));
+            QCOMPARE(a->text().toStdString(), window::UnitSystemLabel(systems[i]));
+        }
+        QCOMPARE(units->actions()[0]->text(), QString("Da janela (bar, °C, kJ/kg, m³/kg)"));
+        QCOMPARE(units->actions()[1]->text(), QString("SI (Pa, K, J/kg, m³/kg)"));
+        QCOMPARE(units->actions()[2]->text(), QString("MPa (MPa, °C, kJ/kg, m³/kg)"));
+        QCOMPARE(units->actions()[3]->text(),
+                 QString("Norte-americanas (psia, °F, Btu/lbm, ft³/lbm)"));
+        units->actions()[3]->trigger();
+        QCOMPARE(model().headerData(columnOf(Quantity::h), Qt::Horizontal).toString(),
+                 QString("h (Btu/lbm)"));
+        QVERIFY(units->actions()[3]->isChecked());
     }
 
     // Every pair from the input row, in the table's units or in the units
