@@ -48,8 +48,8 @@ struct RequestResult {
 
 // How much a request hands back. The complete state costs three more
 // evaluations of the second derivatives (the state and both saturated
-// phases), a fifth more time per request (bench_state): the batch modes,
-// which write only the texts or the vector, go without it.
+// phases), some 15 to 20 per cent more time per request (bench_state): the
+// batch modes, which write only the texts or the vector, go without it.
 enum class RequestDetail { Texts, CompleteState };
 
 // A result's eight quantities in the window's units, formed in extended
