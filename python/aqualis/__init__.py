@@ -86,7 +86,6 @@ UNIT_SYSTEMS = tuple(_aqualis.unit_systems())
 PAIRS: Dict[str, tuple] = {name: (a, b) for name, a, b in _aqualis.pair_table()}
 
 _PHASE_KEYS = tuple(_aqualis.phase_keys())
-_DERIVED_KEYS = tuple(_aqualis.derived_keys())
 _STATE_KEYS = tuple(QUANTITIES)
 _PAIR_INDEX = {frozenset(keys): (i, keys) for i, keys in enumerate(PAIRS.values())}
 _REGION_NAMES = np.array(

@@ -14,6 +14,7 @@
 #include "state/OrderedPool.h"
 #include "state/PropRequest.h"
 #include "state/Quantities.h"
+#include "state/Record.h"
 #include "state/Units.h"
 #include "state/WaterState.h"
 #include "text/errors.h"
@@ -62,10 +63,10 @@ const std::vector<Column>& columns() {
             c.push_back({std::string(i.key), From::State, i.id});
         c.push_back({"sat.T", From::SatT, Quantity::T});
         c.push_back({"sat.hfg", From::SatHfg, Quantity::h});
-        for (Quantity q : quantities::kPhase)
-            c.push_back({"sat.liquid." + std::string(info(q).key), From::Liquid, q});
-        for (Quantity q : quantities::kPhase)
-            c.push_back({"sat.vapour." + std::string(info(q).key), From::Vapour, q});
+        for (const RecordField& f : FieldsOf(Part::Liquid))
+            c.push_back({FieldKey(f), From::Liquid, f.quantity});
+        for (const RecordField& f : FieldsOf(Part::Vapour))
+            c.push_back({FieldKey(f), From::Vapour, f.quantity});
         return c;
     }();
     return all;
@@ -124,8 +125,8 @@ py::object number(const std::optional<double>& v) {
 
 py::dict phaseDict(const SaturatedPhase& phase, const Units& units) {
     py::dict d;
-    for (Quantity q : quantities::kPhase)
-        d[py::str(std::string(info(q).key))] = units.fromCalculation(q, phase.value(q));
+    for (const RecordField& f : FieldsOf(Part::Liquid))
+        d[py::str(std::string(f.name))] = units.fromCalculation(f.quantity, phase.value(f.quantity));
     return d;
 }
 
@@ -346,13 +347,6 @@ py::list quantityTable() {
     return out;
 }
 
-py::list keysOf(const auto& list) {
-    py::list out;
-    for (Quantity q : list)
-        out.append(std::string(info(q).key));
-    return out;
-}
-
 py::list pairTable() {
     py::list out;
     for (const PairInfo& p : kInputPairs)
@@ -380,8 +374,12 @@ PYBIND11_MODULE(_aqualis, m) {
     m.def("request", &request, py::arg("opcao"), py::arg("ep"), py::arg("et"), py::arg("eh"),
           py::arg("es"), py::arg("etit"), py::arg("separator"));
     m.def("quantity_table", &quantityTable);
-    m.def("phase_keys", [] { return keysOf(quantities::kPhase); });
-    m.def("derived_keys", [] { return keysOf(quantities::kDerived); });
+    m.def("phase_keys", [] {
+        py::list out;
+        for (const RecordField& f : FieldsOf(Part::Liquid))
+            out.append(std::string(f.name));
+        return out;
+    });
     m.def("pair_table", &pairTable);
     m.def("column_keys", [] {
         py::list out;
