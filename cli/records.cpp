@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <stdexcept>
 #include <variant>
 
 namespace aqualis::cli {
@@ -67,13 +66,6 @@ std::string fieldText(const RecordField& f, const FieldValue& value, const Style
                           [](std::string_view text) { return std::string(text); },
                       },
                       value);
-}
-
-// The state's own field of a quantity.
-const RecordField& stateField(Quantity q) {
-    for (const RecordField& f : FieldsOf(Part::State))
-        if (f.kind == FieldKind::Number && f.quantity == q) return f;
-    throw std::logic_error("the record has no field " + std::string(info(q).key));
 }
 
 // Characters, not bytes, for lining up UTF-8 labels.
@@ -233,7 +225,8 @@ std::string jsonRecord(const WaterState& w, const Style& style,
     out += '{';
     appendMembers(out, given);
     appendPartMembers(out, w, Part::State, style.units);
-    out += ", \"units\": ";
+    out += ", ";
+    appendKey(out, kUnitsMember);
     appendUnits(out, style.units);
     out += '}';
     return out;
@@ -322,7 +315,7 @@ std::string textRecord(const WaterState& w, const Style& style) {
     };
     std::vector<Line> lines;
     for (Quantity q : kWindowRows)
-        lines.push_back(line(stateField(q)));
+        lines.push_back(line(FieldOf(Part::State, q)));
     for (const RecordField& f : FieldsOf(Part::State))
         if (f.kind == FieldKind::Text) lines.push_back({std::string(f.label), text(f), ""});
     if (style.all) {

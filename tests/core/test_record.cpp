@@ -20,12 +20,6 @@ double number(const RecordField& f, const WaterState& w) {
     return std::get<double>(f.value(w));
 }
 
-const RecordField& field(Part part, Quantity q) {
-    for (const RecordField& f : FieldsOf(part))
-        if (f.kind == FieldKind::Number && f.quantity == q && f.name == info(q).key) return f;
-    throw std::logic_error("no such field");
-}
-
 const RecordField& named(Part part, std::string_view name) {
     for (const RecordField& f : FieldsOf(part))
         if (f.name == name) return f;
@@ -44,7 +38,7 @@ TEST(Record, EveryFieldHasOneKeyAndOnePlace) {
     }
     EXPECT_EQ(inParts, kRecordFields.size());
     // The flat keys name the parts they are nested in.
-    EXPECT_EQ(FieldKey(field(Part::Liquid, Quantity::cp)), "sat.liquid.cp");
+    EXPECT_EQ(FieldKey(FieldOf(Part::Liquid, Quantity::cp)), "sat.liquid.cp");
     EXPECT_EQ(FieldKey(named(Part::SaturationLine, "hfg")), "sat.hfg");
     EXPECT_EQ(FieldKey(named(Part::State, "region_name")), "region_name");
     // The region follows x, and the parts nest as the JSON nests them.
@@ -77,24 +71,24 @@ TEST_P(RecordOfState, FieldsReadWhatTheirPartsHold) {
         EXPECT_EQ(empty, f.nullable && mixture) << FieldKey(f);
     }
     // The state's given values come back.
-    EXPECT_NEAR(number(field(Part::State, Quantity::h), w), h, 1e-6 * h);
+    EXPECT_NEAR(number(FieldOf(Part::State, Quantity::h), w), h, 1e-6 * h);
     // In MPa; a mixture's is the saturation pressure of its temperature.
-    EXPECT_NEAR(number(field(Part::State, Quantity::p), w) * 10, p, 1e-6 * p);
+    EXPECT_NEAR(number(FieldOf(Part::State, Quantity::p), w) * 10, p, 1e-6 * p);
     EXPECT_EQ(std::get<std::int32_t>(named(Part::State, "region").value(w)), w.region);
     EXPECT_EQ(std::get<std::string_view>(named(Part::State, "region_name").value(w)),
               RegionName(w.region));
     // The line: the evaporation is hg - hf; each phase's density is 1/v.
-    const double hf = number(field(Part::Liquid, Quantity::h), w);
-    const double hg = number(field(Part::Vapour, Quantity::h), w);
+    const double hf = number(FieldOf(Part::Liquid, Quantity::h), w);
+    const double hg = number(FieldOf(Part::Vapour, Quantity::h), w);
     EXPECT_NEAR(number(named(Part::SaturationLine, "hfg"), w), hg - hf, 1e-9 * hg);
     EXPECT_GT(hg, hf);
     for (Part part : {Part::Liquid, Part::Vapour})
-        EXPECT_NEAR(number(field(part, Quantity::rho), w) * number(field(part, Quantity::v), w), 1,
-                    1e-12);
+        EXPECT_NEAR(number(FieldOf(part, Quantity::rho), w) * number(FieldOf(part, Quantity::v), w),
+                    1, 1e-12);
     // Between the phases for a mixture, the saturation temperature its own.
     if (mixture) {
         EXPECT_EQ(number(named(Part::SaturationLine, "T"), w),
-                  number(field(Part::State, Quantity::T), w));
+                  number(FieldOf(Part::State, Quantity::T), w));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "state/Record.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace aqualis {
 
@@ -105,6 +106,13 @@ std::span<const PartInfo> PartsIn(Part p) {
             end = i + 1;
         }
     return std::span(kParts).subspan(std::min(begin, end), end > begin ? end - begin : 0);
+}
+
+const RecordField& FieldOf(Part p, Quantity q) {
+    for (const RecordField& f : FieldsOf(p))
+        if (f.kind == FieldKind::Number && f.quantity == q && f.name == info(q).key) return f;
+    throw std::logic_error(std::string("the record's ") + std::string(info(p).key) + " has no " +
+                           std::string(info(q).key));
 }
 
 std::string FieldKey(const RecordField& f) {

@@ -188,6 +188,13 @@ std::span<const RecordField> FieldsOf(Part p);
 // The parts inside `p`, in order.
 std::span<const PartInfo> PartsIn(Part p);
 
+// The field of a part that holds quantity q under q's own key.
+const RecordField& FieldOf(Part p, Quantity q);
+
+// The member of a whole record after its parts: the unit of every
+// quantity's key.
+inline constexpr std::string_view kUnitsMember = "units";
+
 // A field's flat key, its parts' keys before its name: "v", "region",
 // "sat.T", "sat.liquid.cp".
 std::string FieldKey(const RecordField& f);
