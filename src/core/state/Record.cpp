@@ -41,47 +41,62 @@ FieldValue regionName(const WaterState& w, Quantity) {
 
 namespace {
 
-// Where a part's fields begin and end in kRecordFields; constexpr, so that
-// a part whose fields were not contiguous would not compile.
-constexpr std::pair<std::size_t, std::size_t> rangeOf(Part p) {
-    std::size_t begin = kRecordFields.size(), end = 0;
-    for (std::size_t i = 0; i < kRecordFields.size(); ++i)
-        if (kRecordFields[i].part == p) {
+using Range = std::pair<std::size_t, std::size_t>;
+
+// Where the elements that `in` takes begin and end in `all` ({0, 0} for
+// none), and whether every element between them is one of them.
+template <typename All, typename In> constexpr Range rangeOf(const All& all, In in) {
+    std::size_t begin = all.size(), end = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (in(all[i])) {
             begin = std::min(begin, i);
             end = i + 1;
         }
-    return {begin, std::max(begin, end)};
+    return end == 0 ? Range{0, 0} : Range{begin, end};
 }
 
-constexpr bool contiguous(Part p) {
-    const auto [begin, end] = rangeOf(p);
+template <typename All, typename In> constexpr bool contiguous(const All& all, In in) {
+    const auto [begin, end] = rangeOf(all, in);
     for (std::size_t i = begin; i < end; ++i)
-        if (kRecordFields[i].part != p) return false;
+        if (!in(all[i])) return false;
     return true;
 }
 
+constexpr auto fieldsOf(Part p) {
+    return [p](const RecordField& f) { return f.part == p; };
+}
+
+constexpr auto partsInside(Part p) {
+    return [p](const PartInfo& inner) { return inner.parent == p && inner.id != p; };
+}
+
+// A part's fields follow one another, and so do the parts inside a part:
+// FieldsOf and PartsIn are ranges.
 constexpr bool partsContiguous() {
     for (const PartInfo& p : kParts)
-        if (!contiguous(p.id)) return false;
-    // And the parts inside each part follow one another.
-    for (const PartInfo& outer : kParts) {
-        bool seen = false, ended = false;
-        for (const PartInfo& p : kParts) {
-            const bool inside = p.parent == outer.id && p.id != outer.id;
-            if (inside && ended) return false;
-            if (seen && !inside) ended = true;
-            seen = seen || inside;
-        }
-    }
+        if (!contiguous(kRecordFields, fieldsOf(p.id)) || !contiguous(kParts, partsInside(p.id)))
+            return false;
     return true;
 }
 static_assert(partsContiguous());
 
+// Both ranges for every part, once: the writers ask for them at every
+// record.
+constexpr auto rangesOfEachPart(bool fields) {
+    std::array<Range, kParts.size()> out{};
+    for (std::size_t i = 0; i < kParts.size(); ++i)
+        out[i] = fields ? rangeOf(kRecordFields, fieldsOf(kParts[i].id))
+                        : rangeOf(kParts, partsInside(kParts[i].id));
+    return out;
+}
+constexpr auto kFieldRanges = rangesOfEachPart(true);
+constexpr auto kInnerParts = rangesOfEachPart(false);
+
 // The saturated phases carry the same fields, so that one class of them
 // serves both.
 constexpr bool phasesAlike() {
-    const auto [l0, l1] = rangeOf(Part::Liquid);
-    const auto [v0, v1] = rangeOf(Part::Vapour);
+    const auto [l0, l1] = kFieldRanges[static_cast<std::size_t>(Part::Liquid)];
+    const auto [v0, v1] = kFieldRanges[static_cast<std::size_t>(Part::Vapour)];
     if (l1 - l0 != v1 - v0) return false;
     for (std::size_t i = 0; i < l1 - l0; ++i)
         if (kRecordFields[l0 + i].name != kRecordFields[v0 + i].name ||
@@ -94,18 +109,13 @@ static_assert(phasesAlike());
 } // namespace
 
 std::span<const RecordField> FieldsOf(Part p) {
-    const auto [begin, end] = rangeOf(p);
+    const auto [begin, end] = kFieldRanges[static_cast<std::size_t>(p)];
     return std::span(kRecordFields).subspan(begin, end - begin);
 }
 
 std::span<const PartInfo> PartsIn(Part p) {
-    std::size_t begin = kParts.size(), end = 0;
-    for (std::size_t i = 0; i < kParts.size(); ++i)
-        if (kParts[i].parent == p && kParts[i].id != p) {
-            begin = std::min(begin, i);
-            end = i + 1;
-        }
-    return std::span(kParts).subspan(std::min(begin, end), end > begin ? end - begin : 0);
+    const auto [begin, end] = kInnerParts[static_cast<std::size_t>(p)];
+    return std::span(kParts).subspan(begin, end - begin);
 }
 
 const RecordField& FieldOf(Part p, Quantity q) {
