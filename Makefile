@@ -5,11 +5,14 @@
 # Other targets: make sanitize (the library, the command-line tool and the
 # tests with AddressSanitizer and UndefinedBehaviorSanitizer, built by clang
 # into build-asan/), make fuzz (every fuzz target for FUZZ_SECONDS from its
-# seed corpus), make package (the Debian packages), make bench, make build,
+# seed corpus), make package (the Debian packages), make bench, make accuracy
+# (the README's comparison with IAPWS-95 and docs/accuracy.png), make build,
 # make deps.
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+# Debian's interpreter, the one the Python module is built for.
+PYTHON  ?= /usr/bin/python3
 PACKAGES = cmake make g++ pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev \
            qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev fonts-liberation \
            xvfb xauth openbox locales clang libclang-rt-14-dev time \
@@ -21,7 +24,7 @@ PACKAGES = cmake make g++ pkg-config libgtest-dev libbenchmark-dev nlohmann-json
 
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test build bench deps sanitize fuzz package
+.PHONY: run test build bench accuracy deps sanitize fuzz package
 
 run: build
 	@scripts/run-window.sh $(BUILD)/aqualis
@@ -53,6 +56,12 @@ package: build
 
 bench: build
 	scripts/bench.sh $(BUILD)
+
+# Measures the 1969 formulation against IAPWS-95 (python3-iapws) on a fixed
+# grid and rewrites the README's table and docs/accuracy.png; never run by
+# the tests.
+accuracy: build
+	PYTHONPATH=$(BUILD)/python $(PYTHON) scripts/accuracy.py
 
 deps:
 	@scripts/install-deps.sh $(PACKAGES)

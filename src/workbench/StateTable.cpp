@@ -290,11 +290,6 @@ std::string TableSelectionText(const StateTable& table, const std::vector<std::s
     return out;
 }
 
-GivenValue ReadGiven(Quantity q, std::string_view text, const Units& units, char separator) {
-    const NumberWithUnit n = ReadNumberWithUnit(text, separator);
-    return {n.value, &UnitForGiven(q, n.unit, units)};
-}
-
 // --- CSV -----------------------------------------------------------------------
 
 std::string StateTable::toCsv(const Units& units) const {

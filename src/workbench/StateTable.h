@@ -156,9 +156,4 @@ std::string TableSelectionText(const StateTable& table, const std::vector<std::s
                                const std::vector<std::size_t>& columns, const Units& units,
                                char separator);
 
-// A value typed in the table's inputs: a number with the separator and,
-// optionally, a unit after it; without one, in `units`' unit of q. Raises
-// the program's Error for no number or a unit that is not q's.
-GivenValue ReadGiven(Quantity q, std::string_view text, const Units& units, char separator);
-
 } // namespace aqualis
