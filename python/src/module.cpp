@@ -149,12 +149,9 @@ py::dict unitNames(const Units& units) {
 }
 
 // A given value: a number in the call's unit of its quantity, or a text
-// with its unit after it ("14.7psia"), read by the program's one reader.
+// with its unit after it ("14.7psia"), read as every interface reads one.
 GivenValue givenOf(Quantity q, const std::variant<double, std::string>& value, const Units& units) {
-    if (const auto* typed = std::get_if<std::string>(&value)) {
-        const NumberWithUnit n = ReadNumberWithUnit(*typed);
-        return {n.value, &UnitForGiven(q, n.unit, units)};
-    }
+    if (const auto* typed = std::get_if<std::string>(&value)) return ReadGiven(q, *typed, units);
     return {std::get<double>(value), &units.of(q)};
 }
 
