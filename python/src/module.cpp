@@ -243,14 +243,16 @@ std::string stateRepr(const StateView& v) {
     if (v.shown->state.value(Quantity::cp))
         for (Quantity q : {Quantity::cp, Quantity::w})
             items.push_back(shortText(v, FieldOf(Part::State, q), true));
-    // The region's code and name.
-    std::string region;
-    for (const RecordField& f : FieldsOf(Part::State))
-        if (f.kind != FieldKind::Number)
-            region += region.empty() ? std::string(f.name) + "=" +
-                                           py::str(valueOf(f, *v.shown)).cast<std::string>()
-                                     : " " + py::repr(valueOf(f, *v.shown)).cast<std::string>();
-    items.push_back(region);
+    // The region: its code, and its name as Python writes a str.
+    const auto kindOf = [](FieldKind kind) {
+        const auto all = FieldsOf(Part::State);
+        return *std::find_if(all.begin(), all.end(),
+                             [kind](const RecordField& f) { return f.kind == kind; });
+    };
+    const RecordField &code = kindOf(FieldKind::Code), &name = kindOf(FieldKind::Text);
+    items.push_back(std::string(code.name) + "=" +
+                    py::str(valueOf(code, *v.shown)).cast<std::string>() + " " +
+                    py::repr(valueOf(name, *v.shown)).cast<std::string>());
     return joined("State", items);
 }
 
@@ -284,8 +286,8 @@ struct ClassInfo {
 constexpr ClassInfo kClasses[] = {
     {"State", Part::State,
      "One state of water, every quantity in the units of its `units` (by default the\n"
-     "window's: bar, degC, kJ/kg, kJ/(kg K), m3/kg, kg/m3, m/s). A two-phase mixture\n"
-     "has no cp, cv, w, gamma, mu_jt, kappa_t or beta: they are None."},
+     "window's: bar, degC, kJ/kg, kJ/(kg K), m3/kg, kg/m3, m/s). Those a state may\n"
+     "lack are None where it does:"},
     {"Saturation", Part::SaturationLine,
      "The saturation line at the state's pressure: its temperature, the enthalpy of\n"
      "evaporation hfg = hg - hf, and the saturated liquid and vapour."},
@@ -332,9 +334,17 @@ const char* kept(std::string doc) {
     return docs.emplace_back(std::move(doc)).c_str();
 }
 
+// A class's docstring, with the fields its part may lack ("cp, cv, ...").
+const char* docOf(const ClassInfo& c) {
+    std::string doc = c.doc, lacking;
+    for (const RecordField& f : FieldsOf(c.part))
+        if (f.nullable) lacking += (lacking.empty() ? " " : ", ") + std::string(f.name);
+    return kept(lacking.empty() ? doc : doc + lacking + ".");
+}
+
 template <typename V>
 void defineClass(py::module_& m, const ClassInfo& c, std::string (*repr)(const V&)) {
-    py::class_<V> cls(m, c.name, c.doc);
+    py::class_<V> cls(m, c.name, docOf(c));
     cls.attr("__module__") = "aqualis";
     const auto attributes = attributesOf(c.part);
     const auto fields = FieldsOf(c.part);
@@ -373,7 +383,7 @@ py::list classTable() {
         py::list attributes;
         for (const Attribute& a : attributesOf(c.part))
             attributes.append(py::make_tuple(a.name, a.type, a.doc));
-        out.append(py::make_tuple(c.name, c.doc, attributes));
+        out.append(py::make_tuple(c.name, docOf(c), attributes));
     }
     return out;
 }
