@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StateTable.h"
 
+#include "TableReader.h"
 #include "WindowTexts.h"
 #include "platform/diag.h"
 #include "platform/files.h"
@@ -18,11 +19,7 @@ namespace aqualis {
 
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kWindowInput = "window ";
-// The CSV's first columns, which a table read back must begin with.
-constexpr std::array<std::string_view, 5> kLeadingHeader = {"state", "label", "input", "given 1",
-                                                            "given 2"};
 
 Quantity quantityOf(const RowInputs& inputs, int which) {
     const PairInfo& i = pairInfo(inputs.pair);
@@ -79,8 +76,23 @@ WaterState SolveRow(const RowInputs& inputs) {
 
 // --- The table -----------------------------------------------------------------
 
+void CheckLabel(std::string_view label) {
+    // Characters, not bytes: every byte but the continuation bytes of UTF-8
+    // begins one.
+    const auto characters =
+        static_cast<std::size_t>(std::count_if(label.begin(), label.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    if (characters > kMostLabelCharacters) raise(ErrorKind::LabelTooLong);
+}
+
 void StateTable::append(const RowInputs& inputs, std::string label) {
-    rows_.push_back({std::move(label), inputs, SolveRow(inputs)});
+    CheckLabel(label);
+    append(TableRow{std::move(label), inputs, SolveRow(inputs)});
+}
+
+void StateTable::append(TableRow row) {
+    rows_.push_back(std::make_shared<const TableRow>(std::move(row)));
 }
 
 void StateTable::append(const StateTable& other) {
@@ -88,6 +100,7 @@ void StateTable::append(const StateTable& other) {
 }
 
 void StateTable::remove(std::size_t row) {
+    if (row >= rows_.size()) throw std::out_of_range("no such row");
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
 }
 
@@ -101,14 +114,118 @@ void StateTable::move(std::size_t from, std::size_t to) {
 }
 
 void StateTable::setLabel(std::size_t row, std::string label) {
-    rows_.at(row).label = std::move(label);
+    CheckLabel(label);
+    TableRow changed = this->row(row);
+    changed.label = std::move(label);
+    rows_[row] = std::make_shared<const TableRow>(std::move(changed));
 }
 
 void StateTable::setInputs(std::size_t row, const RowInputs& inputs) {
-    TableRow& r = rows_.at(row);
-    WaterState state = SolveRow(inputs); // raises before anything changes
-    r.inputs = inputs;
-    r.state = state;
+    TableRow changed = this->row(row);
+    changed.state = SolveRow(inputs); // raises before anything changes
+    changed.inputs = inputs;
+    rows_[row] = std::make_shared<const TableRow>(std::move(changed));
+}
+
+// --- Changes -------------------------------------------------------------------
+
+TableChange TableChange::appending(std::size_t size, std::vector<RowPointer> rows) {
+    TableChange c;
+    c.kind = Insert;
+    c.at.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        c.at[i] = size + i;
+    c.rows = std::move(rows);
+    return c;
+}
+
+TableChange TableChange::removing(std::vector<std::size_t> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    TableChange c;
+    c.kind = Remove;
+    c.at = std::move(rows);
+    return c;
+}
+
+TableChange TableChange::replacing(std::size_t row, TableRow with) {
+    TableChange c;
+    c.kind = Replace;
+    c.at = {row};
+    c.rows = {std::make_shared<const TableRow>(std::move(with))};
+    return c;
+}
+
+TableChange TableChange::moving(std::size_t from, std::size_t to) {
+    TableChange c;
+    c.kind = Move;
+    c.from = from;
+    c.to = to;
+    return c;
+}
+
+namespace {
+
+// Places ascending, each once, each below `size`.
+void checkPlaces(const std::vector<std::size_t>& at, std::size_t size) {
+    for (std::size_t i = 0; i < at.size(); ++i)
+        if (at[i] >= size || (i > 0 && at[i] <= at[i - 1]))
+            throw std::out_of_range("no such row, or a row twice");
+}
+
+} // namespace
+
+TableChange StateTable::apply(TableChange change) {
+    TableChange back;
+    switch (change.kind) {
+    case TableChange::Insert: {
+        if (change.rows.size() != change.at.size()) throw std::logic_error("a row for each place");
+        checkPlaces(change.at, rows_.size() + change.at.size());
+        // One pass: the old rows fill the places that no new row takes.
+        std::vector<RowPointer> merged;
+        merged.reserve(rows_.size() + change.rows.size());
+        std::size_t old = 0, added = 0;
+        for (std::size_t place = 0; place < rows_.size() + change.rows.size(); ++place) {
+            if (added < change.at.size() && change.at[added] == place)
+                merged.push_back(std::move(change.rows[added++]));
+            else
+                merged.push_back(std::move(rows_[old++]));
+        }
+        rows_ = std::move(merged);
+        back.kind = TableChange::Remove;
+        back.at = std::move(change.at);
+        break;
+    }
+    case TableChange::Remove: {
+        checkPlaces(change.at, rows_.size());
+        back.kind = TableChange::Insert;
+        back.rows.reserve(change.at.size());
+        std::size_t kept = 0, removed = 0;
+        for (std::size_t place = 0; place < rows_.size(); ++place) {
+            if (removed < change.at.size() && change.at[removed] == place) {
+                back.rows.push_back(std::move(rows_[place]));
+                ++removed;
+            } else {
+                rows_[kept++] = std::move(rows_[place]);
+            }
+        }
+        rows_.resize(kept);
+        back.at = std::move(change.at);
+        break;
+    }
+    case TableChange::Replace:
+        if (change.rows.size() != change.at.size()) throw std::logic_error("a row for each place");
+        checkPlaces(change.at, rows_.size());
+        for (std::size_t i = 0; i < change.at.size(); ++i)
+            std::swap(rows_[change.at[i]], change.rows[i]);
+        back = std::move(change); // now holding the rows replaced
+        break;
+    case TableChange::Move:
+        move(change.from, change.to);
+        back = TableChange::moving(change.to, change.from);
+        break;
+    }
+    return back;
 }
 
 // --- Texts ---------------------------------------------------------------------
@@ -235,7 +352,7 @@ std::string TableColumn::csvHeader(const Units& units) const {
     case Input:
     case Given1:
     case Given2:
-        return std::string(kLeadingHeader[kind]);
+        return std::string(kCsvLeadingHeader[kind]);
     case Region:
         return "region";
     case Value:
@@ -265,43 +382,66 @@ std::string CellText(const TableRow& row, std::size_t number, const TableColumn&
     return valueText(row.state, *column.field, units, separator, digits);
 }
 
+namespace {
+
+// A cell as a spreadsheet reads it: a text that could be taken for a
+// formula as text; a number as it is.
+std::string spreadsheetCell(const TableRow& row, std::size_t number, const TableColumn& column,
+                            const Units& units, char separator) {
+    std::string text = CellText(row, number, column, units, separator, 0);
+    switch (column.kind) {
+    case TableColumn::Label:
+    case TableColumn::Given1:
+    case TableColumn::Given2:
+        return SpreadsheetText(text);
+    default:
+        return text;
+    }
+}
+
+} // namespace
+
 std::string TableSelectionText(const StateTable& table, const std::vector<std::size_t>& rows,
                                const std::vector<std::size_t>& columns, const Units& units,
                                char separator) {
     const auto& all = TableColumns();
-    const auto line = [&](auto cell) {
+    const auto cell = [&](std::size_t r, const TableColumn& c) {
+        // A tab or a line end inside a label would split the cell.
+        std::string text = spreadsheetCell(table.row(r), r + 1, c, units, separator);
+        std::replace_if(
+            text.begin(), text.end(),
+            [](char ch) { return ch == '\t' || ch == '\n' || ch == '\r'; }, ' ');
+        return text;
+    };
+    // One cell is a value to paste into a box: no header, no line end.
+    if (rows.size() == 1 && columns.size() == 1) return cell(rows[0], all.at(columns[0]));
+    const auto line = [&](auto text) {
         std::string out;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (i > 0) out += '\t';
-            out += cell(all.at(columns[i]));
+            out += text(all.at(columns[i]));
         }
         return out + "\n";
     };
     std::string out = line([&](const TableColumn& c) { return c.header(units); });
     for (std::size_t r : rows)
-        out += line([&](const TableColumn& c) {
-            // A tab or a line end inside a label would split the cell.
-            std::string text = CellText(table.row(r), r + 1, c, units, separator, 0);
-            std::replace_if(
-                text.begin(), text.end(),
-                [](char ch) { return ch == '\t' || ch == '\n' || ch == '\r'; }, ' ');
-            return text;
-        });
+        out += line([&](const TableColumn& c) { return cell(r, c); });
     return out;
 }
 
 // --- CSV -----------------------------------------------------------------------
 
-std::string StateTable::toCsv(const Units& units) const {
+void StateTable::writeCsv(const Units& units,
+                          const std::function<void(std::string_view)>& sink) const {
     std::vector<TableColumn> columns;
     std::copy_if(TableColumns().begin(), TableColumns().end(), std::back_inserter(columns),
                  [](const TableColumn& c) { return c.shownByDefault(); });
     std::vector<std::string> fields;
     for (const TableColumn& c : columns)
         fields.push_back(CsvField(c.csvHeader(units)));
-    std::string out = CsvRecordText(fields);
+    sink(CsvRecordText(fields));
     for (std::size_t r = 0; r < rows_.size(); ++r) {
-        const TableRow& row = rows_[r];
+        const TableRow& row = *rows_[r];
         fields.clear();
         for (const TableColumn& c : columns) {
             switch (c.kind) {
@@ -310,28 +450,42 @@ std::string StateTable::toCsv(const Units& units) const {
                 break;
             case TableColumn::Given1:
             case TableColumn::Given2:
-                fields.push_back(
-                    CsvField(InputText(row.inputs, c.kind == TableColumn::Given1 ? 1 : 2)));
+                fields.push_back(CsvField(
+                    SpreadsheetText(InputText(row.inputs, c.kind == TableColumn::Given1 ? 1 : 2))));
                 break;
             case TableColumn::Region:
                 fields.push_back(CsvField(RegionNamePortuguese(row.state.region)));
+                break;
+            case TableColumn::Label:
+                fields.push_back(CsvField(SpreadsheetText(row.label)));
                 break;
             default:
                 fields.push_back(CsvField(CellText(row, r + 1, c, units, '.', 0)));
             }
         }
-        out += CsvRecordText(fields);
+        sink(CsvRecordText(fields));
     }
+}
+
+std::string StateTable::toCsv(const Units& units) const {
+    std::string out;
+    writeCsv(units, [&](std::string_view piece) { out.append(piece); });
     return out;
 }
 
-namespace {
-
-[[noreturn]] void tableError(std::size_t line, std::string_view what) {
-    raise(ErrorKind::TableFile, messages::tableFile(line, what));
+void StateTable::save(const std::string& path) const {
+    platform::ReplaceFile(path, [this](const platform::TextSink& sink) {
+        std::uint64_t written = 0;
+        writeCsv(Units(), [&](std::string_view piece) {
+            written += piece.size();
+            if (written > kMostTableFileBytes)
+                raise(ErrorKind::TableFile, messages::tableTooLarge(kMostTableFileBytes));
+            sink(piece);
+        });
+    });
 }
 
-RowInputs inputsNamed(std::string_view name) {
+RowInputs InputsNamed(std::string_view name) {
     RowInputs in;
     if (name.substr(0, kWindowInput.size()) == kWindowInput) {
         const std::string_view option = name.substr(kWindowInput.size());
@@ -352,71 +506,14 @@ RowInputs inputsNamed(std::string_view name) {
 // A given read back: in its unit (the window's where it names none); the
 // window's request in the unit it solved it in, converted where the file
 // names another.
-GivenValue givenRead(const RowInputs& in, int which, std::string_view text) {
+GivenValue ReadInput(const RowInputs& in, int which, std::string_view text, char separator) {
     const Quantity q = quantityOf(in, which);
-    const GivenValue g = ReadGiven(q, text, Units(), '.');
+    const GivenValue g = ReadGiven(q, text, Units(), separator);
     if (!in.fromWindow()) return g;
     const Unit& calculation = calculationUnit(q);
     if (g.unit == &calculation) return g;
     const double window = Units::toWindow(q, g.value, *g.unit);
     return {text::storeDouble(fromUserUnit(q, window)), &calculation};
-}
-
-TableRow rowRead(const CsvRecord& record) {
-    RowInputs in = inputsNamed(record.fields[2]);
-    in.first = givenRead(in, 1, record.fields[3]);
-    in.second = givenRead(in, 2, record.fields[4]);
-    return {record.fields[1], in, SolveRow(in)};
-}
-
-} // namespace
-
-StateTable StateTable::fromCsv(std::string_view text) {
-    if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
-    if (!IsUtf8(text)) tableError(1, messages::kTableEncoding);
-    const CsvText csv = ReadCsv(text);
-    if (csv.unclosedQuoteAt != 0) tableError(csv.unclosedQuoteAt, messages::kTableQuote);
-    if (csv.records.empty()) tableError(1, messages::kTableEmpty);
-    const CsvRecord& header = csv.records.front();
-    if (header.fields.size() < kLeadingHeader.size() ||
-        !std::equal(kLeadingHeader.begin(), kLeadingHeader.end(), header.fields.begin()))
-        tableError(header.line, messages::kTableHeader);
-    StateTable table;
-    for (std::size_t i = 1; i < csv.records.size(); ++i) {
-        const CsvRecord& record = csv.records[i];
-        if (record.fields.size() != header.fields.size())
-            tableError(record.line, messages::kTableFields);
-        try {
-            table.rows_.push_back(rowRead(record));
-        } catch (const Error& e) {
-            tableError(record.line, e.message());
-        }
-    }
-    return table;
-}
-
-void StateTable::save(const std::string& path) const {
-    platform::ReplaceFile(path, toCsv(Units()));
-}
-
-LoadedTable LoadTable(const std::string& path) {
-    LoadedTable out;
-    try {
-        const auto text = platform::ReadWholeFile(path);
-        if (!text) return out;
-        out.table = StateTable::fromCsv(*text);
-    } catch (const Error& e) {
-        // Kept for the user to look at, and out of the way of the next save.
-        out.table = StateTable();
-        try {
-            out.setAsidePath = platform::SetFileAside(path, "damaged");
-            out.message = window::TableSetAside(path, e.message(), out.setAsidePath);
-        } catch (const Error& aside) {
-            out.message = window::TableNotSetAside(path, e.message(), aside.message());
-            out.saveRefused = true;
-        }
-    }
-    return out;
 }
 
 } // namespace aqualis

@@ -6,12 +6,18 @@
 // inputs edited, after which the row is found again. Every row holds a
 // state: inputs that give none are refused and change nothing.
 //
+// A row, once made, never changes: a change puts another row in its place.
+// So a copy of the table costs a pointer a row, which is how the table is
+// handed to the thread that saves it while the window goes on changing it,
+// and how a change and the change that takes it back (TableChange) carry
+// their rows.
+//
 // The table is written and read as CSV (RFC 4180, "." as the decimal
 // separator, UTF-8): the rows' inputs exactly, and their states for the
 // reader's eyes; what is read is found again from its inputs, never taken
-// on trust. The same text is the table's saved file, which every change
-// rewrites whole, through a temporary file renamed over it, so that a crash
-// or a full disk leaves either the old table or the new one.
+// on trust (TableReader.h). The same text is the table's saved file, which
+// every change rewrites whole, through a temporary file renamed over it, so
+// that a crash or a full disk leaves either the old table or the new one.
 #pragma once
 
 #include "state/InputPairs.h"
@@ -20,6 +26,8 @@
 #include "state/WaterState.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,10 +63,83 @@ struct TableRow {
 // none.
 WaterState SolveRow(const RowInputs& inputs);
 
+// What a table holds at most. A label is a name, not a document: beyond
+// kMostLabelCharacters (Unicode characters) it is refused where it is typed
+// and where it is read. The saved file and a file imported are read up to
+// kMostTableFileBytes (a table about twice the size of the supported one,
+// kSupportedRows rows, at the usual length of a row); a table that would
+// save beyond it is not saved, so that every saved table can be read back.
+inline constexpr std::size_t kMostLabelCharacters = 1000;
+inline constexpr std::uint64_t kMostTableFileBytes = std::uint64_t{512} << 20;
+inline constexpr std::size_t kSupportedRows = 1000000;
+
+// Raises the program's Error (LabelTooLong) for a label that is too long.
+void CheckLabel(std::string_view label);
+
+using RowPointer = std::shared_ptr<const TableRow>;
+
+// A change of a table that can be taken back: rows put in, taken out or
+// replaced, or one row moved. Applying it gives the change that takes it
+// back, which is what an undo keeps.
+struct TableChange {
+    enum Kind { Insert, Remove, Replace, Move } kind = Insert;
+    // Insert: the place of each new row once inserted; Remove and Replace:
+    // the rows taken out or replaced. Ascending, each once.
+    std::vector<std::size_t> at;
+    // Insert and Replace: the rows put there, one for each of `at`.
+    std::vector<RowPointer> rows;
+    std::size_t from = 0, to = 0; // Move
+
+    // Rows after the last of a table of `size` rows.
+    static TableChange appending(std::size_t size, std::vector<RowPointer> rows);
+    static TableChange removing(std::vector<std::size_t> rows);
+    static TableChange replacing(std::size_t row, TableRow with);
+    static TableChange moving(std::size_t from, std::size_t to);
+    std::size_t count() const { return kind == Move ? 1 : at.size(); }
+};
+
 class StateTable {
   public:
-    const std::vector<TableRow>& rows() const { return rows_; }
-    const TableRow& row(std::size_t i) const { return rows_.at(i); }
+    // The rows in order, each a TableRow.
+    class Rows {
+      public:
+        using Base = std::vector<RowPointer>::const_iterator;
+        class iterator {
+          public:
+            using iterator_category = std::random_access_iterator_tag;
+            using value_type = TableRow;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const TableRow*;
+            using reference = const TableRow&;
+            iterator() = default;
+            explicit iterator(Base at) : at_(at) {}
+            reference operator*() const { return **at_; }
+            pointer operator->() const { return at_->get(); }
+            iterator& operator++() {
+                ++at_;
+                return *this;
+            }
+            iterator operator++(int) { return iterator(at_++); }
+            difference_type operator-(const iterator& o) const { return at_ - o.at_; }
+            bool operator==(const iterator&) const = default;
+
+          private:
+            Base at_;
+        };
+        explicit Rows(const std::vector<RowPointer>& rows) : rows_(&rows) {}
+        iterator begin() const { return iterator(rows_->begin()); }
+        iterator end() const { return iterator(rows_->end()); }
+        std::size_t size() const { return rows_->size(); }
+        bool empty() const { return rows_->empty(); }
+        const TableRow& operator[](std::size_t i) const { return *(*rows_)[i]; }
+
+      private:
+        const std::vector<RowPointer>* rows_;
+    };
+
+    Rows rows() const { return Rows(rows_); }
+    const TableRow& row(std::size_t i) const { return *rows_.at(i); }
+    const RowPointer& shared(std::size_t i) const { return rows_.at(i); }
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
 
@@ -66,45 +147,41 @@ class StateTable {
     // Error is raised and nothing is appended.
     void append(const RowInputs& inputs, std::string label = "");
     // A row whose state is already found (the window's, just answered).
-    void append(TableRow row) { rows_.push_back(std::move(row)); }
+    void append(TableRow row);
+    void append(RowPointer row) { rows_.push_back(std::move(row)); }
     // The rows of another table after these.
     void append(const StateTable& other);
 
     void remove(std::size_t row);
     // Moves a row to another place; the rows between shift by one.
     void move(std::size_t from, std::size_t to);
+    // Raises LabelTooLong as CheckLabel does, and changes nothing then.
     void setLabel(std::size_t row, std::string label);
     // New inputs for a row, found again; refused (Error) leaves it as it was.
     void setInputs(std::size_t row, const RowInputs& inputs);
 
+    // The change made (std::out_of_range for places the table has not,
+    // before anything changes); returns the change that takes it back.
+    TableChange apply(TableChange change);
+
     // The whole table as CSV: every row with its inputs and the columns
-    // shown by default, numbers at full precision in `units`.
+    // shown by default, numbers at full precision in `units`; labels and
+    // givens as a spreadsheet must read them (SpreadsheetText).
     std::string toCsv(const Units& units) const;
-    // A table read from such a text, its rows found again from their
-    // inputs. A text that is no table of states, or a row whose inputs give
-    // no state, raises Error (TableFile) saying what and on which line.
+    // The same text, handed to `sink` in pieces (a row or so at a time).
+    void writeCsv(const Units& units, const std::function<void(std::string_view)>& sink) const;
+    // A table read from such a text (TableReader.h).
     static StateTable fromCsv(std::string_view text);
 
     // The saved file: written whole through a temporary file and a rename;
-    // raises the program's I/O error where the system refuses.
+    // raises the program's I/O error where the system refuses, and
+    // TableFile (tableTooLarge) where the text would pass
+    // kMostTableFileBytes, leaving the file as it was.
     void save(const std::string& path) const;
 
   private:
-    std::vector<TableRow> rows_;
+    std::vector<RowPointer> rows_;
 };
-
-// The table in the saved file at `path` (an empty one where there is none).
-// A damaged or foreign file is renamed beside itself, never overwritten nor
-// dropped, and `message` says so; it is empty when all went well.
-struct LoadedTable {
-    StateTable table;
-    std::string message;
-    std::string setAsidePath; // where a damaged file went
-    // The file could be neither read nor set aside: saving would overwrite
-    // it, so the table is not saved this session.
-    bool saveRefused = false;
-};
-LoadedTable LoadTable(const std::string& path);
 
 // The table's columns: the state's number, its label, its inputs and its
 // region, then a column for each number of the record (Record.h), in the
@@ -148,10 +225,22 @@ std::string InputLabel(const RowInputs& inputs);
 // One of a row's two inputs as the CSV writes it, at full precision with
 // its unit's name ("8 bar", "480 degC", "0.9" for a quality).
 std::string InputText(const RowInputs& inputs, int which);
+// And back: the inputs an InputName names (their values still to read; the
+// program's Error TableFile for a name that is none), and one of their
+// values read from its text, numbers with `separator` as the decimal
+// separator.
+RowInputs InputsNamed(std::string_view name);
+GivenValue ReadInput(const RowInputs& inputs, int which, std::string_view text, char separator);
+
+// The CSV's first columns, which a table read back must begin with.
+inline constexpr std::array<std::string_view, 5> kCsvLeadingHeader = {"state", "label", "input",
+                                                                      "given 1", "given 2"};
 
 // Selected cells as tab-separated text with a header row, numbers at full
-// precision with the decimal separator: what copying puts on the clipboard,
-// which a spreadsheet reads as numbers. `columns` index TableColumns().
+// precision with the decimal separator, labels and givens as a spreadsheet
+// must read them (SpreadsheetText): what copying puts on the clipboard,
+// which a spreadsheet reads as numbers. One cell is its text alone, to be
+// pasted into a box. `columns` index TableColumns().
 std::string TableSelectionText(const StateTable& table, const std::vector<std::size_t>& rows,
                                const std::vector<std::size_t>& columns, const Units& units,
                                char separator);

@@ -98,6 +98,43 @@ std::string TableNotSetAside(std::string_view path, std::string_view why,
     return out;
 }
 
+std::string TableNotRead(std::string_view path, std::string_view why) {
+    std::string out = "A tabela de estados salva não pôde ser lida:\n";
+    out.append(path).append("\n").append(why).append("\n\n");
+    out.append("Ela é de outra janela do AQUALIS e fica como está.");
+    return out;
+}
+
+std::string TableSavedStatus(std::size_t rows) {
+    return "Tabela salva: " + std::to_string(rows) + (rows == 1 ? " estado" : " estados");
+}
+
+std::string TableSavingStatus() {
+    return "Salvando a tabela…";
+}
+
+std::string TableNotSavedStatus(std::string_view why) {
+    return "A tabela não pôde ser salva: " + std::string(why);
+}
+
+std::string TableReadOnlyStatus(std::string_view why) {
+    return std::string(why) +
+           "\nEsta janela mostra a tabela sem alterá-la, e poderá alterá-la quando a outra "
+           "terminar.";
+}
+
+std::string TableLoadingStatus(int percent) {
+    return "Lendo a tabela salva… " + std::to_string(percent) + " %";
+}
+
+std::string TableImportingStatus(std::string_view file, int percent) {
+    return "Importando " + std::string(file) + "… " + std::to_string(percent) + " %";
+}
+
+std::string TableMemoryOnlyStatus() {
+    return "A tabela não é salva em arquivo";
+}
+
 std::string UnitSystemLabel(std::string_view system) {
     // The units come from the system itself, so only the titles are here.
     constexpr std::pair<std::string_view, std::string_view> kTitles[] = {

@@ -7,6 +7,7 @@
 
 #include "equation/tvpglob.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,21 @@ std::string AboutText(std::string_view version);
 std::string TableSetAside(std::string_view path, std::string_view why, std::string_view aside);
 std::string TableNotSetAside(std::string_view path, std::string_view why,
                              std::string_view asideError);
+// The same of a file another instance holds, which is left as it is.
+std::string TableNotRead(std::string_view path, std::string_view why);
+
+// Where the table's file stands, as the table's window says it below the
+// table: saved (with how many states), being saved, not saved and why (the
+// program's message; also said above the table until a save succeeds),
+// read-only while another instance holds it, being read or imported (the
+// percentage read), or kept in memory only.
+std::string TableSavedStatus(std::size_t rows);
+std::string TableSavingStatus();
+std::string TableNotSavedStatus(std::string_view why);
+std::string TableReadOnlyStatus(std::string_view why);
+std::string TableLoadingStatus(int percent);
+std::string TableImportingStatus(std::string_view file, int percent);
+std::string TableMemoryOnlyStatus();
 
 // A unit system (Units::SystemNames()) as the table's menu Unidades names
 // it: its title and the units a user tells it by, "Da janela (bar, °C,

@@ -3,6 +3,7 @@
 // the input pairs find them, its texts, its CSV written and read back, and
 // its saved file replaced whole and set aside when damaged.
 #include "StateTable.h"
+#include "TableReader.h"
 #include "platform/files.h"
 #include "state/PropRequest.h"
 #include "text/Csv.h"
@@ -354,7 +355,7 @@ TEST(StateTableCsv, WhatIsNoTableIsRefusedWithItsLine) {
          "TABELA DE ESTADOS, LINHA 2: unknown unit 'degC' of pressure: the units of pressure are "
          "Pa, kPa, MPa, bar, atm, psia"},
         {header + "1,\xFF\xFE,p-T,80,480,\r\n",
-         "TABELA DE ESTADOS, LINHA 1: TEXTO QUE NAO E UTF-8"},
+         "TABELA DE ESTADOS, LINHA 2: TEXTO QUE NAO E UTF-8"},
         {std::string("\x89PNG\r\n\x1A\n\0\0", 10),
          "TABELA DE ESTADOS, LINHA 1: TEXTO QUE NAO E UTF-8"},
     };

@@ -3,6 +3,8 @@
 
 #include "text/errors.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -75,31 +77,77 @@ void WriteAll(int fd, std::string_view text) {
     }
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool ReadRegularFile(const std::string& path, std::uint64_t mostBytes, const FilePiece& take) {
+    // Looked at before it is opened: opening a FIFO waits for a writer, and
+    // opening a device may do something.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return false;
+        fail(errno);
+    }
+    if (!S_ISREG(st.st_mode)) raise(ErrorKind::FileRefused);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
+        if (errno == ENOENT) return false;
         fail(errno);
     }
     Descriptor file(fd);
-    std::string text;
-    char buffer[65536];
+    // What was opened may have taken the name meanwhile.
+    if (::fstat(fd, &st) != 0) fail(errno);
+    if (!S_ISREG(st.st_mode)) raise(ErrorKind::FileRefused);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > mostBytes) raise(ErrorKind::FileRefused, messages::fileTooLarge(size, mostBytes));
+    std::string buffer(std::size_t{1} << 20, '\0');
+    std::uint64_t read = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(errno);
         }
         if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
+        read += static_cast<std::uint64_t>(n);
+        // A file that grows while it is read.
+        if (read > mostBytes)
+            raise(ErrorKind::FileRefused, messages::fileTooLarge(read, mostBytes));
+        take(std::string_view(buffer.data(), static_cast<std::size_t>(n)), std::max(size, read));
     }
-    return text;
+    return true;
 }
 
-void ReplaceFile(const std::string& path, std::string_view text) {
+namespace {
+
+constexpr std::string_view kSavingTag = ".saving-";
+constexpr std::size_t kRandomLetters = 6; // mkostemp's XXXXXX
+
+// Writes what it is handed to a descriptor in large pieces.
+class BufferedWriter {
+  public:
+    explicit BufferedWriter(int fd) : fd_(fd) { buffer_.reserve(kSize); }
+    void write(std::string_view text) {
+        if (buffer_.size() + text.size() > kSize) flush();
+        if (text.size() >= kSize)
+            WriteAll(fd_, text);
+        else
+            buffer_.append(text);
+    }
+    void flush() {
+        WriteAll(fd_, buffer_);
+        buffer_.clear();
+    }
+
+  private:
+    static constexpr std::size_t kSize = std::size_t{1} << 20;
+    int fd_;
+    std::string buffer_;
+};
+
+} // namespace
+
+void ReplaceFile(const std::string& path, const std::function<void(const TextSink&)>& produce) {
     const std::string directory = directoryOf(path);
     makeDirectory(directory);
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = path + std::string(kSavingTag) + std::string(kRandomLetters, 'X');
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) fail(errno);
     Descriptor file(fd);
@@ -113,7 +161,9 @@ void ReplaceFile(const std::string& path, std::string_view text) {
             ::umask(mask);
             ::fchmod(fd, 0666 & ~mask);
         }
-        WriteAll(fd, text);
+        BufferedWriter writer(fd);
+        produce([&](std::string_view piece) { writer.write(piece); });
+        writer.flush();
         if (::fsync(fd) != 0) fail(errno);
         file.close();
         if (::rename(temporary.c_str(), path.c_str()) != 0) fail(errno);
@@ -122,6 +172,27 @@ void ReplaceFile(const std::string& path, std::string_view text) {
         throw;
     }
     syncDirectory(directory);
+}
+
+void ReplaceFile(const std::string& path, std::string_view text) {
+    ReplaceFile(path, [text](const TextSink& sink) { sink(text); });
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+    const std::filesystem::path file(path);
+    const std::string prefix = file.filename().string() + std::string(kSavingTag);
+    std::error_code error;
+    std::filesystem::directory_iterator entries(directoryOf(path), error);
+    if (error) return 0; // no folder yet: nothing left in it
+    int removed = 0;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + kRandomLetters || name.compare(0, prefix.size(), prefix))
+            continue;
+        if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 std::string SetFileAside(const std::string& path, std::string_view tag) {

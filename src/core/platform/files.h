@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Files that a user's data lives in: read whole, replaced whole, set aside.
+// Files that a user's data lives in: read within a bound, replaced whole,
+// set aside.
 //
-// A file is replaced by writing the new text to a temporary file beside it,
-// flushing it to the disk, and renaming it over the old one: the rename is
-// atomic, so a crash, a kill or a full disk leaves the old file or the new
-// one, never a part of either. Failures raise the program's I/O error with
-// the system's error number.
+// A file is replaced by writing the new text to a temporary file beside it
+// (its name and ".saving-" and six letters), flushing it to the disk, and
+// renaming it over the old one: the rename is atomic, so a crash, a kill or
+// a full disk leaves the old file or the new one, never a part of either.
+// A kill between the two leaves the temporary file, which
+// RemoveStaleTemporaries takes away. Failures raise the program's I/O error
+// with the system's error number.
+//
+// A file is read only if it is a regular file, and opened without waiting:
+// a FIFO, a device or a folder in its place is refused, never read.
 #pragma once
 
-#include <optional>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,12 +26,25 @@ namespace aqualis::platform {
 // nothing).
 void WriteAll(int fd, std::string_view text);
 
-// The whole file; empty when there is none (no file of that name).
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The file at `path`, handed to `take` in pieces as it is read, with the
+// file's size; false when there is no file of that name. Raises the
+// program's FileRefused error for what is no regular file or holds more
+// than `mostBytes`, and its I/O error where the system refuses.
+using FilePiece = std::function<void(std::string_view piece, std::uint64_t fileSize)>;
+bool ReadRegularFile(const std::string& path, std::uint64_t mostBytes, const FilePiece& take);
 
-// The file at `path` replaced by `text` as described above; the directory
-// is made first where it does not exist.
+// The file at `path` replaced as described above by what `produce` writes
+// to the sink it is given (in pieces of any size; an exception from it
+// leaves the old file); the directory is made first where it does not
+// exist.
+using TextSink = std::function<void(std::string_view)>;
+void ReplaceFile(const std::string& path, const std::function<void(const TextSink&)>& produce);
 void ReplaceFile(const std::string& path, std::string_view text);
+
+// Removes the temporary files that replacing the file at `path` left
+// behind (a kill while it wrote); returns how many. Only the one process
+// that replaces the file may call it.
+int RemoveStaleTemporaries(const std::string& path);
 
 // Renames the file at `path` to a name beside it that no file has
 // ("states.csv" to "states.csv.damaged", then ".damaged-2", ...), and

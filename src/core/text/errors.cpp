@@ -103,6 +103,32 @@ std::string tableFile(std::size_t line, std::string_view what) {
 std::string tableUnknownInput(std::string_view name) {
     return quoted(name, "").insert(0, "ENTRADA DESCONHECIDA ");
 }
+
+namespace {
+constexpr std::string_view kTableLockedHead = "TABELA ABERTA EM OUTRA JANELA DO AQUALIS (PROCESSO ";
+constexpr std::string_view kTableLockedTail = "): SOMENTE LEITURA";
+constexpr std::string_view kTableTooLargeHead = "TABELA MAIOR QUE OS ";
+constexpr std::string_view kTableTooLargeTail = " BYTES ADMITIDOS NO ARQUIVO";
+constexpr std::string_view kFileTooLargeHead = "ARQUIVO DE ";
+constexpr std::string_view kFileTooLargeMiddle = " BYTES, MAIOR QUE OS ";
+constexpr std::string_view kFileTooLargeTail = " ADMITIDOS";
+} // namespace
+
+std::string tableLocked(long long pid, std::string_view host) {
+    std::string out(kTableLockedHead);
+    out.append(std::to_string(pid)).append(" EM ").append(host).append(kTableLockedTail);
+    return out;
+}
+
+std::string tableTooLarge(unsigned long long most) {
+    return std::string(kTableTooLargeHead).append(std::to_string(most)).append(kTableTooLargeTail);
+}
+
+std::string fileTooLarge(unsigned long long size, unsigned long long most) {
+    std::string out(kFileTooLargeHead);
+    out.append(std::to_string(size)).append(kFileTooLargeMiddle);
+    return out.append(std::to_string(most)).append(kFileTooLargeTail);
+}
 } // namespace messages
 
 InOutError::InOutError(int code) : Error(ErrorKind::InOut, messages::inOut(code)), code_(code) {}
@@ -140,6 +166,10 @@ std::string_view fixedMessage(ErrorKind kind) {
         return messages::kNoStateInRange;
     case ErrorKind::NoSolution:
         return messages::kNoSolution;
+    case ErrorKind::FileRefused:
+        return messages::kNotRegularFile;
+    case ErrorKind::LabelTooLong:
+        return messages::kLabelTooLong;
     case ErrorKind::BadNumber:
     case ErrorKind::BadInteger:
     case ErrorKind::InOut:
@@ -149,6 +179,7 @@ std::string_view fixedMessage(ErrorKind kind) {
     case ErrorKind::OutOfRangeInUnit:
     case ErrorKind::TableFile:
     case ErrorKind::BadRange:
+    case ErrorKind::TableReadOnly:
         break; // these carry a message built from their circumstances
     }
     return "internal error: message missing";
@@ -170,6 +201,37 @@ bool isTooMany(std::string_view message) {
     const std::size_t digits = tail.find_first_not_of("0123456789");
     return digits > 0 && digits != std::string_view::npos &&
            tail.substr(digits) == messages::kTooManyTail;
+}
+
+bool startsWith(std::string_view s, std::string_view head) {
+    return s.substr(0, head.size()) == head;
+}
+
+bool endsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+bool isBetween(std::string_view message, std::string_view head, std::string_view tail) {
+    return message.size() >= head.size() + tail.size() && startsWith(message, head) &&
+           endsWith(message, tail);
+}
+
+bool isDigits(std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// HEAD, a number, TAIL.
+bool isNumberBetween(std::string_view message, std::string_view head, std::string_view tail) {
+    return isBetween(message, head, tail) &&
+           isDigits(message.substr(head.size(), message.size() - head.size() - tail.size()));
+}
+
+bool isFileTooLarge(std::string_view message) {
+    using namespace messages;
+    const std::size_t middle = message.find(kFileTooLargeMiddle);
+    return middle != std::string_view::npos &&
+           isNumberBetween(message.substr(0, middle), kFileTooLargeHead, "") &&
+           isNumberBetween(message.substr(middle), kFileTooLargeMiddle, kFileTooLargeTail);
 }
 
 bool isInOut(std::string_view message) {
@@ -210,6 +272,12 @@ bool isSystemMessage(std::string_view message) {
         messages::kNotFinite,
         messages::kNoStateInRange,
         messages::kNoSolution,
+        messages::kLabelTooLong,
+        messages::kFieldTooLong,
+        messages::kTableLoading,
+        messages::kTableImporting,
+        messages::kTableLockFailed,
+        messages::kNotRegularFile,
     };
     for (std::string_view m : fixed)
         if (message == m) return true;
@@ -218,6 +286,10 @@ bool isSystemMessage(std::string_view message) {
     if (message.substr(0, messages::kUnknownUnitHead.size()) == messages::kUnknownUnitHead)
         return true;
     if (message.substr(0, messages::kTableFileHead.size()) == messages::kTableFileHead) return true;
+    if (isBetween(message, messages::kTableLockedHead, messages::kTableLockedTail) ||
+        isNumberBetween(message, messages::kTableTooLargeHead, messages::kTableTooLargeTail) ||
+        isFileTooLarge(message))
+        return true;
     for (std::string_view q : {"pressure ", "temperature "})
         if (message.substr(0, q.size()) == q && message.find(messages::kAdmitted) != message.npos)
             return true;

@@ -40,6 +40,9 @@ enum class ErrorKind {
     OutOfRangeInUnit,           // a given value outside the range, said in the user's unit
     TableFile,                  // a text that is no table of states, or a row of it that fails
     BadRange,                   // a table's axis that is no range or list, or one too long
+    FileRefused,                // a file that is no regular file, or larger than admitted
+    LabelTooLong,               // a state's label beyond the characters a label may have
+    TableReadOnly,              // the table is another instance's, or still being read
 };
 
 class Error : public std::runtime_error {
@@ -121,6 +124,20 @@ inline constexpr std::string_view kTableQuote = "ASPAS NAO FECHADAS";
 inline constexpr std::string_view kTableFields = "NUMERO DE CAMPOS DIFERENTE DO CABECALHO";
 inline constexpr std::string_view kTableEncoding = "TEXTO QUE NAO E UTF-8";
 std::string tableUnknownInput(std::string_view name); // "ENTRADA DESCONHECIDA 'p-q'"
+inline constexpr std::string_view kLabelTooLong = "ROTULO COM MAIS DE 1000 CARACTERES";
+inline constexpr std::string_view kFieldTooLong = "CAMPO COM MAIS DE 65536 BYTES";
+inline constexpr std::string_view kTableLoading = "A TABELA AINDA ESTA SENDO LIDA";
+inline constexpr std::string_view kTableImporting = "OUTRA IMPORTACAO AINDA ESTA EM CURSO";
+inline constexpr std::string_view kTableLockFailed = "A TRAVA DA TABELA NAO PODE SER CRIADA";
+// "TABELA ABERTA EM OUTRA JANELA DO AQUALIS (PROCESSO 1234 EM host): SOMENTE LEITURA"
+std::string tableLocked(long long pid, std::string_view host);
+// "TABELA MAIOR QUE OS 536870912 BYTES ADMITIDOS NO ARQUIVO"
+std::string tableTooLarge(unsigned long long most);
+
+// Files read by the program (the saved table, an import).
+inline constexpr std::string_view kNotRegularFile = "NAO E UM ARQUIVO COMUM";
+// "ARQUIVO DE 1073741824 BYTES, MAIOR QUE OS 536870912 ADMITIDOS"
+std::string fileTooLarge(unsigned long long size, unsigned long long most);
 } // namespace messages
 
 [[noreturn]] void raise(ErrorKind kind);

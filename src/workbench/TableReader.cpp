@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TableReader.h"
+
+#include "WindowTexts.h"
+#include "platform/files.h"
+#include "platform/fpu.h"
+#include "state/OrderedPool.h"
+#include "text/Csv.h"
+#include "text/Utf8.h"
+#include "text/errors.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <thread>
+#include <utility>
+
+namespace aqualis {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// A field of a table is a number with its unit, a pair's name or a label;
+// a column a spreadsheet added may be longer, but not without bound.
+constexpr std::size_t kMostFieldBytes = 65536;
+// More columns than any table has, however many a spreadsheet adds.
+constexpr std::size_t kMostFields = 4096;
+// Rows handed to a thread at a time, and batches in flight a thread.
+constexpr std::size_t kBatchRows = 256;
+constexpr std::size_t kBatchesInFlight = 4;
+// Above this a text is solved on every core.
+constexpr std::uint64_t kBytesForThreads = 64 * 1024;
+
+[[noreturn]] void tableError(std::size_t line, std::string_view what) {
+    raise(ErrorKind::TableFile, messages::tableFile(line, what));
+}
+
+// The decimal separator of a given: "," only where the fields are not
+// separated by it.
+char decimalOf(std::string_view text, char fieldSeparator) {
+    return fieldSeparator != ',' && text.find(',') != std::string_view::npos ? ',' : '.';
+}
+
+struct Batch {
+    std::vector<CsvRecord> records;
+    std::size_t fields = 0; // of the header
+    char separator = ',';
+};
+
+TableRow rowRead(const CsvRecord& record, const Batch& batch) {
+    if (record.fieldCount != batch.fields)
+        raise(ErrorKind::TableFile, std::string(messages::kTableFields));
+    for (std::size_t i = 1; i < record.fields.size(); ++i)
+        if (!IsUtf8(record.fields[i]))
+            raise(ErrorKind::TableFile, std::string(messages::kTableEncoding));
+    std::string label(TypedText(record.fields[1]));
+    CheckLabel(label);
+    RowInputs in = InputsNamed(record.fields[2]);
+    for (int which : {1, 2}) {
+        const std::string_view text = TypedText(record.fields[2 + which]);
+        (which == 1 ? in.first : in.second) =
+            ReadInput(in, which, text, decimalOf(text, batch.separator));
+    }
+    return {std::move(label), in, SolveRow(in)};
+}
+
+// A batch's rows, or the program's error of its first row that fails,
+// with its line.
+std::vector<RowPointer> solveBatch(const Batch& batch) {
+    std::vector<RowPointer> rows;
+    rows.reserve(batch.records.size());
+    for (const CsvRecord& record : batch.records) {
+        try {
+            rows.push_back(std::make_shared<const TableRow>(rowRead(record, batch)));
+        } catch (const Error& e) {
+            tableError(record.line, e.message());
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+struct TableReader::Impl {
+    explicit Impl(unsigned threadCount)
+        : csv(0, CsvLimits{kMostFieldBytes, kMostFields, kCsvLeadingHeader.size()}),
+          pool(threadCount, solveBatch, fp::initialise), threads(threadCount) {}
+
+    void take(std::vector<CsvRecord>& records) {
+        for (CsvRecord& record : records) {
+            if (!headerRead) {
+                header(record);
+                continue;
+            }
+            batch.records.push_back(std::move(record));
+            if (batch.records.size() == kBatchRows) submit();
+        }
+        records.clear();
+    }
+
+    void header(CsvRecord& record) {
+        headerRead = true;
+        auto& f = record.fields;
+        if (!f.empty() && std::string_view(f[0]).substr(0, kBom.size()) == kBom)
+            f[0].erase(0, kBom.size());
+        for (const std::string& field : f)
+            if (!IsUtf8(field)) tableError(record.line, messages::kTableEncoding);
+        if (record.fieldCount < kCsvLeadingHeader.size() ||
+            !std::equal(kCsvLeadingHeader.begin(), kCsvLeadingHeader.end(), f.begin()))
+            tableError(record.line, messages::kTableHeader);
+        batch.fields = record.fieldCount;
+        batch.separator = csv.separator();
+    }
+
+    void submit() {
+        if (batch.records.empty()) return;
+        Batch next{{}, batch.fields, batch.separator};
+        next.records.reserve(kBatchRows);
+        pool.submit(std::exchange(batch, std::move(next)));
+        // The rows solved so far join the table, in order; an error of
+        // theirs is the first of the text.
+        while (pool.inFlight() > kBatchesInFlight * std::max(1u, threads) ||
+               (pool.inFlight() > 0 && pool.oldestReady()))
+            collect();
+    }
+
+    void collect() {
+        auto done = pool.next();
+        for (RowPointer& row : done->second)
+            table.append(std::move(row));
+    }
+
+    // The problem that stopped the reading, after the errors of the rows
+    // before it.
+    void checkProblem() {
+        if (csv.problem() == CsvProblem::None) return;
+        submit();
+        while (pool.inFlight() > 0)
+            collect();
+        const std::size_t line = csv.problemLine();
+        switch (csv.problem()) {
+        case CsvProblem::UnclosedQuote:
+            tableError(line, messages::kTableQuote);
+        case CsvProblem::FieldTooLong:
+            tableError(line, messages::kFieldTooLong);
+        case CsvProblem::TooManyFields:
+            tableError(line, headerRead ? messages::kTableFields : messages::kTableHeader);
+        case CsvProblem::None:
+            break;
+        }
+    }
+
+    CsvReader csv;
+    OrderedPool<Batch, std::vector<RowPointer>> pool;
+    unsigned threads = 0;
+    std::vector<CsvRecord> records;
+    Batch batch;
+    bool headerRead = false;
+    StateTable table;
+};
+
+TableReader::TableReader(unsigned threads) : impl_(std::make_unique<Impl>(threads)) {}
+
+TableReader::~TableReader() = default;
+
+void TableReader::feed(std::string_view piece) {
+    impl_->csv.feed(piece, impl_->records);
+    impl_->take(impl_->records);
+    impl_->checkProblem();
+}
+
+StateTable TableReader::finish() {
+    Impl& i = *impl_;
+    i.csv.finish(i.records);
+    i.take(i.records);
+    i.checkProblem();
+    if (!i.headerRead) tableError(1, messages::kTableEmpty);
+    i.submit();
+    while (i.pool.inFlight() > 0)
+        i.collect();
+    return std::move(i.table);
+}
+
+namespace {
+
+unsigned threadsFor(std::uint64_t bytes) {
+    return bytes > kBytesForThreads ? std::max(1u, std::thread::hardware_concurrency()) : 0;
+}
+
+// The table in the file, or none where there is no file.
+std::optional<StateTable> readFile(const std::string& path, const ReadProgress& progress,
+                                   const std::atomic<bool>* cancel) {
+    std::optional<TableReader> reader;
+    std::uint64_t done = 0;
+    const bool found = platform::ReadRegularFile(path, kMostTableFileBytes,
+                                                 [&](std::string_view piece, std::uint64_t size) {
+                                                     if (cancel && cancel->load())
+                                                         throw ReadCancelled{};
+                                                     if (!reader) reader.emplace(threadsFor(size));
+                                                     reader->feed(piece);
+                                                     done += piece.size();
+                                                     if (progress) progress(done, size);
+                                                 });
+    if (!found) return std::nullopt;
+    if (!reader) reader.emplace(0); // an empty file
+    return reader->finish();
+}
+
+} // namespace
+
+StateTable StateTable::fromCsv(std::string_view text) {
+    TableReader reader(threadsFor(text.size()));
+    reader.feed(text);
+    return reader.finish();
+}
+
+StateTable ReadTableFile(const std::string& path, const ReadProgress& progress,
+                         const std::atomic<bool>* cancel) {
+    std::optional<StateTable> table = readFile(path, progress, cancel);
+    if (!table) throw InOutError(ENOENT);
+    return std::move(*table);
+}
+
+LoadedTable LoadTable(const std::string& path, const ReadProgress& progress,
+                      const std::atomic<bool>* cancel, bool mayRename) {
+    LoadedTable out;
+    try {
+        std::optional<StateTable> table = readFile(path, progress, cancel);
+        if (table) out.table = std::move(*table);
+    } catch (const Error& e) {
+        // Kept for the user to look at, and out of the way of the next save.
+        out.table = StateTable();
+        if (!mayRename) {
+            out.message = window::TableNotRead(path, e.message());
+            out.saveRefused = true;
+            return out;
+        }
+        try {
+            out.setAsidePath = platform::SetFileAside(path, "damaged");
+            out.message = window::TableSetAside(path, e.message(), out.setAsidePath);
+        } catch (const Error& aside) {
+            out.message = window::TableNotSetAside(path, e.message(), aside.message());
+            out.saveRefused = true;
+        }
+    }
+    return out;
+}
+
+} // namespace aqualis

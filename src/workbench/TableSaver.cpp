@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TableSaver.h"
+
+#include "text/errors.h"
+
+#include <exception>
+
+namespace aqualis {
+
+TableSaver::TableSaver(std::string path, Report report, std::chrono::milliseconds retry)
+    : path_(std::move(path)), report_(std::move(report)), retry_(retry),
+      thread_([this] { run(); }) {}
+
+TableSaver::~TableSaver() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void TableSaver::save(StateTable table, std::uint64_t version) {
+    {
+        std::lock_guard lock(mutex_);
+        waiting_ = Job{std::move(table), version};
+    }
+    wake_.notify_all();
+}
+
+void TableSaver::flush() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return !waiting_ && !busy_; });
+}
+
+TableSaver::Outcome TableSaver::write(const Job& job) const {
+    Outcome out{job.version, true, {}};
+    try {
+        job.table.save(path_);
+    } catch (const Error& e) {
+        out = {job.version, false, e.message()};
+    } catch (const std::exception& e) {
+        // Memory, most likely: said like any other failure.
+        out = {job.version, false, e.what()};
+    }
+    return out;
+}
+
+void TableSaver::run() {
+    std::unique_lock lock(mutex_);
+    bool lastTry = false;
+    for (;;) {
+        if (!waiting_) {
+            if (stopping_) {
+                if (!failed_ || lastTry) return;
+                lastTry = true;
+                waiting_ = std::move(failed_);
+            } else if (failed_) {
+                if (!wake_.wait_for(lock, retry_, [&] { return waiting_ || stopping_; }))
+                    waiting_ = std::move(failed_);
+                continue;
+            } else {
+                wake_.wait(lock, [&] { return waiting_ || stopping_; });
+                continue;
+            }
+        }
+        Job job = std::move(*waiting_);
+        waiting_.reset();
+        failed_.reset();
+        busy_ = true;
+        lock.unlock();
+        const Outcome outcome = write(job);
+        if (report_) report_(outcome);
+        lock.lock();
+        busy_ = false;
+        if (!outcome.saved && !waiting_) failed_ = std::move(job);
+        idle_.notify_all();
+    }
+}
+
+} // namespace aqualis

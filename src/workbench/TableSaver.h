@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The table's saved file, written in the background: the window hands the
+// saver a copy of the table after each change (a pointer a row, see
+// StateTable) and goes on at once, while a thread of the saver's own writes
+// it (StateTable::save: a temporary file, flushed to the disk, renamed over
+// the old one).
+//
+// A change is on the disk within the time of two saves: the one under way
+// when it came and its own. Tables handed meanwhile are not written one by
+// one: the newest replaces the one waiting. A save that failed is tried
+// again after a while, and once more at the end, unless a newer table came
+// to be saved instead; every outcome is reported, so that a failure stays
+// said until a save succeeds.
+#pragma once
+
+#include "StateTable.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace aqualis {
+
+class TableSaver {
+  public:
+    // What became of the table handed with `version`: saved, or not and
+    // why (the program's message).
+    struct Outcome {
+        std::uint64_t version = 0;
+        bool saved = false;
+        std::string message;
+    };
+    // Called on the saver's thread, after each save.
+    using Report = std::function<void(const Outcome&)>;
+
+    TableSaver(std::string path, Report report,
+               std::chrono::milliseconds retry = std::chrono::seconds(5));
+    // Writes what is still waiting (and tries a failed save once more)
+    // before it ends.
+    ~TableSaver();
+    TableSaver(const TableSaver&) = delete;
+    TableSaver& operator=(const TableSaver&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    // Returns at once; the table is written as soon as the save under way,
+    // if any, ends.
+    void save(StateTable table, std::uint64_t version);
+    // Waits until every table handed so far is saved or has failed.
+    void flush();
+
+  private:
+    struct Job {
+        StateTable table;
+        std::uint64_t version;
+    };
+    void run();
+    Outcome write(const Job& job) const;
+
+    std::string path_;
+    Report report_;
+    std::chrono::milliseconds retry_;
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::optional<Job> waiting_, failed_;
+    bool busy_ = false, stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace aqualis
