@@ -103,6 +103,10 @@ TEST(SpreadsheetText, OneCellCopiesAsItsValue) {
     EXPECT_EQ(ReadGiven(Quantity::s, entropy, Units(), ',').value,
               t.row(0).state.userValue(Quantity::s).value());
     EXPECT_EQ(TableSelectionText(t, {0}, {4}, Units(), ','), "480,25 °C");
+    // Pasted into the input row, a given is read with the unit it carries.
+    const GivenValue given = ReadGiven(Quantity::T, "480,25 °C", *Units::System("us"), ',');
+    EXPECT_EQ(given.value, 480.25);
+    EXPECT_EQ(given.unit->name, "degC");
     EXPECT_EQ(TableSelectionText(t, {0}, {1, s}, Units(), ',').substr(0, 8), "Rótulo\t");
 }
 
