@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStandardPaths>
-#include <QTimer>
 
 namespace aqualis {
 
@@ -52,16 +51,17 @@ CompanionWindows::CompanionWindows(TFAQUALIS& classic, QString tablePath, CurveS
 
     connect(&classic_, &TFAQUALIS::requestAnswered, model_.get(),
             &StateTableModel::appendWindowResult);
-    if (!model_->loadMessage().isEmpty()) {
-        // Once the window is up, without stopping it.
-        QTimer::singleShot(0, this, [this] {
-            auto* box = new QMessageBox(QMessageBox::Warning, "AQUALIS", model_->loadMessage(),
-                                        QMessageBox::Ok, &classic_);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->setObjectName("tableLoadMessage");
-            box->open();
-        });
-    }
+    // What reading the saved table said, once the window is up, without
+    // stopping it.
+    connect(model_.get(), &StateTableModel::loaded, this, [this] {
+        if (model_->loadMessage().isEmpty() || model_->loadMessage() == loadMessageShown_) return;
+        loadMessageShown_ = model_->loadMessage();
+        auto* box = new QMessageBox(QMessageBox::Warning, "AQUALIS", model_->loadMessage(),
+                                    QMessageBox::Ok, &classic_);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setObjectName("tableLoadMessage");
+        box->open();
+    });
 }
 
 CompanionWindows::~CompanionWindows() = default;

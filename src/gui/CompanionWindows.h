@@ -42,8 +42,8 @@ class CompanionWindows : public QObject {
     QAction* tsAction() const { return tsAction_; }
     QAction* hsAction() const { return hsAction_; }
 
-    // What loading the table said, shown to the user once the classic window
-    // is up (empty when there was nothing to say).
+    // What loading the table said, shown to the user once it is read
+    // (empty when there was nothing to say).
     const QString& loadMessage() const;
 
   private:
@@ -57,6 +57,7 @@ class CompanionWindows : public QObject {
     std::unique_ptr<StateTableWindow> table_;
     std::unique_ptr<DiagramWindow> diagrams_[2];
     QAction *tableAction_ = nullptr, *tsAction_ = nullptr, *hsAction_ = nullptr;
+    QString loadMessageShown_;
 };
 
 } // namespace aqualis

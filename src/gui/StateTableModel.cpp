@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StateTableModel.h"
 
+#include "TableFile.h"
+#include "text/Csv.h"
 #include "text/errors.h"
 #include "text/numtext.h"
 
@@ -13,27 +15,155 @@ namespace {
 QString qt(const std::string& s) {
     return QString::fromStdString(s);
 }
+QString qt(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 std::string utf8(const QString& s) {
     return s.toStdString();
 }
+
+// Beyond this many separate runs of rows, the views are told the table
+// changed as a whole rather than run by run.
+constexpr std::size_t kMostRunsTold = 64;
+
+// The runs of consecutive places in ascending places: first and count.
+std::vector<std::pair<std::size_t, std::size_t>> runsOf(const std::vector<std::size_t>& at) {
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t place : at) {
+        if (!runs.empty() && runs.back().first + runs.back().second == place)
+            ++runs.back().second;
+        else
+            runs.push_back({place, 1});
+    }
+    return runs;
+}
 } // namespace
 
-StateTableModel::StateTableModel(QString path, QObject* parent)
-    : QAbstractTableModel(parent), path_(std::move(path)) {
-    if (path_.isEmpty()) return;
-    LoadedTable loaded = LoadTable(utf8(path_));
-    table_ = std::move(loaded.table);
-    loadMessage_ = qt(loaded.message);
-    saveRefused_ = loaded.saveRefused;
+// --- Commands ------------------------------------------------------------------
+
+TableCommand::TableCommand(StateTableModel& model, TableChange change, const QString& text)
+    : QUndoCommand(text), model_(model), change_(std::move(change)) {}
+
+void TableCommand::redo() {
+    change_ = model_.apply(std::move(change_));
 }
 
-void StateTableModel::changed() {
-    if (path_.isEmpty() || saveRefused_) return;
-    try {
-        table_.save(utf8(path_));
-    } catch (const Error& e) {
-        emit refused({Refusal::NotSaved, qt(e.message())});
+void TableCommand::undo() {
+    change_ = model_.apply(std::move(change_));
+}
+
+// --- The model -----------------------------------------------------------------
+
+StateTableModel::StateTableModel(QString path, QObject* parent)
+    : QAbstractTableModel(parent), path_(std::move(path)),
+      file_(std::make_unique<TableFile>(path_)) {
+    connect(file_.get(), &TableFile::loaded, this, &StateTableModel::onLoaded);
+    connect(file_.get(), &TableFile::saved, this, &StateTableModel::onSaved);
+    connect(file_.get(), &TableFile::loadProgress, this, [this](qint64 done, qint64 total) {
+        status_.done = done;
+        status_.total = total;
+        if (status_.state == TableStatus::Loading) emit statusChanged(status_);
+    });
+    connect(file_.get(), &TableFile::accessChanged, this, [this] {
+        if (file_->writable()) {
+            // Taken over: the table is read again, then it is ours.
+            setStatus(TableStatus::Loading);
+            return;
+        }
+        undo_.clear(); // nothing here may change the other instance's table
+        setStatus(TableStatus::ReadOnly, file_->readOnlyReason());
+    });
+    connect(file_.get(), &TableFile::importProgress, this, &StateTableModel::importProgress);
+    connect(file_.get(), &TableFile::imported, this,
+            [this](const StateTable& rows, const QString& from) {
+                if (appendTable(rows, "importação"))
+                    emit imported(static_cast<int>(rows.size()), from);
+            });
+    connect(file_.get(), &TableFile::importFailed, this,
+            [this](const QString& message, const QString& from) {
+                emit refused({Refusal::NotRead, from + ": " + message});
+            });
+    file_->open();
+}
+
+StateTableModel::~StateTableModel() {
+    undo_.clear(); // its commands act on this model
+}
+
+void StateTableModel::flushSaves() {
+    file_->flushSaves();
+}
+
+void StateTableModel::setStatus(TableStatus::State state, const QString& problem) {
+    status_.state = state;
+    status_.problem = problem;
+    emit statusChanged(status_);
+}
+
+void StateTableModel::onLoaded(const LoadedTable& read) {
+    beginResetModel();
+    table_ = read.table;
+    endResetModel();
+    loadMessage_ = qt(read.message);
+    saveRefused_ = read.saveRefused;
+    savedVersion_ = ++version_; // what shows is what the file holds
+    if (file_->memoryOnly())
+        setStatus(TableStatus::MemoryOnly);
+    else if (!file_->writable())
+        setStatus(TableStatus::ReadOnly, file_->readOnlyReason());
+    else if (saveRefused_)
+        setStatus(TableStatus::NotSaved, loadMessage_);
+    else
+        setStatus(TableStatus::Saved);
+    emit loaded();
+    if (!answeredWhileLoading_.empty()) {
+        std::vector<RowPointer> rows;
+        for (TableRow& r : answeredWhileLoading_)
+            rows.push_back(std::make_shared<const TableRow>(std::move(r)));
+        answeredWhileLoading_.clear();
+        commit(TableChange::appending(table_.size(), std::move(rows)), "acréscimo de estados");
     }
+}
+
+void StateTableModel::save() {
+    ++version_;
+    if (file_->memoryOnly() || saveRefused_ || !file_->writable()) return;
+    file_->save(table_, version_);
+    if (file_->writable()) handedVersion_ = version_;
+    // A failure stays said until a save succeeds.
+    if (file_->writable() && status_.state != TableStatus::NotSaved) setStatus(TableStatus::Saving);
+}
+
+void StateTableModel::onSaved(quint64 version, bool ok, const QString& message) {
+    answeredVersion_ = std::max(answeredVersion_, version);
+    if (!ok) {
+        saveFailure_ = message;
+        setStatus(TableStatus::NotSaved, message);
+        emit refused({Refusal::NotSaved, message});
+        return;
+    }
+    // What was saved holds every change before it.
+    savedVersion_ = std::max(savedVersion_, version);
+    saveFailure_.clear();
+    setStatus(savedVersion_ >= version_ ? TableStatus::Saved : TableStatus::Saving);
+}
+
+bool StateTableModel::acceptsChanges() {
+    if (loading()) {
+        emit refused({Refusal::ReadOnly, qt(messages::kTableLoading)});
+        return false;
+    }
+    if (!file_->writable()) {
+        emit refused({Refusal::ReadOnly, file_->readOnlyReason()});
+        return false;
+    }
+    return true;
+}
+
+bool StateTableModel::commit(TableChange change, const QString& text) {
+    if (change.count() == 0 || !acceptsChanges()) return false;
+    undo_.push(new TableCommand(*this, std::move(change), text));
+    return true;
 }
 
 template <class Change> bool StateTableModel::unlessRefused(Change&& change) {
@@ -46,19 +176,104 @@ template <class Change> bool StateTableModel::unlessRefused(Change&& change) {
     return true;
 }
 
-template <class Append> void StateTableModel::appendRows(std::size_t count, Append&& append) {
-    if (count == 0) return;
-    const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(count) - 1);
-    append();
-    endInsertRows();
-    changed();
+// --- Changes, as the views must hear of them ------------------------------------
+
+void StateTableModel::numbersChangedFrom(std::size_t row) {
+    if (row < table_.size())
+        emit dataChanged(index(static_cast<int>(row), TableColumn::Number),
+                         index(rowCount() - 1, TableColumn::Number));
 }
 
-void StateTableModel::rowChanged(int row) {
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    changed();
+void StateTableModel::tellInserted(const TableChange& change, TableChange& back) {
+    const auto runs = runsOf(change.at);
+    back.kind = TableChange::Remove;
+    if (runs.size() > kMostRunsTold) {
+        beginResetModel();
+        back = table_.apply(change);
+        endResetModel();
+        return;
+    }
+    // Run by run, ascending: each run's places are its places once the
+    // runs before it are in.
+    std::size_t taken = 0;
+    for (const auto& [first, count] : runs) {
+        TableChange run;
+        run.kind = TableChange::Insert;
+        run.at.assign(change.at.begin() + taken, change.at.begin() + taken + count);
+        run.rows.assign(change.rows.begin() + taken, change.rows.begin() + taken + count);
+        taken += count;
+        beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + count - 1));
+        TableChange undone = table_.apply(std::move(run));
+        endInsertRows();
+        back.at.insert(back.at.end(), undone.at.begin(), undone.at.end());
+    }
 }
+
+void StateTableModel::tellRemoved(const TableChange& change, TableChange& back) {
+    const auto runs = runsOf(change.at);
+    if (runs.size() > kMostRunsTold) {
+        beginResetModel();
+        back = table_.apply(change);
+        endResetModel();
+        return;
+    }
+    // Run by run, from the last, so that the places of the others stay.
+    std::vector<TableChange> undone;
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        TableChange one;
+        one.kind = TableChange::Remove;
+        for (std::size_t i = 0; i < run->second; ++i)
+            one.at.push_back(run->first + i);
+        beginRemoveRows({}, static_cast<int>(run->first),
+                        static_cast<int>(run->first + run->second - 1));
+        undone.push_back(table_.apply(std::move(one)));
+        endRemoveRows();
+    }
+    back.kind = TableChange::Insert;
+    for (auto u = undone.rbegin(); u != undone.rend(); ++u) {
+        back.at.insert(back.at.end(), u->at.begin(), u->at.end());
+        back.rows.insert(back.rows.end(), u->rows.begin(), u->rows.end());
+    }
+}
+
+TableChange StateTableModel::apply(TableChange change) {
+    TableChange back;
+    switch (change.kind) {
+    case TableChange::Insert: {
+        const std::size_t first = change.at.empty() ? table_.size() : change.at.front();
+        tellInserted(change, back);
+        numbersChangedFrom(first);
+        break;
+    }
+    case TableChange::Remove: {
+        const std::size_t first = change.at.empty() ? table_.size() : change.at.front();
+        tellRemoved(change, back);
+        numbersChangedFrom(first);
+        break;
+    }
+    case TableChange::Replace: {
+        const std::vector<std::size_t> rows = change.at;
+        back = table_.apply(std::move(change));
+        for (std::size_t r : rows)
+            emit dataChanged(index(static_cast<int>(r), 0),
+                             index(static_cast<int>(r), columnCount() - 1));
+        break;
+    }
+    case TableChange::Move: {
+        const int from = static_cast<int>(change.from), to = static_cast<int>(change.to);
+        // beginMoveRows takes the place before which the row goes.
+        const bool told = from != to && beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        back = table_.apply(std::move(change));
+        if (told) endMoveRows();
+        emit dataChanged(index(std::min(from, to), 0), index(std::max(from, to), 0));
+        break;
+    }
+    }
+    save();
+    return back;
+}
+
+// --- What a user asks for -------------------------------------------------------
 
 const TableColumn& StateTableModel::column(int section) const {
     return TableColumns().at(static_cast<std::size_t>(section));
@@ -89,54 +304,88 @@ void StateTableModel::appendWindowResult(const RequestResult& result) {
     // would give the same bits for the cost of a second solve.
     if (!result.complete) throw std::logic_error("a window's answer without its complete state");
     TableRow row{{}, WindowInputs(result.option, result.request), *result.complete};
-    appendRows(1, [&] { table_.append(std::move(row)); });
+    if (loading()) {
+        answeredWhileLoading_.push_back(std::move(row));
+        return;
+    }
+    commit(
+        TableChange::appending(table_.size(), {std::make_shared<const TableRow>(std::move(row))}),
+        "acréscimo de estado");
 }
 
 bool StateTableModel::appendTyped(InputPair pair, const QString& first, const QString& second,
                                   const QString& label) {
     const PairInfo& info = pairInfo(pair);
-    return unlessRefused([&] {
-        StateTable one;
-        one.append(PairInputs(pair, ReadGiven(info.first, utf8(first), units_, separator_),
-                              ReadGiven(info.second, utf8(second), units_, separator_)),
-                   utf8(label));
-        appendTable(one);
-    });
+    StateTable one;
+    // What a spreadsheet was given to keep from taking it for a formula
+    // reads as it was typed.
+    const auto typed = [](const QString& text) { return std::string(TypedText(utf8(text))); };
+    if (!unlessRefused([&] {
+            one.append(PairInputs(pair, ReadGiven(info.first, typed(first), units_, separator_),
+                                  ReadGiven(info.second, typed(second), units_, separator_)),
+                       typed(label));
+        }))
+        return false;
+    return appendTable(one, "acréscimo de estado");
 }
 
-void StateTableModel::appendTable(const StateTable& other) {
-    appendRows(other.size(), [&] { table_.append(other); });
+bool StateTableModel::appendTable(const StateTable& other, const QString& what) {
+    std::vector<RowPointer> rows;
+    rows.reserve(other.size());
+    for (std::size_t i = 0; i < other.size(); ++i)
+        rows.push_back(other.shared(i));
+    return commit(TableChange::appending(table_.size(), std::move(rows)),
+                  what.isEmpty() ? QString("acréscimo de estados") : what);
 }
 
-void StateTableModel::removeStates(QList<int> rows) {
-    if (rows.isEmpty()) return;
-    std::sort(rows.begin(), rows.end(), std::greater<>());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (int r : rows) {
-        if (r < 0 || r >= rowCount()) continue;
-        beginRemoveRows({}, r, r);
-        table_.remove(static_cast<std::size_t>(r));
-        endRemoveRows();
+bool StateTableModel::importCsv(const QString& path) {
+    if (!acceptsChanges()) return false;
+    if (file_->importing()) {
+        emit refused({Refusal::NotRead, path + ": " + qt(messages::kTableImporting)});
+        return false;
     }
-    // The numbers of the rows after the first removed change.
-    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
-    changed();
+    file_->startImport(path);
+    return true;
+}
+
+bool StateTableModel::importing() const {
+    return file_->importing();
+}
+
+void StateTableModel::cancelImport() {
+    file_->cancelImport();
+}
+
+bool StateTableModel::removeStates(QList<int> rows) {
+    std::vector<std::size_t> valid;
+    for (int r : rows)
+        if (r >= 0 && r < rowCount()) valid.push_back(static_cast<std::size_t>(r));
+    const QString text = valid.size() == 1 ? "exclusão de estado" : "exclusão de estados";
+    return commit(TableChange::removing(std::move(valid)), text);
 }
 
 bool StateTableModel::moveState(int row, int by) {
     const int to = row + by;
     if (row < 0 || row >= rowCount() || to < 0 || to >= rowCount() || by == 0) return false;
-    // beginMoveRows takes the place before which the row goes.
-    if (!beginMoveRows({}, row, row, {}, by > 0 ? to + 1 : to)) return false;
-    table_.move(static_cast<std::size_t>(row), static_cast<std::size_t>(to));
-    endMoveRows();
-    emit dataChanged(index(std::min(row, to), 0), index(std::max(row, to), 0));
-    changed();
-    return true;
+    return commit(TableChange::moving(static_cast<std::size_t>(row), static_cast<std::size_t>(to)),
+                  "movimento de estado");
+}
+
+bool StateTableModel::replaceRow(int row, TableRow with, const QString& text) {
+    return commit(TableChange::replacing(static_cast<std::size_t>(row), std::move(with)), text);
+}
+
+bool StateTableModel::changeLabel(int row, const QString& label) {
+    TableRow r = table_.row(static_cast<std::size_t>(row));
+    const std::string text = utf8(label);
+    if (r.label == text) return true;
+    if (!unlessRefused([&] { CheckLabel(text); })) return false;
+    r.label = text;
+    return replaceRow(row, std::move(r), "alteração do rótulo");
 }
 
 bool StateTableModel::changePair(int row, InputPair pair) {
-    const TableRow& r = table_.row(static_cast<std::size_t>(row));
+    TableRow r = table_.row(static_cast<std::size_t>(row));
     if (!r.inputs.fromWindow() && r.inputs.pair == pair) return true;
     const PairInfo& info = pairInfo(pair);
     // The row's own state in the new pair's quantities, in the window's
@@ -144,33 +393,45 @@ bool StateTableModel::changePair(int row, InputPair pair) {
     const auto given = [&](Quantity q) {
         return GivenValue{r.state.userValue(q).value_or(0), &WindowUnit(q)};
     };
-    if (!unlessRefused([&] {
-            table_.setInputs(static_cast<std::size_t>(row),
-                             PairInputs(pair, given(info.first), given(info.second)));
-        }))
-        return false;
-    rowChanged(row);
-    return true;
+    const RowInputs in = PairInputs(pair, given(info.first), given(info.second));
+    if (!unlessRefused([&] { r.state = SolveRow(in); })) return false;
+    r.inputs = in;
+    return replaceRow(row, std::move(r), "alteração da entrada");
 }
 
 bool StateTableModel::changeGiven(int row, int which, const QString& text) {
-    RowInputs in = table_.row(static_cast<std::size_t>(row)).inputs;
-    in.windowOption = 0; // typed by the user now: a pair like any other
+    TableRow r = table_.row(static_cast<std::size_t>(row));
+    RowInputs& in = r.inputs;
     const PairInfo& info = pairInfo(in.pair);
+    if (in.fromWindow()) {
+        // Typed by the user now: a pair like any other, its givens in the
+        // window's units, where the cells showed them.
+        for (int w : {1, 2}) {
+            GivenValue& g = w == 1 ? in.first : in.second;
+            const Quantity q = w == 1 ? info.first : info.second;
+            g = {userValueOf(q, g.value), &WindowUnit(q)};
+        }
+        in.windowOption = 0;
+    }
+    GivenValue& given = which == 1 ? in.first : in.second;
+    const Quantity q = which == 1 ? info.first : info.second;
+    // A bare number is in the unit the cell showed beside it.
+    Units shown = units_;
+    shown.set(q, given.unit ? *given.unit : WindowUnit(q));
     if (!unlessRefused([&] {
-            (which == 1 ? in.first : in.second) =
-                ReadGiven(which == 1 ? info.first : info.second, utf8(text), units_, separator_);
-            table_.setInputs(static_cast<std::size_t>(row), in);
+            given = ReadGiven(q, TypedText(utf8(text)), shown, separator_);
+            r.state = SolveRow(in);
         }))
         return false;
-    rowChanged(row);
-    return true;
+    return replaceRow(row, std::move(r), "alteração do dado");
 }
 
 QString StateTableModel::selectionText(const QList<int>& rows, const QList<int>& columns) const {
     std::vector<std::size_t> r(rows.begin(), rows.end()), c(columns.begin(), columns.end());
     return qt(TableSelectionText(table_, r, c, units_, separator_));
 }
+
+// --- QAbstractTableModel ----------------------------------------------------------
 
 int StateTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(table_.size());
@@ -229,10 +490,7 @@ bool StateTableModel::setData(const QModelIndex& index, const QVariant& value, i
     const int row = index.row();
     switch (column(index.column()).kind) {
     case TableColumn::Label:
-        table_.setLabel(static_cast<std::size_t>(row), utf8(value.toString()));
-        emit dataChanged(index, index);
-        changed();
-        return true;
+        return changeLabel(row, value.toString());
     case TableColumn::Input: {
         // The pair's name as the table shows it ("p-T").
         const std::string name = utf8(value.toString());

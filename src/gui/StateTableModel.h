@@ -1,41 +1,102 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The table of states as the window toolkit's views see it: a row for each
 // state, a column for each of TableColumns(), texts in the user's units,
-// decimal separator and chosen precision. Every change is saved at once to
-// the table's file; the rows, their recomputation and the file itself are
-// StateTable's. What it refuses (inputs that give no state, a save the
-// system refused) it says through one signal, refused().
+// decimal separator and chosen precision. The rows, their recomputation and
+// their texts are StateTable's; the file, its lock, its reading and its
+// saves TableFile's.
+//
+// Every change is a TableChange pushed on the model's undo stack (a
+// TableCommand), so that each can be taken back and done again while the
+// program runs; each is saved at once, in the background, and where the
+// file stands (saved, being saved, not saved and why, read-only) is the
+// model's status() until it changes. What it refuses (inputs that give no
+// state, a save the system refused, a change while the table is another
+// instance's or still being read, an import) it says through one signal,
+// refused().
 #pragma once
 
 #include "StateTable.h"
+#include "TableReader.h"
 #include "state/PropRequest.h"
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <memory>
 
 namespace aqualis {
+
+class TableFile;
 
 // Why the table did not change as asked, or was not saved: the program's
 // message.
 struct Refusal {
     enum Kind {
-        NoState, // the inputs give no state (out of range, no number, a foreign unit)
-        NotSaved // the system refused to write the file; the rows stay as they are
+        NoState,  // the inputs give no state (out of range, no number, a foreign unit)
+        NotSaved, // the system refused to write the file; the rows stay as they are
+        ReadOnly, // the table is another instance's, or still being read: nothing changed
+        NotRead   // a file to import that is no table of states (its path and why)
     } kind;
     QString message;
+};
+
+// Where the table's file stands.
+struct TableStatus {
+    enum State {
+        Loading,    // the saved file is being read
+        Saved,      // what shows is on the disk
+        Saving,     // a change is being written
+        NotSaved,   // the last save failed (problem says why) and none succeeded since
+        ReadOnly,   // another instance holds the table (problem says which)
+        MemoryOnly, // no file
+    } state = Loading;
+    QString problem;
+    qint64 done = 0, total = 0; // bytes read, while Loading
+};
+
+class StateTableModel;
+
+// A change of the table on its undo stack: done when pushed, taken back
+// by undo, done again by redo. Applying a TableChange gives the one that
+// takes it back, so the command keeps one change and turns it over each
+// time.
+class TableCommand : public QUndoCommand {
+  public:
+    TableCommand(StateTableModel& model, TableChange change, const QString& text);
+    void redo() override;
+    void undo() override;
+
+  private:
+    StateTableModel& model_;
+    TableChange change_;
 };
 
 class StateTableModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
-    // The table saved at `path` (empty: kept in memory only), loaded now.
+    // The table saved at `path` (empty: kept in memory only), read now on a
+    // thread of its own: loaded() says when it is there.
     explicit StateTableModel(QString path, QObject* parent = nullptr);
+    ~StateTableModel() override;
 
     const StateTable& table() const { return table_; }
     const QString& path() const { return path_; }
+    TableFile& file() { return *file_; }
     // What loading said (a damaged file set aside), or empty.
     const QString& loadMessage() const { return loadMessage_; }
+    bool loading() const { return status_.state == TableStatus::Loading; }
+    const TableStatus& status() const { return status_; }
+    QUndoStack& undoStack() { return undo_; }
+    // Waits until every change so far is saved or has failed (the status
+    // says which once the event loop has run).
+    void flushSaves();
+    // Whether a change handed to the file has not been answered yet (the
+    // status may say a failure meanwhile: it stays said until a save
+    // succeeds).
+    bool saving() const { return answeredVersion_ < handedVersion_; }
 
     // The texts' settings.
     const Units& units() const { return units_; }
@@ -46,25 +107,37 @@ class StateTableModel : public QAbstractTableModel {
     void setSeparator(char separator);
 
     // The state of a request the window answered, as it found it (the
-    // result's complete state, which it must carry).
+    // result's complete state, which it must carry). Kept until the saved
+    // table is read, then appended.
     void appendWindowResult(const RequestResult& result);
     // A state from a pair and two typed values (numbers with the separator,
     // units optional); where they give no state, refused and nothing
     // appended. True when appended.
     bool appendTyped(InputPair pair, const QString& first, const QString& second,
                      const QString& label = {});
-    // Another table's rows after these (an imported file).
-    void appendTable(const StateTable& other);
-    void removeStates(QList<int> rows);
+    // Another table's rows after these.
+    bool appendTable(const StateTable& other, const QString& what = {});
+    // The states of a CSV file after these, read on a thread of its own;
+    // imported() or refused() follows. False when refused at once.
+    bool importCsv(const QString& path);
+    bool importing() const;
+    void cancelImport();
+    bool removeStates(QList<int> rows);
     // Moves a row up (-1) or down (+1); false at the edge.
     bool moveState(int row, int by);
     // New inputs for a row: another pair, its givens taken from the row's
-    // state; or a typed given. False when refused (the row stays as it was).
+    // state; or a typed given, in the unit the cell shows it in unless the
+    // text names another. False when refused (the row stays as it was).
     bool changePair(int row, InputPair pair);
     bool changeGiven(int row, int which, const QString& text);
+    bool changeLabel(int row, const QString& label);
 
     // The selected cells as the clipboard takes them (TableSelectionText).
     QString selectionText(const QList<int>& rows, const QList<int>& columns) const;
+
+    // The change made to the rows, with the views told; returns the change
+    // that takes it back. For TableCommand: everything else pushes commands.
+    TableChange apply(TableChange change);
 
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -78,20 +151,40 @@ class StateTableModel : public QAbstractTableModel {
   signals:
     // Every refusal, whoever asked (a view's edit, the input row, a save).
     void refused(const aqualis::Refusal& refusal);
+    void statusChanged(const aqualis::TableStatus& status);
+    // The saved table is there (at start, and again in a read-only
+    // instance after the other one saved).
+    void loaded();
+    void importProgress(qint64 done, qint64 total);
+    void imported(int rows, const QString& path);
 
   private:
+    // Pushes the change as a command; false (refused) while the table takes
+    // none.
+    bool commit(TableChange change, const QString& text);
+    bool acceptsChanges();
     // Runs `change`; the program's Error it raises is refused, and false.
     template <class Change> bool unlessRefused(Change&& change);
-    // `count` rows put at the end by `append`, shown and saved.
-    template <class Append> void appendRows(std::size_t count, Append&& append);
-    void rowChanged(int row); // shows it again and saves
-    void changed();           // saves
-    void everyCellChanged();  // the texts' settings changed
+    bool replaceRow(int row, TableRow with, const QString& text);
+    void tellInserted(const TableChange& change, TableChange& back);
+    void tellRemoved(const TableChange& change, TableChange& back);
+    void numbersChangedFrom(std::size_t row);
+    void save();
+    void onLoaded(const LoadedTable& read);
+    void onSaved(quint64 version, bool ok, const QString& message);
+    void setStatus(TableStatus::State state, const QString& problem = {});
+    void everyCellChanged(); // the texts' settings changed
     const TableColumn& column(int section) const;
 
     StateTable table_;
     QString path_, loadMessage_;
+    std::unique_ptr<TableFile> file_;
+    QUndoStack undo_;
+    TableStatus status_;
     bool saveRefused_ = false;
+    quint64 version_ = 0, savedVersion_ = 0, handedVersion_ = 0, answeredVersion_ = 0;
+    QString saveFailure_; // the last failed save's message, until one succeeds
+    std::vector<TableRow> answeredWhileLoading_;
     Units units_;
     int digits_ = 5;
     char separator_ = '.';

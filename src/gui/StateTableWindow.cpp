@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -21,11 +22,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <set>
@@ -99,6 +103,14 @@ StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* hiddenOwner,
     message_->hide();
     layout->addWidget(message_);
 
+    problem_ = new QLabel(this);
+    problem_->setObjectName("problem");
+    problem_->setWordWrap(true);
+    problem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    problem_->setStyleSheet("color: #b00000; font-weight: bold;");
+    problem_->hide();
+    layout->addWidget(problem_);
+
     view_ = new QTableView(this);
     view_->setObjectName("states");
     view_->setModel(&model_);
@@ -112,8 +124,34 @@ StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* hiddenOwner,
     view_->setAlternatingRowColors(true);
     layout->addWidget(view_, 1);
 
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setSizeGripEnabled(false);
+    status_ = new QLabel(statusBar_);
+    status_->setObjectName("status");
+    statusBar_->addWidget(status_, 1);
+    progress_ = new QProgressBar(statusBar_);
+    progress_->setRange(0, 100);
+    progress_->setMaximumWidth(200);
+    progress_->hide();
+    statusBar_->addPermanentWidget(progress_);
+    cancelImport_ = new QPushButton("Cancelar", statusBar_);
+    cancelImport_->setObjectName("cancelImport");
+    cancelImport_->hide();
+    statusBar_->addPermanentWidget(cancelImport_);
+    connect(cancelImport_, &QPushButton::clicked, this, [this] {
+        model_.cancelImport();
+        showStatus(model_.status());
+    });
+    layout->addWidget(statusBar_);
+
     buildMenus();
     connect(&model_, &StateTableModel::refused, this, &StateTableWindow::showRefusal);
+    connect(&model_, &StateTableModel::statusChanged, this, &StateTableWindow::showStatus);
+    connect(&model_, &StateTableModel::importProgress, this, &StateTableWindow::showImportProgress);
+    connect(&model_, &StateTableModel::imported, this, [this] {
+        showMessage({});
+        showStatus(model_.status());
+    });
     // A new row is shown where it is.
     connect(&model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int, int last) {
@@ -122,6 +160,7 @@ StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* hiddenOwner,
             });
     restoreSettings();
     view_->resizeColumnsToContents();
+    showStatus(model_.status());
     resize(900, 360);
 }
 
@@ -170,9 +209,9 @@ void StateTableWindow::updatePlaceholders() {
 
 void StateTableWindow::buildMenus() {
     QMenu* file = menuBar_->addMenu("&Arquivo");
-    QAction* import = file->addAction("&Importar CSV...");
-    import->setShortcut(QKeySequence::Open);
-    connect(import, &QAction::triggered, this, [this] {
+    importAction_ = file->addAction("&Importar CSV...");
+    importAction_->setShortcut(QKeySequence::Open);
+    connect(importAction_, &QAction::triggered, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, "Importar CSV", {},
                                                           "CSV (*.csv);;Todos os arquivos (*)");
         if (!path.isEmpty()) importCsv(path);
@@ -190,6 +229,18 @@ void StateTableWindow::buildMenus() {
     connect(close, &QAction::triggered, this, &QWidget::close);
 
     QMenu* edit = menuBar_->addMenu("&Editar");
+    // In a box its own undo (of what was typed) comes first: a box takes
+    // Ctrl+Z before the window does.
+    undoAction_ = model_.undoStack().createUndoAction(this, "&Desfazer");
+    undoAction_->setShortcut(QKeySequence::Undo);
+    redoAction_ = model_.undoStack().createRedoAction(this, "&Refazer");
+    redoAction_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction* a : {undoAction_, redoAction_}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        edit->addAction(a);
+    }
+    edit->addSeparator();
     copyAction_ = edit->addAction("&Copiar");
     copyAction_->setShortcut(QKeySequence::Copy);
     // In the table only: in a box Ctrl+C copies the box's text.
@@ -325,7 +376,8 @@ void StateTableWindow::setUnitSystem(const QString& name) {
 
 void StateTableWindow::appendFromInputs() {
     const auto pair = static_cast<InputPair>(std::max(0, pairBox_->currentIndex()));
-    // Cleared first: a refusal, or a save that failed, says so meanwhile.
+    // Cleared first: a refusal says so meanwhile (a save that failed is
+    // said apart, until one succeeds).
     showMessage({});
     if (model_.appendTyped(pair, firstEdit_->text(), secondEdit_->text(), labelEdit_->text()))
         labelEdit_->clear();
@@ -371,24 +423,81 @@ void StateTableWindow::showMessage(const QString& text) {
 }
 
 void StateTableWindow::showRefusal(const Refusal& refusal) {
-    if (refusal.kind == Refusal::NoState) {
+    if (refusal.kind != Refusal::NotSaved) {
         showMessage(refusal.message);
         return;
     }
-    showMessage("A tabela não pôde ser salva: " + refusal.message);
-    // Hidden, the message would wait unseen.
-    if (!isVisible() && hiddenOwner_)
+    // Said above the table until a save succeeds (showStatus); hidden, the
+    // window would keep it unseen, so a box says it once.
+    if (!isVisible() && hiddenOwner_ && !failureSaid_) {
+        failureSaid_ = true;
         QMessageBox::warning(hiddenOwner_, "AQUALIS",
                              "A tabela de estados não pôde ser salva: " + refusal.message);
+    }
+}
+
+void StateTableWindow::showStatus(const TableStatus& status) {
+    const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    QString line, problem;
+    switch (status.state) {
+    case TableStatus::Loading:
+        line = text(window::TableLoadingStatus(
+            status.total > 0 ? static_cast<int>(100 * status.done / status.total) : 0));
+        break;
+    case TableStatus::Saved:
+        line = text(window::TableSavedStatus(model_.table().size()));
+        failureSaid_ = false;
+        break;
+    case TableStatus::Saving:
+        line = text(window::TableSavingStatus());
+        break;
+    case TableStatus::NotSaved:
+        line = problem = text(window::TableNotSavedStatus(status.problem.toStdString()));
+        break;
+    case TableStatus::ReadOnly:
+        problem = text(window::TableReadOnlyStatus(status.problem.toStdString()));
+        line = status.problem;
+        break;
+    case TableStatus::MemoryOnly:
+        line = text(window::TableMemoryOnlyStatus());
+        break;
+    }
+    const bool importing = model_.importing();
+    if (importing)
+        line = text(window::TableImportingStatus(importFile_.toStdString(), progress_->value()));
+    status_->setText(line);
+    problem_->setText(problem);
+    problem_->setVisible(!problem.isEmpty());
+    progress_->setVisible(status.state == TableStatus::Loading || importing);
+    if (status.state == TableStatus::Loading && status.total > 0)
+        progress_->setValue(static_cast<int>(100 * status.done / status.total));
+    cancelImport_->setVisible(importing);
+    // What cannot change the table is not offered.
+    const bool changes =
+        status.state != TableStatus::Loading && status.state != TableStatus::ReadOnly;
+    appendButton_->setEnabled(changes);
+    importAction_->setEnabled(changes && !importing);
+    for (QAction* a : {deleteAction_, upAction_, downAction_})
+        a->setEnabled(changes);
+    view_->setEditTriggers(changes ? QAbstractItemView::DoubleClicked |
+                                         QAbstractItemView::EditKeyPressed |
+                                         QAbstractItemView::AnyKeyPressed
+                                   : QAbstractItemView::NoEditTriggers);
+}
+
+void StateTableWindow::showImportProgress(qint64 done, qint64 total) {
+    progress_->setValue(total > 0 ? static_cast<int>(100 * done / total) : 0);
+    showStatus(model_.status());
 }
 
 bool StateTableWindow::exportCsv(const QString& path) {
     QSaveFile file(path);
-    const std::string text = model_.table().toCsv(model_.units());
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
+    bool written = file.open(QIODevice::WriteOnly);
+    model_.table().writeCsv(model_.units(), [&](std::string_view piece) {
+        written = written && file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+                                 static_cast<qint64>(piece.size());
+    });
+    if (!written || !file.commit()) {
         showMessage("O arquivo " + path + " não pôde ser escrito: " + file.errorString());
         return false;
     }
@@ -397,20 +506,12 @@ bool StateTableWindow::exportCsv(const QString& path) {
 }
 
 bool StateTableWindow::importCsv(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showMessage("O arquivo " + path + " não pôde ser lido: " + file.errorString());
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    try {
-        model_.appendTable(StateTable::fromCsv(std::string_view(bytes.constData(), bytes.size())));
-    } catch (const Error& e) {
-        showMessage(path + ": " + QString::fromStdString(e.message()));
-        return false;
-    }
     showMessage({});
-    return true;
+    importFile_ = QFileInfo(path).fileName();
+    progress_->setValue(0);
+    const bool started = model_.importCsv(path);
+    showStatus(model_.status());
+    return started;
 }
 
 void StateTableWindow::showEvent(QShowEvent* event) {

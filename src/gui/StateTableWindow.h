@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window "Tabela de estados": the states kept, one row each, with an
 // input row that appends a state from any pair; rows are labelled, edited,
-// deleted, moved, copied to the clipboard and exported or imported as CSV.
-// It only shows: the rows, their texts and the file are StateTableModel's.
+// deleted, moved, copied to the clipboard and exported or imported as CSV,
+// and every change undone and done again. Below the table, where its file
+// stands (saved, being saved or read, read-only); above it, until a save
+// succeeds, why the table is not saved. It only shows: the rows, their
+// texts, the changes and the file are StateTableModel's.
 #pragma once
 
 #include "state/InputPairs.h"
@@ -16,13 +19,16 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QProgressBar;
 class QPushButton;
+class QStatusBar;
 class QTableView;
 
 namespace aqualis {
 
 class StateTableModel;
 struct Refusal;
+struct TableStatus;
 
 class StateTableWindow : public QWidget {
     Q_OBJECT
@@ -42,12 +48,18 @@ class StateTableWindow : public QWidget {
     QPushButton* appendButton() const { return appendButton_; }
     QTableView* view() const { return view_; }
     QLabel* messageLabel() const { return message_; }
+    // Why the table is not saved, or whose it is, while it is so.
+    QLabel* problemLabel() const { return problem_; }
+    QLabel* statusLabel() const { return status_; }
+    QProgressBar* progressBar() const { return progress_; }
     QMenuBar* menuBar() const { return menuBar_; }
     QMenu* viewMenu() const { return viewMenu_; }
     QAction* copyAction() const { return copyAction_; }
     QAction* deleteAction() const { return deleteAction_; }
     QAction* upAction() const { return upAction_; }
     QAction* downAction() const { return downAction_; }
+    QAction* undoAction() const { return undoAction_; }
+    QAction* redoAction() const { return redoAction_; }
 
     // The state from the input row, appended (Enter in a box).
     void appendFromInputs();
@@ -68,7 +80,9 @@ class StateTableWindow : public QWidget {
     void setDigits(int digits);
     void setUnitSystem(const QString& name);
 
-    // CSV files, by name (the menu's dialogs ask for one).
+    // CSV files, by name (the menu's dialogs ask for one). An import is
+    // read on a thread of its own, its progress below the table: false when
+    // it is refused at once.
     bool exportCsv(const QString& path);
     bool importCsv(const QString& path);
 
@@ -81,6 +95,8 @@ class StateTableWindow : public QWidget {
     void buildInputRow(QHBoxLayout* row);
     void updatePlaceholders();
     void restoreSettings();
+    void showStatus(const TableStatus& status);
+    void showImportProgress(qint64 done, qint64 total);
 
     StateTableModel& model_;
     QWidget* hiddenOwner_;
@@ -89,10 +105,16 @@ class StateTableWindow : public QWidget {
     QComboBox* pairBox_ = nullptr;
     QLineEdit *firstEdit_ = nullptr, *secondEdit_ = nullptr, *labelEdit_ = nullptr;
     QPushButton* appendButton_ = nullptr;
-    QLabel* message_ = nullptr;
+    QLabel *message_ = nullptr, *problem_ = nullptr, *status_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* cancelImport_ = nullptr;
+    QString importFile_;
+    bool failureSaid_ = false; // in a box, while hidden, since the last save that succeeded
     QTableView* view_ = nullptr;
     QAction *copyAction_ = nullptr, *deleteAction_ = nullptr, *upAction_ = nullptr,
-            *downAction_ = nullptr;
+            *downAction_ = nullptr, *undoAction_ = nullptr, *redoAction_ = nullptr,
+            *importAction_ = nullptr;
     QList<QAction*> columnActions_, digitActions_, unitActions_;
     bool placed_ = false;
 };

@@ -9,10 +9,12 @@
 #include "DiagramWindow.h"
 #include "StateTableModel.h"
 #include "StateTableWindow.h"
+#include "TableReader.h"
 #include "Unittvp.h"
 #include "WindowTexts.h"
 #include "equation/tvp03.h"
 #include "same_state.h"
+#include "scratch_disk.h"
 #include "state/InputPairs.h"
 #include "text/errors.h"
 #include "text/numtext.h"
@@ -42,6 +44,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace aqualis;
@@ -104,12 +107,23 @@ class CompanionTest : public QObject {
         QTest::keyClick(table().secondEdit(), Qt::Key_Return);
     }
 
-    // The program as it starts, with what the last run left.
+    // The program as it starts, with what the last run left, once its
+    // table is read.
     void start() {
+        startReading();
+        QTRY_VERIFY_WITH_TIMEOUT(!model().loading(), 30000);
+    }
+    void startReading() {
         classic = std::make_unique<TFAQUALIS>();
         companions = new CompanionWindows(*classic, path);
         classic->show();
         QVERIFY(QTest::qWaitForWindowActive(classic.get()));
+    }
+    // Every change so far saved (or failed), and the window saying so.
+    void settle() { QTRY_VERIFY_WITH_TIMEOUT(!model().saving() && !model().importing(), 30000); }
+    std::string savedFile() {
+        settle();
+        return fileText(path);
     }
     void stop() {
         classic.reset(); // the companions with it
@@ -184,10 +198,12 @@ class CompanionTest : public QObject {
         }
     }
 
-    // A save the system refuses is said once: above the table, and, while
-    // the table is hidden, in a box over the classic window whose PROP saved.
-    void aFailedSaveIsSaidOnce() {
+    // A save the system refuses, while the table is hidden, is said in a
+    // box over the classic window whose PROP saved, once until a save
+    // succeeds; shown, the table says it alone.
+    void aFailedSaveWhileHiddenIsSaidInABoxOnce() {
         request("1", "80", "480", "0", "0", "0");
+        settle();
         QVERIFY(QFile::exists(path));
         // The table's folder becomes a file: the next save cannot write.
         QVERIFY(QDir(dir.filePath("data")).removeRecursively());
@@ -195,36 +211,117 @@ class CompanionTest : public QObject {
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QSignalSpy refused(&model(), &StateTableModel::refused);
-        QString boxText;
+        QStringList boxes;
         QWidget* boxParent = nullptr;
-        QTimer::singleShot(0, this, [&] {
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxText = box->text();
+                boxes << box->text();
                 boxParent = box->parentWidget();
                 box->accept();
             }
         });
+        closer.start(10);
         request("1", "10", "300", "0", "0", "0");
-        QCOMPARE(refused.count(), 1);
+        QTRY_COMPARE(refused.count(), 1);
+        QTRY_COMPARE(boxes.size(), 1);
         QCOMPARE(model().rowCount(), 2); // the row is there, only not saved
-        QVERIFY(boxText.startsWith("A tabela de estados não pôde ser salva: "));
+        QVERIFY(boxes[0].startsWith("A tabela de estados não pôde ser salva: "));
         QCOMPARE(boxParent, classic.get());
-        QVERIFY(table().messageLabel()->text().startsWith("A tabela não pôde ser salva: "));
+        request("1", "10", "320", "0", "0", "0");
+        QTRY_COMPARE(refused.count(), 2);
+        QTest::qWait(50);
+        QCOMPARE(boxes.size(), 1); // said once
         // Shown, the table says it alone.
         table().show();
-        boxText.clear();
         request("1", "10", "350", "0", "0", "0");
-        QCOMPARE(refused.count(), 2);
-        QVERIFY(QApplication::activeModalWidget() == nullptr);
-        QVERIFY(table().messageLabel()->isVisible());
-        QVERIFY(table().messageLabel()->text().startsWith("A tabela não pôde ser salva: "));
-        // A state from the input row: appended, and the failed save still said.
-        typeState(static_cast<int>(InputPair::pT), "10", "100");
-        QCOMPARE(refused.count(), 3);
-        QCOMPARE(model().rowCount(), 4);
-        QVERIFY(table().messageLabel()->isVisible());
-        QVERIFY(table().messageLabel()->text().startsWith("A tabela não pôde ser salva: "));
+        QTRY_COMPARE(refused.count(), 3);
+        QTest::qWait(50);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(table().problemLabel()->isVisible());
+        QVERIFY(table().problemLabel()->text().startsWith("A tabela não pôde ser salva: "));
         QFile::remove(dir.filePath("data"));
+    }
+
+    // A full disk (a 64 KiB tmpfs filled up), then a read-only one (the
+    // same mounted again read-only): every way of changing the table keeps
+    // the rows and says above the table and in its status that the table
+    // is not saved, until a save succeeds; the file holds the table as it
+    // was last saved, never a part of another.
+    void aFailedSaveStaysSaidUntilOneSucceeds() {
+        stop();
+        const QString folder = dir.filePath("disk");
+        aqualis::testing::ScratchDisk disk(folder.toStdString(), 64);
+        path = folder + "/states.csv";
+        start();
+        request("1", "80", "480", "0", "0", "0");
+        const QString csv = dir.filePath("import.csv");
+        {
+            StateTable other;
+            other.append(PairInputs(InputPair::pT, {10, nullptr}, {200, nullptr}), "importado");
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::fromStdString(other.toCsv(Units())));
+        }
+        table().show();
+        const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+            {"PROP", [&] { request("1", "10", "300", "0", "0", "0"); }},
+            {"input row", [&] { typeState(static_cast<int>(InputPair::pT), "10", "250"); }},
+            {"edit", [&] { model().setData(model().index(0, TableColumn::Label), "caldeira"); }},
+            {"move", [&] { model().moveState(0, +1); }},
+            {"delete", [&] { model().removeStates({1}); }},
+            {"import", [&] { table().importCsv(csv); }},
+            {"undo", [&] { model().undoStack().undo(); }},
+        };
+        const struct {
+            const char* disk;
+            std::function<void()> make;
+            int error;
+        } disks[] = {
+            {"full", [&] { disk.fill(); }, disk.fullError()},
+            {"read-only", [&] { QVERIFY(disk.makeReadOnly()); }, disk.readOnlyError()},
+        };
+        for (const auto& d : disks) {
+            const std::string saved = savedFile();
+            d.make();
+            const QString said = "A tabela não pôde ser salva: " +
+                                 QString::fromStdString(InOutError(d.error).message());
+            int rows = model().rowCount();
+            for (const auto& [name, change] : changes) {
+                const int before = model().rowCount();
+                change();
+                settle();
+                QVERIFY2(model().rowCount() != before || QString(name) == "edit" ||
+                             QString(name) == "move",
+                         name);
+                QVERIFY2(
+                    model().status().state == TableStatus::NotSaved,
+                    qPrintable(QString(d.disk) + ", " + name + (disk.mounted() ? " (tmpfs)" : "")));
+                QVERIFY2(table().problemLabel()->isVisible(), name);
+                QCOMPARE(table().problemLabel()->text(), said);
+                QCOMPARE(table().statusLabel()->text(), said);
+                QCOMPARE(fileText(path), saved);
+                rows = model().rowCount();
+            }
+            // A state typed well clears the input row's message, not this.
+            typeState(static_cast<int>(InputPair::pT), "10", "150");
+            settle();
+            QVERIFY(table().messageLabel()->isHidden());
+            QCOMPARE(table().problemLabel()->text(), said);
+            disk.restore();
+            // The next change is saved: said, and the file has every row.
+            typeState(static_cast<int>(InputPair::pT), "10", "180");
+            settle();
+            QVERIFY2(model().status().state == TableStatus::Saved,
+                     qPrintable(d.disk + (": " + model().status().problem)));
+            QVERIFY(table().problemLabel()->isHidden());
+            QVERIFY(table().statusLabel()->text().startsWith("Tabela salva: "));
+            QCOMPARE(LoadTable(path.toStdString()).table.toCsv(Units()),
+                     model().table().toCsv(Units()));
+            QCOMPARE(model().rowCount(), rows + 2);
+        }
+        stop();
+        QVERIFY(QDir(folder).entryList(QDir::Files).filter("saving").isEmpty());
     }
 
     // The menu Unidades offers every unit system of the library, by its
@@ -323,16 +420,17 @@ class CompanionTest : public QObject {
         model().removeStates({0, 1, 2});
         QCOMPARE(model().rowCount(), 0);
         QVERIFY(table().importCsv(csv));
-        QCOMPARE(model().rowCount(), 3);
+        QTRY_COMPARE(model().rowCount(), 3);
         QCOMPARE(model().table().toCsv(Units()), before);
         // A file that is no table: said, nothing appended.
         QFile other(dir.filePath("other.csv"));
         other.open(QIODevice::WriteOnly);
         other.write("p,T\n8,480\n");
         other.close();
-        QVERIFY(!table().importCsv(other.fileName()));
+        QVERIFY(table().importCsv(other.fileName()));
+        QTRY_VERIFY(table().messageLabel()->text().contains("CABECALHO"));
+        QVERIFY(table().messageLabel()->text().startsWith(other.fileName() + ": "));
         QCOMPARE(model().rowCount(), 3);
-        QVERIFY(table().messageLabel()->text().contains("CABECALHO"));
     }
 
     // Deleting, moving and editing change the rows, find them again and
@@ -342,6 +440,7 @@ class CompanionTest : public QObject {
             typeState(static_cast<int>(InputPair::pT), "10", T);
         const auto savedTemperatures = [&] {
             QString out;
+            settle();
             const LoadedTable saved = LoadTable(path.toStdString());
             for (const TableRow& r : saved.table.rows())
                 out += QString::number(r.state.vector[kTemperature]) + " ";
@@ -371,6 +470,7 @@ class CompanionTest : public QObject {
         table().view()->setFocus();
         QTest::keyClick(table().view(), Qt::Key_Delete);
         QCOMPARE(savedTemperatures(), QString("100 350 "));
+        settle();
         QCOMPARE(QString::fromStdString(LoadTable(path.toStdString()).table.row(0).label),
                  QString("bomba"));
     }
@@ -509,6 +609,9 @@ class CompanionTest : public QObject {
 };
 
 int main(int argc, char** argv) {
+    // Before any thread: a mount namespace of the test's own for its small
+    // disks, where the machine allows it.
+    aqualis::testing::PrivateMounts();
     aqualis::Application app(argv[0]);
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());

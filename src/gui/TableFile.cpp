@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TableFile.h"
+
+#include "TableSaver.h"
+#include "platform/files.h"
+#include "platform/fpu.h"
+#include "text/errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <chrono>
+#include <exception>
+
+#include <sys/stat.h>
+
+namespace aqualis {
+
+struct TableFile::Worker {
+    std::atomic<bool> cancel{false};
+    std::thread thread;
+    ~Worker() {
+        cancel = true;
+        if (thread.joinable()) thread.join();
+    }
+};
+
+namespace {
+
+// The progress of a reading, said at most every 50 ms: a million rows
+// would otherwise post a million events.
+ReadProgress throttled(std::function<void(qint64, qint64)> say) {
+    using Clock = std::chrono::steady_clock;
+    auto last = std::make_shared<Clock::time_point>();
+    return [say = std::move(say), last](std::uint64_t done, std::uint64_t total) {
+        const auto now = Clock::now();
+        if (done < total && now - *last < std::chrono::milliseconds(50)) return;
+        *last = now;
+        say(static_cast<qint64>(done), static_cast<qint64>(total));
+    };
+}
+
+} // namespace
+
+TableFile::TableFile(QString path, QObject* parent) : QObject(parent), path_(std::move(path)) {
+    poll_.setInterval(1000);
+    connect(&poll_, &QTimer::timeout, this, &TableFile::poll);
+    if (memoryOnly()) return;
+    saver_ =
+        std::make_unique<TableSaver>(path_.toStdString(), [this](const TableSaver::Outcome& o) {
+            const QString message = QString::fromStdString(o.message);
+            QMetaObject::invokeMethod(
+                this, [this, o, message] { emit saved(o.version, o.saved, message); },
+                Qt::QueuedConnection);
+        });
+}
+
+TableFile::~TableFile() {
+    load_.reset();
+    import_.reset();
+    saver_.reset(); // the last save, before the lock goes
+    lock_.reset();
+}
+
+void TableFile::open() {
+    if (memoryOnly()) {
+        emit loaded(LoadedTable{});
+        return;
+    }
+    takeLock();
+    startLoad();
+}
+
+void TableFile::takeLock() {
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    lock_ = std::make_unique<QLockFile>(path_ + ".lock");
+    // Never stale by its age (an instance may run for weeks); stale once
+    // its process is gone.
+    lock_->setStaleLockTime(0);
+    if (lock_->tryLock(0)) {
+        locked_ = true;
+        platform::RemoveStaleTemporaries(path_.toStdString());
+        return;
+    }
+    if (lock_->error() != QLockFile::LockFailedError) return; // the saves will say why
+    readOnly_ = true;
+    readOnlyReason_ = holder();
+    poll_.start();
+}
+
+QString TableFile::holder() const {
+    qint64 pid = 0;
+    QString host, application;
+    lock_->getLockInfo(&pid, &host, &application);
+    return QString::fromStdString(messages::tableLocked(pid, host.toStdString()));
+}
+
+qint64 TableFile::fileStamp() const {
+    // A save renames a new file over the old one: a new inode.
+    struct stat st;
+    if (::stat(QFile::encodeName(path_).constData(), &st) != 0) return 0;
+    return static_cast<qint64>(st.st_ino) * 1000003 + st.st_mtim.tv_nsec + st.st_size;
+}
+
+void TableFile::startLoad() {
+    loading_ = true;
+    load_ = std::make_unique<Worker>();
+    Worker* worker = load_.get();
+    // Looked at before it is read: a save while it is read is read again.
+    loadedStamp_ = fileStamp();
+    const std::string path = path_.toStdString();
+    const bool mayRename = !readOnly_;
+    worker->thread = std::thread([this, worker, path, mayRename] {
+        fp::initialise();
+        const ReadProgress progress = throttled([this](qint64 done, qint64 total) {
+            QMetaObject::invokeMethod(
+                this, [this, done, total] { emit loadProgress(done, total); },
+                Qt::QueuedConnection);
+        });
+        auto table = std::make_shared<LoadedTable>();
+        try {
+            *table = LoadTable(path, progress, &worker->cancel, mayRename);
+        } catch (const ReadCancelled&) {
+            return;
+        } catch (const std::exception& e) {
+            // Memory, most likely: the file stays as it is, and unsaved over.
+            table->message = e.what();
+            table->saveRefused = true;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, table] {
+                loading_ = false;
+                emit loaded(*table);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TableFile::poll() {
+    if (!readOnly_ || loading_) return;
+    if (lock_->tryLock(0)) {
+        // The other instance ended: its table as it left it, and ours now.
+        locked_ = true;
+        readOnly_ = false;
+        readOnlyReason_.clear();
+        poll_.stop();
+        platform::RemoveStaleTemporaries(path_.toStdString());
+        emit accessChanged();
+        startLoad();
+        return;
+    }
+    readOnlyReason_ = holder();
+    if (fileStamp() != loadedStamp_) startLoad();
+}
+
+void TableFile::save(const StateTable& table, quint64 version) {
+    if (memoryOnly() || readOnly_) return;
+    if (!locked_) {
+        // The lock could not be made at start (a full or read-only disk);
+        // without it nothing is written over a table another instance may
+        // hold since.
+        if (lock_->tryLock(0)) {
+            locked_ = true;
+            platform::RemoveStaleTemporaries(path_.toStdString());
+        } else if (lock_->error() == QLockFile::LockFailedError) {
+            readOnly_ = true;
+            readOnlyReason_ = holder();
+            poll_.start();
+            emit accessChanged();
+            return;
+        }
+        // Otherwise the system refuses the lock and will refuse the file:
+        // the save says why.
+    }
+    saver_->save(table, version);
+}
+
+void TableFile::flushSaves() {
+    if (saver_) saver_->flush();
+}
+
+void TableFile::startImport(const QString& path) {
+    importing_ = true;
+    import_ = std::make_unique<Worker>();
+    Worker* worker = import_.get();
+    const quint64 id = ++importId_;
+    worker->thread = std::thread([this, worker, path, id] {
+        fp::initialise();
+        const ReadProgress progress = throttled([this](qint64 done, qint64 total) {
+            QMetaObject::invokeMethod(
+                this, [this, done, total] { emit importProgress(done, total); },
+                Qt::QueuedConnection);
+        });
+        auto rows = std::make_shared<StateTable>();
+        QString failure;
+        try {
+            *rows = ReadTableFile(path.toStdString(), progress, &worker->cancel);
+        } catch (const ReadCancelled&) {
+            return;
+        } catch (const Error& e) {
+            failure = QString::fromStdString(e.message());
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, rows, failure, path, id] {
+                if (id != importId_) return; // cancelled
+                importing_ = false;
+                if (failure.isEmpty())
+                    emit imported(*rows, path);
+                else
+                    emit importFailed(failure, path);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TableFile::cancelImport() {
+    ++importId_;
+    import_.reset();
+    importing_ = false;
+}
+
+} // namespace aqualis

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The table's saved file as the window program holds it, without widgets:
+//
+// - a lock on it (Qt's QLockFile, "states.csv.lock" beside it): the
+//   instance that holds it is the only one that writes the file and clears
+//   away what a kill left (RemoveStaleTemporaries); a lock whose process is
+//   dead is taken over. A second instance on the same table reads it without
+//   ever writing it (read-only), follows the changes the first one saves,
+//   and takes the table over, read again, once the first one ends: so no
+//   instance ever writes over rows that another one showed as saved.
+// - the reading of the file at start and of the files a user imports, on a
+//   thread of their own, with their progress;
+// - the saves, in the background (TableSaver).
+//
+// Everything it says it says through signals on the thread that made it.
+#pragma once
+
+#include "TableReader.h"
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace aqualis {
+
+class TableSaver;
+
+class TableFile : public QObject {
+    Q_OBJECT
+
+  public:
+    // The table saved at `path`; empty: a table kept in memory only.
+    explicit TableFile(QString path, QObject* parent = nullptr);
+    // Stops a reading under way; writes what is still to be saved.
+    ~TableFile() override;
+
+    const QString& path() const { return path_; }
+    bool memoryOnly() const { return path_.isEmpty(); }
+
+    // Takes the lock (or finds it another's) and starts reading the file;
+    // loaded() follows.
+    void open();
+    bool loading() const { return loading_; }
+    // Whether this instance may write the file: it holds the lock, or
+    // could not make one for a reason of the system's (a full or read-only
+    // disk), which the saves will then say.
+    bool writable() const { return !readOnly_; }
+    // The other instance's message while read-only (the program's).
+    const QString& readOnlyReason() const { return readOnlyReason_; }
+
+    // The table as it is now, to be saved as `version` (saved() says
+    // how it went). Not while read-only.
+    void save(const StateTable& table, quint64 version);
+    // Waits until what was handed to save() is written or has failed.
+    void flushSaves();
+
+    // One import at a time, appended when it is read whole.
+    bool importing() const { return importing_; }
+    void startImport(const QString& path);
+    void cancelImport();
+
+    // How often a read-only instance looks whether the table became free
+    // or was saved again by the other instance.
+    void setPollInterval(int ms) { poll_.setInterval(ms); }
+
+  signals:
+    void loadProgress(qint64 done, qint64 total);
+    // The file's table at start, and again (read-only) after each save of
+    // the other instance and when it takes the table over.
+    void loaded(const aqualis::LoadedTable& table);
+    void saved(quint64 version, bool ok, const QString& message);
+    // Read-only became writable, or the other way.
+    void accessChanged();
+    void importProgress(qint64 done, qint64 total);
+    void imported(const aqualis::StateTable& rows, const QString& path);
+    void importFailed(const QString& message, const QString& path);
+
+  private:
+    struct Worker; // a thread reading a file, and how to stop it
+    void takeLock();
+    void startLoad();
+    void poll();
+    QString holder() const;
+    qint64 fileStamp() const;
+
+    QString path_;
+    std::unique_ptr<QLockFile> lock_;
+    bool locked_ = false, readOnly_ = false, loading_ = false, importing_ = false;
+    QString readOnlyReason_;
+    qint64 loadedStamp_ = 0;
+    quint64 importId_ = 0; // of the import under way: a cancelled one's rows come to nothing
+    QTimer poll_;
+    std::unique_ptr<Worker> load_, import_;
+    std::unique_ptr<TableSaver> saver_;
+};
+
+} // namespace aqualis

@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The table's model and its file without widgets: every change undone and
+// done again with the saved file following it, a given edited in the unit
+// its cell showed, the window's answers kept while the saved table is
+// still read, and two instances on one table: the second reads it without
+// ever writing it, follows what the first saves, and takes it over, read
+// again, once the first ends.
+#include "StateTableModel.h"
+#include "TableFile.h"
+#include "TableReader.h"
+#include "state/PropRequest.h"
+#include "text/errors.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include <unistd.h>
+
+using namespace aqualis;
+
+namespace {
+
+std::string savedCsv(const QString& path) {
+    return LoadTable(path.toStdString()).table.toCsv(Units());
+}
+
+} // namespace
+
+class TableModelTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString path;
+
+    std::unique_ptr<StateTableModel> open() {
+        auto model = std::make_unique<StateTableModel>(path);
+        if (!QTest::qWaitFor([&] { return !model->loading(); }, 30000)) return nullptr;
+        return model;
+    }
+    // Every change so far on the disk, and the status saying so.
+    static bool settled(StateTableModel& model) {
+        return QTest::qWaitFor([&] { return !model.saving() && !model.importing(); }, 30000);
+    }
+
+  private slots:
+    void init() {
+        path = dir.filePath(QString("t%1/states.csv").arg(QTest::currentTestFunction()));
+    }
+
+    // Each kind of change, taken back one by one to the empty table and
+    // done again, the saved file following every step.
+    void everyChangeIsUndoneAndDoneAgain() {
+        auto model = open();
+        QVERIFY(model);
+        const QString csv = dir.filePath("import.csv");
+        {
+            StateTable other;
+            other.append(PairInputs(InputPair::px, {0.08, nullptr}, {0, nullptr}), "bomba");
+            other.append(PairInputs(InputPair::pT, {10, nullptr}, {200, nullptr}), "=1+1");
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::fromStdString(other.toCsv(Units())));
+        }
+        StateTableModel& m = *model;
+        const RequestResult prop = RunPropertyRequest({"1", "80", "480", "0", "0", "0"}, '.',
+                                                      RequestDetail::CompleteState);
+        const std::vector<std::pair<const char*, std::function<bool()>>> changes = {
+            {"PROP",
+             [&] {
+                 m.appendWindowResult(prop);
+                 return true;
+             }},
+            {"typed", [&] { return m.appendTyped(InputPair::ps, "0.08", "6.6", "saída"); }},
+            {"typed", [&] { return m.appendTyped(InputPair::pT, "10", "300", "c"); }},
+            {"import",
+             [&] {
+                 return m.importCsv(csv) && QTest::qWaitFor([&] { return m.rowCount() == 5; });
+             }},
+            {"label", [&] { return m.changeLabel(0, "caldeira"); }},
+            {"given", [&] { return m.changeGiven(2, 2, "350"); }},
+            {"pair", [&] { return m.changePair(1, InputPair::hs); }},
+            {"move down", [&] { return m.moveState(0, +1); }},
+            {"move up", [&] { return m.moveState(4, -1); }},
+            {"delete two",
+             [&] {
+                 return m.removeStates({3, 0});
+             }},
+            {"delete one", [&] { return m.removeStates({1}); }},
+        };
+        std::vector<std::string> tables = {m.table().toCsv(Units())};
+        for (const auto& [name, change] : changes) {
+            QVERIFY2(change(), name);
+            QVERIFY(settled(m));
+            tables.push_back(m.table().toCsv(Units()));
+            QCOMPARE(savedCsv(path), tables.back());
+            QVERIFY2(tables.back() != tables[tables.size() - 2], name);
+        }
+        QCOMPARE(m.undoStack().count(), static_cast<int>(changes.size()));
+        for (std::size_t k = tables.size() - 1; k-- > 0;) {
+            m.undoStack().undo();
+            QVERIFY(settled(m));
+            QCOMPARE(m.table().toCsv(Units()), tables[k]);
+            QCOMPARE(savedCsv(path), tables[k]);
+        }
+        for (std::size_t k = 1; k < tables.size(); ++k) {
+            m.undoStack().redo();
+            QVERIFY(settled(m));
+            QCOMPARE(m.table().toCsv(Units()), tables[k]);
+        }
+        QCOMPARE(savedCsv(path), tables.back());
+        // Taken back, a row is the same row: its state to the bit.
+        const RowPointer first = m.table().shared(0);
+        m.undoStack().undo();
+        m.undoStack().redo();
+        QCOMPARE(m.table().shared(0).get(), first.get());
+    }
+
+    // A bare number typed into a given is in the unit its cell showed, in
+    // whatever units the table shows the rest; another unit can be typed.
+    void anEditedGivenKeepsItsCellsUnit() {
+        auto model = open();
+        QVERIFY(model);
+        StateTableModel& m = *model;
+        m.setUnits(*Units::System("us"));
+        m.appendWindowResult(RunPropertyRequest({"1", "80", "480", "0", "0", "0"}, '.',
+                                                RequestDetail::CompleteState));
+        QVERIFY(m.appendTyped(InputPair::pT, "14.7 psia", "300 degF"));
+        QCOMPARE(m.index(0, TableColumn::Given2).data().toString(), QString("480 °C"));
+        const struct {
+            int row, which;
+            const char* typed;
+            const char* shown;
+            double T; // degC
+        } cases[] = {
+            {0, 2, "500", "500 °C", 500},
+            {0, 2, "932 °F", "932 °F", 500},
+            {1, 2, "400", "400 °F", (400 - 32) / 1.8},
+            {1, 1, "20", "20 psia", (400 - 32) / 1.8},
+        };
+        for (const auto& c : cases) {
+            QVERIFY(m.setData(m.index(c.row, TableColumn::Given1 + c.which - 1), c.typed));
+            QCOMPARE(m.index(c.row, TableColumn::Given1 + c.which - 1).data().toString(),
+                     QString(c.shown));
+            QVERIFY(std::abs(m.table().row(c.row).state.vector[kTemperature] - c.T) < 1e-9);
+        }
+        // The window's pressure stays where its cell showed it: 80 bar.
+        QCOMPARE(m.index(0, TableColumn::Given1).data().toString(), QString("80 bar"));
+        QCOMPARE(m.table().row(0).state.vector[kPressure], 8.0);
+    }
+
+    // The window's answers while the saved table is read are kept and
+    // appended after it, one change to take back.
+    void answersWhileTheTableIsReadAreKept() {
+        {
+            StateTable big;
+            for (int i = 0; i < 3000; ++i)
+                big.append(PairInputs(InputPair::pT, {1.0 + i % 180, nullptr}, {400, nullptr}));
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            big.save(path.toStdString());
+        }
+        StateTableModel m(path);
+        QVERIFY(m.loading());
+        QSignalSpy refused(&m, &StateTableModel::refused);
+        m.appendWindowResult(RunPropertyRequest({"1", "80", "480", "0", "0", "0"}, '.',
+                                                RequestDetail::CompleteState));
+        QVERIFY(!m.appendTyped(InputPair::pT, "10", "300")); // not while it is read
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).value<Refusal>().message,
+                 QString::fromUtf8(messages::kTableLoading.data()));
+        QVERIFY(QTest::qWaitFor([&] { return !m.loading(); }, 30000));
+        QCOMPARE(m.rowCount(), 3001);
+        QCOMPARE(m.table().row(3000).state.vector[kTemperature], 480.0);
+        m.undoStack().undo();
+        QCOMPARE(m.rowCount(), 3000);
+    }
+
+    // Two instances on one table: the second never writes it, follows the
+    // first one's saves, and, once the first ends, takes it over as the
+    // first left it. (Here two in one process: the lock is the process's
+    // and the file's, whichever asks.)
+    void aSecondInstanceNeverWritesTheTable() {
+        auto first = open();
+        QVERIFY(first);
+        QVERIFY(first->appendTyped(InputPair::pT, "80", "480", "A1"));
+        QVERIFY(settled(*first));
+        auto second = open();
+        QVERIFY(second);
+        second->file().setPollInterval(20);
+        QCOMPARE(second->status().state, TableStatus::ReadOnly);
+        QCOMPARE(second->rowCount(), 1);
+        const QString holder = second->status().problem;
+        QVERIFY2(
+            holder.startsWith(QString("TABELA ABERTA EM OUTRA JANELA DO AQUALIS (PROCESSO %1 EM ")
+                                  .arg(::getpid())),
+            qPrintable(holder));
+        QVERIFY(isSystemMessage(holder.toStdString()));
+        QSignalSpy refused(second.get(), &StateTableModel::refused);
+        QVERIFY(!second->appendTyped(InputPair::pT, "10", "300", "B1"));
+        QVERIFY(!second->removeStates({0}));
+        QCOMPARE(refused.count(), 2);
+        QCOMPARE(refused.at(0).at(0).value<Refusal>().kind, Refusal::ReadOnly);
+        QVERIFY(first->appendTyped(InputPair::pT, "10", "200", "A2"));
+        QVERIFY(settled(*first));
+        QVERIFY(QTest::qWaitFor([&] { return second->rowCount() == 2; }, 10000));
+        first.reset(); // the first instance ends
+        QVERIFY(
+            QTest::qWaitFor([&] { return second->status().state == TableStatus::Saved; }, 10000));
+        QVERIFY(second->appendTyped(InputPair::pT, "10", "300", "B1"));
+        QVERIFY(settled(*second));
+        std::string labels;
+        const LoadedTable saved = LoadTable(path.toStdString());
+        for (const TableRow& r : saved.table.rows())
+            labels += r.label + " ";
+        QCOMPARE(labels, std::string("A1 A2 B1 "));
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    qRegisterMetaType<Refusal>();
+    TableModelTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_table_model.moc"
