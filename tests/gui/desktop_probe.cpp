@@ -15,6 +15,12 @@
 //   change      a state typed into the table; "changed", then it waits to
 //               be killed
 //   rows        the rows of the table at start
+//   script      commands, a line each, read from standard input and
+//               answered on standard output (see Script below): a test
+//               drives one program, or two on one table, as a user would
+//   large       the start with a large table: when the window showed, when
+//               the table was read, the memory then, an edit's time and its
+//               save's (bench/large_table.sh)
 #include "Aqualis.h"
 #include "CompanionWindows.h"
 #include "CurveStore.h"
@@ -38,7 +44,16 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QSocketNotifier>
 #include <QtTest/QTest>
+
+#include <csignal>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -248,6 +263,215 @@ void rows() {
     });
 }
 
+// The commands of the script mode, one a line, each answered by a line:
+//   wait-loaded               "loaded N" once the saved table is read
+//   add LABEL P T             a p-T state from the input row: "rows N"
+//   add-then-kill MS LABEL P T   the same, then SIGKILL MS ms after it
+//   add-timed LABEL P T       the same: "saved-after MS" once it is saved
+//   prop P T                  PROP in the classic window, option 1: "rows N"
+//   rows                      "rows N LABEL|LABEL|..."
+//   status, problem           the status line below the table, the line
+//                             above it saying why it is not saved
+//   wait-status TEXT          the status line once it holds TEXT (or after
+//                             20 s): "status ..."
+//   undo, redo                Ctrl+Z, Ctrl+Y in the table: "rows N"
+//   quit                      closes the window: the program ends
+class Script : public QObject {
+  public:
+    Script() : input_(0, QSocketNotifier::Read) {
+        connect(&input_, &QSocketNotifier::activated, this, &Script::read);
+    }
+
+  private:
+    static void answer(const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+    static aqualis::StateTableWindow& table() { return companions().table(); }
+    static aqualis::StateTableModel& model() { return companions().model(); }
+    static std::string rowCount() { return "rows " + std::to_string(model().rowCount()); }
+
+    void read() {
+        char buffer[4096];
+        const ssize_t n = ::read(0, buffer, sizeof buffer);
+        if (n <= 0) {
+            input_.setEnabled(false);
+            return;
+        }
+        pending_.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+            lines_.push_back(pending_.substr(0, end));
+            pending_.erase(0, end + 1);
+        }
+        next();
+    }
+
+    // The next command, unless one is waiting.
+    void next() {
+        while (!waiting_ && !lines_.empty()) {
+            std::istringstream words(lines_.front());
+            lines_.pop_front();
+            std::string command;
+            words >> command;
+            run(command, words);
+        }
+    }
+
+    // Answers `then()` once `ready()` holds, or after 20 s.
+    void waitFor(std::function<bool()> ready, std::function<std::string()> then) {
+        waiting_ = true;
+        auto* clock = new QElapsedTimer;
+        clock->start();
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, timer, clock, ready, then] {
+            if (!ready() && clock->elapsed() < 20000) return;
+            timer->deleteLater();
+            delete clock;
+            answer(then());
+            waiting_ = false;
+            next();
+        });
+        timer->start(5);
+    }
+
+    static void typeState(const std::string& label, const std::string& p, const std::string& T) {
+        aqualis::StateTableWindow& t = table();
+        t.show();
+        t.pairBox()->setCurrentIndex(static_cast<int>(aqualis::InputPair::pT));
+        t.firstEdit()->setText(QString::fromStdString(p));
+        t.secondEdit()->setText(QString::fromStdString(T));
+        t.labelEdit()->setText(QString::fromStdString(label));
+        QTest::keyClick(t.secondEdit(), Qt::Key_Return);
+    }
+
+    static std::string statusText() { return table().statusLabel()->text().toStdString(); }
+
+    void run(const std::string& command, std::istringstream& words) {
+        std::string label, p, T;
+        if (command == "wait-loaded") {
+            waitFor([] { return !model().loading(); },
+                    [] { return "loaded " + std::to_string(model().rowCount()); });
+        } else if (command == "add") {
+            words >> label >> p >> T;
+            typeState(label, p, T);
+            answer(rowCount());
+        } else if (command == "add-then-kill") {
+            int ms = 0;
+            words >> ms >> label >> p >> T;
+            typeState(label, p, T);
+            answer(rowCount());
+            std::thread([ms] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                ::kill(::getpid(), SIGKILL);
+            }).detach();
+        } else if (command == "add-timed") {
+            words >> label >> p >> T;
+            auto clock = std::make_shared<QElapsedTimer>();
+            clock->start();
+            typeState(label, p, T);
+            waitFor(
+                [] { return model().status().state == aqualis::TableStatus::Saved; },
+                [clock] { return "saved-after " + std::to_string(clock->nsecsElapsed() / 1e6); });
+        } else if (command == "prop") {
+            words >> p >> T;
+            FAQUALIS->Opcao->setText("1");
+            FAQUALIS->Ep->setText(QString::fromStdString(p));
+            FAQUALIS->ET->setText(QString::fromStdString(T));
+            FAQUALIS->PROP->click();
+            answer(rowCount());
+        } else if (command == "rows") {
+            std::string out = rowCount() + " ";
+            for (const aqualis::TableRow& r : model().table().rows())
+                out += r.label + "|";
+            answer(out);
+        } else if (command == "status") {
+            answer("status " + statusText());
+        } else if (command == "problem") {
+            std::string text = table().problemLabel()->text().toStdString();
+            for (char& c : text)
+                if (c == '\n') c = ' ';
+            answer("problem " + text);
+        } else if (command == "wait-status") {
+            std::string text;
+            std::getline(words >> std::ws, text);
+            waitFor([text] { return statusText().find(text) != std::string::npos; },
+                    [] { return "status " + statusText(); });
+        } else if (command == "undo" || command == "redo") {
+            table().show();
+            table().activateWindow();
+            (command == "undo" ? table().undoAction() : table().redoAction())->trigger();
+            answer(rowCount());
+        } else if (command == "quit") {
+            FAQUALIS->close();
+        } else {
+            answer("unknown " + command);
+        }
+    }
+
+    QSocketNotifier input_;
+    std::string pending_;
+    std::deque<std::string> lines_;
+    bool waiting_ = false;
+};
+
+void script() {
+    whenShown(300, [] { new Script; });
+}
+
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Milliseconds since the process started (the kernel's start time, to
+// its clock ticks).
+double sinceStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i)
+        fields >> field; // the 22nd is the start time
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return (now.tv_sec + now.tv_nsec / 1e9 - std::stod(field) / sysconf(_SC_CLK_TCK)) * 1000;
+}
+
+void large() {
+    whenShown(0, [] {
+        report("window shown " + std::to_string(sinceStart()));
+        auto& model = companions().model();
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, qApp, [timer, &model] {
+            if (model.loading()) return;
+            timer->stop();
+            report("table read " + std::to_string(sinceStart()));
+            report("rows " + std::to_string(model.rowCount()));
+            report("resident kB " + std::to_string(residentKb()));
+            if (model.rowCount() == 0) {
+                FAQUALIS->close();
+                return;
+            }
+            QElapsedTimer edit;
+            edit.start();
+            model.setData(model.index(model.rowCount() / 2, aqualis::TableColumn::Label),
+                          "editado");
+            report("edit ms " + std::to_string(edit.nsecsElapsed() / 1e6));
+            auto* saved = new QTimer(qApp);
+            QObject::connect(saved, &QTimer::timeout, qApp, [saved, edit, &model] {
+                if (model.status().state != aqualis::TableStatus::Saved) return;
+                saved->stop();
+                report("saved ms " + std::to_string(edit.nsecsElapsed() / 1e6));
+                FAQUALIS->close();
+            });
+            saved->start(5);
+        });
+        timer->start(5);
+    });
+}
+
 void start() {
     const char* probe = std::getenv("AQUALIS_PROBE");
     const std::string mode = probe ? probe : "";
@@ -260,6 +484,8 @@ void start() {
     if (mode == "change") change();
     if (mode == "rows") rows();
     if (mode == "windows") windows();
+    if (mode == "script") script();
+    if (mode == "large") large();
 }
 
 } // namespace

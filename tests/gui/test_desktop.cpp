@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -247,38 +248,119 @@ TEST_F(Desktop, F5ShowsTheDiagramAtOnceAndTheWindowAnswersMeanwhile) {
     EXPECT_NE(report.find("points 1"), std::string::npos) << report;
 }
 
-// Killed (SIGKILL) right after a change to the table, the program has the
-// change at its next start: every change is saved before it returns.
-TEST(KilledProgram, TheNextStartHasTheLastChange) {
-    char scratch[] = "/tmp/aqualis-killed-XXXXXX";
-    const std::string dir = mkdtemp(scratch);
-    const std::map<std::string, std::string> env = {{"QT_QPA_PLATFORM", "offscreen"},
-                                                    {"XDG_CONFIG_HOME", dir + "/config"},
-                                                    {"XDG_DATA_HOME", dir + "/data"},
-                                                    {"HOME", dir}};
-    const auto runProbe = [&](const std::string& mode, Child& child) {
-        auto withMode = env;
-        withMode["AQUALIS_PROBE"] = mode;
-        spawn(child, {AQUALIS_PROBE}, withMode, dir + "/" + mode + ".txt", false);
-    };
-    {
-        Child changing;
-        runProbe("change", changing);
-        for (int i = 0;
-             i < 1500 && fileText(dir + "/change.txt").find("changed") == std::string::npos; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_NE(fileText(dir + "/change.txt").find("changed 1"), std::string::npos)
-            << fileText(dir + "/change.txt");
-        kill(changing.pid, SIGKILL);
-        EXPECT_EQ(changing.waitFor(10000), 128 + SIGKILL);
+// The probe in its script mode (desktop_probe.cpp), offscreen, driven
+// through its standard input and output as a user would drive it.
+class Scripted {
+  public:
+    Scripted(const std::map<std::string, std::string>& env, const std::string& errFile) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        child_.pid = fork();
+        if (child_.pid == 0) {
+            for (const auto& [k, v] : env)
+                setenv(k.c_str(), v.c_str(), 1);
+            setenv("AQUALIS_PROBE", "script", 1);
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            dup2(err, 2);
+            for (int fd : {in[0], in[1], out[0], out[1], err})
+                close(fd);
+            execl(AQUALIS_PROBE, AQUALIS_PROBE, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = in[1];
+        from_ = out[0];
     }
-    Child reading;
-    runProbe("rows", reading);
-    EXPECT_EQ(reading.waitFor(30000), 0);
-    const std::string report = fileText(dir + "/rows.txt");
-    EXPECT_NE(report.find("rows 1\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("label antes do fim"), std::string::npos) << report;
-    std::filesystem::remove_all(dir);
+    ~Scripted() {
+        if (to_ >= 0) close(to_);
+        if (from_ >= 0) close(from_);
+    }
+    // The answer to `command`, or "" when none came within `ms`.
+    std::string ask(const std::string& command, int ms = 30000) {
+        const std::string line = command + "\n";
+        if (write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            const std::size_t end = pending_.find('\n');
+            if (end != std::string::npos) {
+                std::string answer = pending_.substr(0, end);
+                pending_.erase(0, end + 1);
+                return answer;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            pollfd p{from_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return "";
+            char buffer[4096];
+            const ssize_t n = read(from_, buffer, sizeof buffer);
+            if (n <= 0) return "";
+            pending_.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    int waitFor(int ms) { return child_.waitFor(ms); }
+
+  private:
+    Child child_;
+    int to_ = -1, from_ = -1;
+    std::string pending_;
+};
+
+std::vector<std::string> filesUnder(const std::string& dir, const std::string& containing) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.path().filename().string().find(containing) != std::string::npos)
+            out.push_back(e.path().filename().string());
+    return out;
+}
+
+// Killed (SIGKILL) at several delays after Enter on a slow disk (every
+// fsync 100 ms longer, through the slow_fsync shim), the program has at its
+// next start the table before the change or the table with it, whole,
+// never set aside; once the change's save had time to end (twice the time
+// a save took in the same run), the change; and no temporary file left. It
+// then saves again: the dead instance's lock is taken over.
+TEST(KilledProgram, AChangeIsSavedWithinTheBoundAndTheTableIsAlwaysWhole) {
+    for (const int delay : {0, 50, 200, 1000}) {
+        char scratch[] = "/tmp/aqualis-killed-XXXXXX";
+        const std::string dir = mkdtemp(scratch);
+        const std::map<std::string, std::string> env = {
+            {"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}, {"HOME", dir}};
+        auto slow = env;
+        slow["LD_PRELOAD"] = SLOW_FSYNC;
+        slow["AQUALIS_FSYNC_DELAY_MS"] = "100";
+        double saveMs = 0;
+        {
+            Scripted killed(slow, dir + "/killed.txt");
+            ASSERT_EQ(killed.ask("wait-loaded"), "loaded 0") << fileText(dir + "/killed.txt");
+            const std::string saved = killed.ask("add-timed A 80 480");
+            ASSERT_EQ(saved.rfind("saved-after ", 0), 0u) << saved;
+            saveMs = std::stod(saved.substr(12));
+            EXPECT_GE(saveMs, 200); // two fsyncs: the file's and its folder's
+            EXPECT_EQ(killed.ask("add-then-kill " + std::to_string(delay) + " B 10 300"), "rows 2");
+            EXPECT_EQ(killed.waitFor(20000), 128 + SIGKILL);
+        }
+        Scripted next(env, dir + "/next.txt");
+        const std::string loaded = next.ask("wait-loaded");
+        const std::string rows = next.ask("rows");
+        EXPECT_TRUE(rows == "rows 1 A|" || rows == "rows 2 A|B|") << delay << ": " << rows;
+        if (delay > 2 * saveMs) {
+            EXPECT_EQ(rows, "rows 2 A|B|") << delay << " ms, a save " << saveMs;
+        }
+        std::printf("killed %d ms after Enter (a save took %.0f ms): %s\n", delay, saveMs,
+                    rows.c_str());
+        EXPECT_TRUE(filesUnder(dir + "/data", ".saving-").empty()) << delay;
+        EXPECT_TRUE(filesUnder(dir + "/data", ".damaged").empty()) << delay;
+        EXPECT_EQ(next.ask("add C 10 200").rfind("rows ", 0), 0u);
+        EXPECT_NE(next.ask("wait-status Tabela salva").find("Tabela salva: "), std::string::npos)
+            << fileText(dir + "/next.txt");
+        next.ask("quit", 0);
+        EXPECT_EQ(next.waitFor(20000), 0);
+        std::filesystem::remove_all(dir);
+    }
 }
 
 } // namespace
