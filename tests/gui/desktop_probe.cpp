@@ -21,6 +21,7 @@
 //   large       the start with a large table: when the window showed, when
 //               the table was read, the memory then, an edit's time and its
 //               save's (bench/large_table.sh)
+//   import      the same of an import of the file AQUALIS_IMPORT
 #include "Aqualis.h"
 #include "CompanionWindows.h"
 #include "CurveStore.h"
@@ -275,6 +276,8 @@ void rows() {
 //   wait-status TEXT          the status line once it holds TEXT (or after
 //                             20 s): "status ..."
 //   undo, redo                Ctrl+Z, Ctrl+Y in the table: "rows N"
+//   import PATH               Importar CSV of PATH; once it ended: "rows N"
+//   message                   the line above the table saying what was refused
 //   quit                      closes the window: the program ends
 class Script : public QObject {
   public:
@@ -401,6 +404,13 @@ class Script : public QObject {
             table().activateWindow();
             (command == "undo" ? table().undoAction() : table().redoAction())->trigger();
             answer(rowCount());
+        } else if (command == "import") {
+            std::string file;
+            std::getline(words >> std::ws, file);
+            table().importCsv(QString::fromStdString(file));
+            waitFor([] { return !model().importing(); }, [] { return rowCount(); });
+        } else if (command == "message") {
+            answer("message " + table().messageLabel()->text().toStdString());
         } else if (command == "quit") {
             FAQUALIS->close();
         } else {
@@ -439,36 +449,72 @@ double sinceStart() {
     return (now.tv_sec + now.tv_nsec / 1e9 - std::stod(field) / sysconf(_SC_CLK_TCK)) * 1000;
 }
 
+// An edit in the middle of the table: its time on the window's thread,
+// and the time until it is saved; then the program ends.
+void editThenQuit() {
+    auto& model = companions().model();
+    QElapsedTimer edit;
+    edit.start();
+    model.setData(model.index(model.rowCount() / 2, aqualis::TableColumn::Label), "editado");
+    report("edit ms " + std::to_string(edit.nsecsElapsed() / 1e6));
+    auto* saved = new QTimer(qApp);
+    QObject::connect(saved, &QTimer::timeout, qApp, [saved, edit, &model] {
+        if (model.status().state != aqualis::TableStatus::Saved) return;
+        saved->stop();
+        report("saved ms " + std::to_string(edit.nsecsElapsed() / 1e6));
+        FAQUALIS->close();
+    });
+    saved->start(5);
+}
+
+// Calls `then` once `done` holds, looking every 5 ms.
+void once(std::function<bool()> done, std::function<void()> then) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, done, then] {
+        if (!done()) return;
+        timer->stop();
+        then();
+    });
+    timer->start(5);
+}
+
+void reportTable() {
+    report("rows " + std::to_string(companions().model().rowCount()));
+    report("resident kB " + std::to_string(residentKb()));
+}
+
 void large() {
     whenShown(0, [] {
         report("window shown " + std::to_string(sinceStart()));
-        auto& model = companions().model();
-        auto* timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, qApp, [timer, &model] {
-            if (model.loading()) return;
-            timer->stop();
-            report("table read " + std::to_string(sinceStart()));
-            report("rows " + std::to_string(model.rowCount()));
-            report("resident kB " + std::to_string(residentKb()));
-            if (model.rowCount() == 0) {
-                FAQUALIS->close();
-                return;
-            }
-            QElapsedTimer edit;
-            edit.start();
-            model.setData(model.index(model.rowCount() / 2, aqualis::TableColumn::Label),
-                          "editado");
-            report("edit ms " + std::to_string(edit.nsecsElapsed() / 1e6));
-            auto* saved = new QTimer(qApp);
-            QObject::connect(saved, &QTimer::timeout, qApp, [saved, edit, &model] {
-                if (model.status().state != aqualis::TableStatus::Saved) return;
-                saved->stop();
-                report("saved ms " + std::to_string(edit.nsecsElapsed() / 1e6));
-                FAQUALIS->close();
-            });
-            saved->start(5);
-        });
-        timer->start(5);
+        once([] { return !companions().model().loading(); },
+             [] {
+                 report("table read " + std::to_string(sinceStart()));
+                 reportTable();
+                 if (companions().model().rowCount() == 0)
+                     FAQUALIS->close();
+                 else
+                     editThenQuit();
+             });
+    });
+}
+
+// The file AQUALIS_IMPORT imported into the table once it is read: the
+// import's time, the memory then, an edit's time and its save's.
+void import() {
+    whenShown(0, [] {
+        once([] { return !companions().model().loading(); },
+             [] {
+                 report("resident before kB " + std::to_string(residentKb()));
+                 auto clock = std::make_shared<QElapsedTimer>();
+                 clock->start();
+                 companions().table().importCsv(std::getenv("AQUALIS_IMPORT"));
+                 once([] { return !companions().model().importing(); },
+                      [clock] {
+                          report("import ms " + std::to_string(clock->nsecsElapsed() / 1e6));
+                          reportTable();
+                          editThenQuit();
+                      });
+             });
     });
 }
 
@@ -486,6 +532,7 @@ void start() {
     if (mode == "windows") windows();
     if (mode == "script") script();
     if (mode == "large") large();
+    if (mode == "import") import();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -360,6 +362,111 @@ TEST(KilledProgram, AChangeIsSavedWithinTheBoundAndTheTableIsAlwaysWhole) {
         next.ask("quit", 0);
         EXPECT_EQ(next.waitFor(20000), 0);
         std::filesystem::remove_all(dir);
+    }
+}
+
+// A home of its own for a program's runs, removed at the end.
+struct Home {
+    Home() {
+        char scratch[] = "/tmp/aqualis-home-XXXXXX";
+        dir = mkdtemp(scratch);
+        std::filesystem::create_directories(table().parent_path());
+    }
+    ~Home() { std::filesystem::remove_all(dir); }
+    std::map<std::string, std::string> env() const {
+        return {
+            {"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}, {"HOME", dir}};
+    }
+    std::filesystem::path table() const { return dir + "/data/AQUALIS/aqualis/states.csv"; }
+    std::string dir;
+};
+
+// Waits until `ask` answers `expected` (asked every 100 ms, for 15 s at
+// most); the last answer.
+std::string answerOnceItIs(const std::function<std::string()>& ask, const std::string& expected) {
+    std::string last;
+    for (int i = 0; i < 150 && (last = ask()) != expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return last;
+}
+
+// Two programs on one table, as one user starts them twice: the second
+// shows the table read-only and says so, refuses every change, follows
+// what the first saves, and takes the table over once the first ends. No
+// row shown as saved is lost.
+TEST(TwoPrograms, OnOneTableNoRowIsLost) {
+    const Home home;
+    Scripted first(home.env(), home.dir + "/first.txt");
+    ASSERT_EQ(first.ask("wait-loaded"), "loaded 0") << fileText(home.dir + "/first.txt");
+    EXPECT_EQ(first.ask("add A1 80 480"), "rows 1");
+    EXPECT_EQ(first.ask("wait-status Tabela salva: 1"), "status Tabela salva: 1 estado");
+    Scripted second(home.env(), home.dir + "/second.txt");
+    ASSERT_EQ(second.ask("wait-loaded"), "loaded 1") << fileText(home.dir + "/second.txt");
+    const std::string holder = "TABELA ABERTA EM OUTRA JANELA DO AQUALIS (PROCESSO ";
+    EXPECT_EQ(second.ask("problem").rfind("problem " + holder, 0), 0u);
+    EXPECT_EQ(second.ask("status").rfind("status " + holder, 0), 0u);
+    EXPECT_EQ(second.ask("add B1 10 300"), "rows 1"); // refused, and said
+    EXPECT_EQ(second.ask("message").rfind("message " + holder, 0), 0u);
+    EXPECT_EQ(first.ask("add A2 10 200"), "rows 2");
+    EXPECT_EQ(first.ask("wait-status Tabela salva: 2"), "status Tabela salva: 2 estados");
+    EXPECT_EQ(answerOnceItIs([&] { return second.ask("rows"); }, "rows 2 A1|A2|"), "rows 2 A1|A2|");
+    first.ask("quit", 0);
+    EXPECT_EQ(first.waitFor(20000), 0);
+    EXPECT_EQ(second.ask("wait-status Tabela salva: 2"), "status Tabela salva: 2 estados");
+    EXPECT_EQ(second.ask("add B1 10 300"), "rows 3");
+    EXPECT_EQ(second.ask("wait-status Tabela salva: 3"), "status Tabela salva: 3 estados");
+    second.ask("quit", 0);
+    EXPECT_EQ(second.waitFor(20000), 0);
+    Scripted third(home.env(), home.dir + "/third.txt");
+    EXPECT_EQ(third.ask("wait-loaded"), "loaded 3");
+    EXPECT_EQ(third.ask("rows"), "rows 3 A1|A2|B1|");
+    third.ask("quit", 0);
+    EXPECT_EQ(third.waitFor(20000), 0);
+}
+
+// What a careless or hostile user leaves where the saved table belongs (a
+// FIFO, a file beyond the size a table may have, a label of megabytes)
+// neither hangs nor crashes the start: the window comes up with an empty
+// table and the file set aside. A FIFO or /dev/zero imported is refused at
+// once with the program's message. The table is saved as usual afterwards.
+TEST(HostileFiles, NeitherTheStartNorAnImportHangsOrCrashes) {
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    } cases[] = {
+        {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"600 MiB",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p) << "state,label,input,given 1,given 2\n";
+             std::filesystem::resize_file(p, std::uintmax_t{600} << 20);
+         }},
+        {"a label of 16 MiB",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p) << "state,label,input,given 1,given 2\n1,"
+                              << std::string(std::size_t{16} << 20, 'x') << ",p-T,80,480\n";
+         }},
+    };
+    for (const auto& c : cases) {
+        const Home home;
+        c.make(home.table());
+        Scripted program(home.env(), home.dir + "/program.txt");
+        EXPECT_EQ(program.ask("wait-loaded"), "loaded 0") << c.what;
+        EXPECT_TRUE(std::filesystem::exists(
+            std::filesystem::symlink_status(home.table().string() + ".damaged")))
+            << c.what;
+        if (std::string(c.what) == "a FIFO") {
+            const std::string fifo = home.dir + "/import.csv";
+            ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+            for (const std::string& file : {fifo, std::string("/dev/zero")}) {
+                EXPECT_EQ(program.ask("import " + file, 10000), "rows 0") << file;
+                EXPECT_EQ(program.ask("message"), "message " + file + ": NAO E UM ARQUIVO COMUM");
+            }
+        }
+        EXPECT_EQ(program.ask("add A 80 480"), "rows 1") << c.what;
+        EXPECT_EQ(program.ask("wait-status Tabela salva: 1"), "status Tabela salva: 1 estado");
+        program.ask("quit", 0);
+        EXPECT_EQ(program.waitFor(20000), 0) << c.what << "\n"
+                                             << fileText(home.dir + "/program.txt");
     }
 }
 
