@@ -409,6 +409,69 @@ class CompanionTest : public QObject {
         QVERIFY(QSettings().value("table/hiddenColumns").toStringList().contains("h"));
     }
 
+    // Ctrl+C on one cell: its value alone, which Ctrl+V puts into the input
+    // row's box as a given (here an entropy, to the bit); a label that a
+    // spreadsheet would run is copied as text.
+    void oneCellCopiesAsItsValue() {
+        request("1", "80", "480", "0", "0", "0");
+        model().setSeparator(',');
+        model().setData(model().index(0, TableColumn::Label), "=1+1");
+        activate(&table());
+        const auto copyCell = [&](int column) {
+            QTableView* view = table().view();
+            view->scrollTo(model().index(0, column));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(model().index(0, column)).center());
+            QTest::keyClick(table().view(), Qt::Key_C, Qt::ControlModifier);
+            return QGuiApplication::clipboard()->text();
+        };
+        QCOMPARE(copyCell(TableColumn::Label), QString("'=1+1"));
+        QCOMPARE(copyCell(TableColumn::Given2), QString("480 °C"));
+        const QString entropy = copyCell(columnOf(Quantity::s));
+        QVERIFY2(!entropy.contains('\n') && entropy.contains(','), qPrintable(entropy));
+        table().pairBox()->setCurrentIndex(static_cast<int>(InputPair::ps));
+        table().firstEdit()->setText("0,08");
+        table().secondEdit()->clear();
+        table().secondEdit()->setFocus();
+        QTest::keyClick(table().secondEdit(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(table().secondEdit()->text(), entropy);
+        QTest::keyClick(table().secondEdit(), Qt::Key_Return);
+        QCOMPARE(model().rowCount(), 2);
+        QCOMPARE(model().table().row(1).state.vector[kEntropy],
+                 model().table().row(0).state.vector[kEntropy]);
+        model().setSeparator('.');
+    }
+
+    // Ctrl+Z takes back a deletion of two rows, Ctrl+Shift+Z and Ctrl+Y do
+    // it again; the saved file follows.
+    void deletingIsUndoneByKeys() {
+        for (const char* T : {"100", "200"})
+            typeState(static_cast<int>(InputPair::pT), "10", T);
+        activate(&table());
+        table().view()->setFocus();
+        table().view()->selectAll();
+        QTest::keyClick(table().view(), Qt::Key_Delete);
+        QCOMPARE(model().rowCount(), 0);
+        const struct {
+            Qt::KeyboardModifiers modifiers;
+            Qt::Key key;
+            int rows;
+        } keys[] = {
+            {Qt::ControlModifier, Qt::Key_Z, 2},
+            {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, 0},
+            {Qt::ControlModifier, Qt::Key_Z, 2},
+            {Qt::ControlModifier, Qt::Key_Y, 0},
+            {Qt::ControlModifier, Qt::Key_Z, 2},
+        };
+        for (const auto& k : keys) {
+            QTest::keyClick(table().view(), k.key, k.modifiers);
+            QCOMPARE(model().rowCount(), k.rows);
+            settle();
+            QCOMPARE(LoadTable(path.toStdString()).table.size(), std::size_t(k.rows));
+        }
+        QCOMPARE(model().table().row(1).state.vector[kTemperature], 200.0);
+    }
+
     void exportThenImportIsTheSameTable() {
         request("1", "80", "480", "0", "0", "0");
         typeState(static_cast<int>(InputPair::ps), "0.08", "6.6");
