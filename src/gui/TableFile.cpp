@@ -102,6 +102,14 @@ qint64 TableFile::fileStamp() const {
     return static_cast<qint64>(st.st_ino) * 1000003 + st.st_mtim.tv_nsec + st.st_size;
 }
 
+ReadProgress TableFile::progressSaidBy(void (TableFile::*signal)(qint64, qint64)) {
+    return throttled([this, signal](qint64 done, qint64 total) {
+        QMetaObject::invokeMethod(
+            this, [this, signal, done, total] { emit(this->*signal)(done, total); },
+            Qt::QueuedConnection);
+    });
+}
+
 void TableFile::startLoad() {
     loading_ = true;
     load_ = std::make_unique<Worker>();
@@ -112,11 +120,7 @@ void TableFile::startLoad() {
     const bool mayRename = !readOnly_;
     worker->thread = std::thread([this, worker, path, mayRename] {
         fp::initialise();
-        const ReadProgress progress = throttled([this](qint64 done, qint64 total) {
-            QMetaObject::invokeMethod(
-                this, [this, done, total] { emit loadProgress(done, total); },
-                Qt::QueuedConnection);
-        });
+        const ReadProgress progress = progressSaidBy(&TableFile::loadProgress);
         auto table = std::make_shared<LoadedTable>();
         try {
             *table = LoadTable(path, progress, &worker->cancel, mayRename);
@@ -187,11 +191,7 @@ void TableFile::startImport(const QString& path) {
     const quint64 id = ++importId_;
     worker->thread = std::thread([this, worker, path, id] {
         fp::initialise();
-        const ReadProgress progress = throttled([this](qint64 done, qint64 total) {
-            QMetaObject::invokeMethod(
-                this, [this, done, total] { emit importProgress(done, total); },
-                Qt::QueuedConnection);
-        });
+        const ReadProgress progress = progressSaidBy(&TableFile::importProgress);
         auto rows = std::make_shared<StateTable>();
         QString failure;
         try {

@@ -84,6 +84,8 @@ class TableFile : public QObject {
     struct Worker; // a thread reading a file, and how to stop it
     void takeLock();
     void startLoad();
+    // A reading's progress, said by `signal` on this object's thread.
+    ReadProgress progressSaidBy(void (TableFile::*signal)(qint64, qint64));
     void poll();
     QString holder() const;
     qint64 fileStamp() const;

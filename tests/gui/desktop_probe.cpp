@@ -43,6 +43,7 @@
 #include <QWindow>
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSocketNotifier>
@@ -455,7 +456,9 @@ void editThenQuit() {
     auto& model = companions().model();
     QElapsedTimer edit;
     edit.start();
-    model.setData(model.index(model.rowCount() / 2, aqualis::TableColumn::Label), "editado");
+    // A label no run gave before: the same one again would change nothing.
+    model.setData(model.index(model.rowCount() / 2, aqualis::TableColumn::Label),
+                  QString("editado %1").arg(QDateTime::currentMSecsSinceEpoch()));
     report("edit ms " + std::to_string(edit.nsecsElapsed() / 1e6));
     auto* saved = new QTimer(qApp);
     QObject::connect(saved, &QTimer::timeout, qApp, [saved, edit, &model] {
