@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The table of states at size: finding its rows again from their inputs
+// (what every start and import must do, the rows never taken on trust),
+// reading its CSV around those solves, writing its saved text, and what an
+// edit costs the window's thread (a row replaced, the table handed to the
+// saver: a pointer a row).
+#include "StateTable.h"
+#include "TableReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace aqualis;
+
+// The same rows as bench/large_table.sh: p-T states over the range.
+std::vector<RowInputs> inputs(std::size_t n) {
+    std::vector<RowInputs> out;
+    for (std::size_t i = 1; i <= n; ++i)
+        out.push_back(PairInputs(InputPair::pT, {1 + static_cast<double>(i % 1890) / 10, nullptr},
+                                 {400 + static_cast<double>(i % 4001) / 10, nullptr}));
+    return out;
+}
+
+StateTable table(std::size_t n) {
+    StateTable t;
+    for (const RowInputs& in : inputs(n))
+        t.append(in, "s");
+    return t;
+}
+
+constexpr std::size_t kRows = 2000;
+
+void BM_SolveRows(benchmark::State& state) {
+    const auto rows = inputs(kRows);
+    for (auto _ : state)
+        for (const RowInputs& in : rows)
+            benchmark::DoNotOptimize(SolveRow(in));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRows));
+}
+BENCHMARK(BM_SolveRows)->Unit(benchmark::kMillisecond);
+
+// On the caller's thread alone: the reading's cost beside the solves.
+void BM_ReadCsv(benchmark::State& state) {
+    const std::string csv = table(kRows).toCsv(Units());
+    for (auto _ : state) {
+        TableReader reader(0);
+        reader.feed(csv);
+        benchmark::DoNotOptimize(reader.finish());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRows));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * csv.size()));
+}
+BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond);
+
+void BM_WriteCsv(benchmark::State& state) {
+    const StateTable t = table(kRows);
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        t.writeCsv(Units(), [&](std::string_view piece) { bytes += piece.size(); });
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRows));
+}
+BENCHMARK(BM_WriteCsv)->Unit(benchmark::kMillisecond);
+
+// What an edit of one label costs the window's thread in a table of 10^6
+// rows: the row replaced, and the copy the saver gets. The rows are
+// distinct, each in its own allocation as a read table has them: the copy
+// touches each row's count, and that memory is what it costs.
+void BM_EditOfALargeTable(benchmark::State& state) {
+    StateTable t;
+    {
+        const StateTable some = table(1000);
+        for (int i = 0; i < 1000; ++i)
+            for (std::size_t r = 0; r < some.size(); ++r)
+                t.append(TableRow(some.row(r)));
+    }
+    for (auto _ : state) {
+        TableRow row = t.row(500000);
+        row.label = "editado";
+        t.apply(TableChange::replacing(500000, std::move(row)));
+        StateTable copy = t;
+        benchmark::DoNotOptimize(copy);
+    }
+    state.SetLabel(std::to_string(t.size()) + " rows");
+}
+BENCHMARK(BM_EditOfALargeTable)->Unit(benchmark::kMillisecond);
+
+} // namespace
