@@ -206,10 +206,7 @@ constexpr CycleFigure kFigures[] = {
 };
 
 constexpr std::string_view kPowerUnit = "kW";
-
-std::string numberCell(std::optional<double> value, char separator) {
-    return value ? text::shortest(*value, separator) : std::string();
-}
+constexpr std::string_view kSpecificUnit = "kJ/kg";
 
 std::string withSymbol(std::string_view label, std::string_view symbol) {
     std::string out(label);
@@ -223,32 +220,40 @@ std::span<const CycleFigure> CycleFigures() {
     return kFigures;
 }
 
-std::vector<std::vector<std::string>> CycleSummaryCells(const CycleSummary& c, char separator) {
+std::vector<std::vector<std::string>>
+CycleSummaryCells(const CycleSummary& c, const std::function<std::string(double)>& number) {
+    const auto numberCell = [&](std::optional<double> value) {
+        return value ? number(*value) : std::string();
+    };
     std::vector<std::vector<std::string>> rows;
     for (const CycleFigure& f : kFigures) {
         const Value value = f.value(c);
         if (f.key == "mass_flow" && !value) continue;
-        rows.push_back({std::string(f.label), numberCell(value, separator), std::string(f.symbol)});
+        rows.push_back({std::string(f.label), numberCell(value), std::string(f.symbol)});
         if (!f.powerKey.empty() && c.massFlow)
-            rows.push_back({std::string(f.powerLabel), numberCell(c.power(*value), separator),
-                            std::string(kPowerUnit)});
+            rows.push_back(
+                {std::string(f.powerLabel), numberCell(c.power(*value)), std::string(kPowerUnit)});
     }
     rows.push_back({});
-    rows.push_back({"Trecho", "Processo", "w (kJ/kg)", "q (kJ/kg)",
-                    withSymbol("Exergia do calor", "kJ/kg"),
-                    withSymbol("Exergia destruída", "kJ/kg")});
-    for (const CycleLeg& leg : c.legs)
-        rows.push_back({std::to_string(leg.from + 1) + " → " + std::to_string(leg.to + 1),
-                        std::string(LegLabel(leg)), numberCell(leg.balance.work, separator),
-                        numberCell(leg.balance.heat, separator),
-                        numberCell(leg.balance.heatExergy, separator),
-                        numberCell(leg.balance.destroyed, separator)});
+    std::vector<std::string> header = {"Trecho", "Processo"};
+    for (const BalanceFigure& f : kBalanceFigures)
+        header.push_back(withSymbol(f.label, kSpecificUnit));
+    rows.push_back(header);
+    for (const CycleLeg& leg : c.legs) {
+        std::vector<std::string> row = {std::to_string(leg.from + 1) + " → " +
+                                            std::to_string(leg.to + 1),
+                                        std::string(LegLabel(leg))};
+        for (const BalanceFigure& f : kBalanceFigures)
+            row.push_back(number(leg.balance.*f.member));
+        rows.push_back(row);
+    }
     return rows;
 }
 
 std::string CycleSummaryText(const CycleSummary& summary, char separator) {
     std::string out;
-    for (const auto& row : CycleSummaryCells(summary, separator)) {
+    const auto shortest = [separator](double x) { return text::shortest(x, separator); };
+    for (const auto& row : CycleSummaryCells(summary, shortest)) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (i > 0) out += '\t';
             out += row[i];

@@ -32,6 +32,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -126,14 +127,18 @@ struct CycleFigure {
 };
 std::span<const CycleFigure> CycleFigures();
 
-// The summary as tab-separated text with the decimal separator, numbers at
-// full precision (the shortest text that reads back the same): a line for
-// each figure (label, value, unit; the powers where a mass flow is given),
-// a blank line, and the legs with a header (leg, process, w, q, exergy of
-// the heat, exergy destroyed). What a copy puts on the clipboard, which a
-// spreadsheet reads as numbers; the CSV export writes the same cells.
-std::vector<std::vector<std::string>> CycleSummaryCells(const CycleSummary& summary,
-                                                        char separator);
+// The summary as a table of cells: a row for each figure (label, value,
+// unit; the powers where a mass flow is given, an empty value where a
+// figure has no meaning), an empty row, and the legs with a header row
+// (leg, process, w, q, exergy of the heat, exergy destroyed), each number
+// written by `number`.
+std::vector<std::vector<std::string>>
+CycleSummaryCells(const CycleSummary& summary, const std::function<std::string(double)>& number);
+
+// The same cells as tab-separated text with the decimal separator, numbers
+// at full precision (the shortest text that reads back the same): what a
+// copy puts on the clipboard, which a spreadsheet reads as numbers; the CSV
+// export writes the same cells.
 std::string CycleSummaryText(const CycleSummary& summary, char separator);
 
 } // namespace aqualis

@@ -101,6 +101,23 @@ Process Cooling(Quantity target, double value, std::optional<double> boundaryT =
 struct ProcessBalance {
     double work = 0, heat = 0, heatExergy = 0, destroyed = 0;
 };
+
+// The four as every interface shows them, kJ/kg.
+struct BalanceFigure {
+    std::string_view key;         // "w", "q", "heat_exergy", "exergy_destroyed"
+    std::string_view label;       // in the window's Portuguese, without the unit
+    std::string_view description; // in English
+    double ProcessBalance::*member;
+};
+inline constexpr std::array<BalanceFigure, 4> kBalanceFigures = {{
+    {"w", "Trabalho", "work out of the water, h_in - h_out (adiabatic)", &ProcessBalance::work},
+    {"q", "Calor", "heat into the water, h_out - h_in (at constant pressure)",
+     &ProcessBalance::heat},
+    {"heat_exergy", "Exergia do calor", "exergy the heat carries into the water",
+     &ProcessBalance::heatExergy},
+    {"exergy_destroyed", "Exergia destruída", "exergy destroyed, T0 times the entropy generated",
+     &ProcessBalance::destroyed},
+}};
 ProcessBalance BalanceOf(const WaterState& inlet, const WaterState& outlet, bool adiabatic,
                          std::optional<double> boundaryT);
 

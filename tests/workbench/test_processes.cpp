@@ -452,7 +452,7 @@ TEST(Cycles, TheSummaryTextReadsBackAsItsNumbers) {
         }
         rows.push_back(cells);
     }
-    EXPECT_EQ(rows, CycleSummaryCells(c, ','));
+    EXPECT_EQ(rows, CycleSummaryCells(c, [](double x) { return text::shortest(x, ','); }));
     const auto valueOf = [&](std::string_view label) {
         for (const auto& row : rows)
             if (!row.empty() && row[0] == label) return text::readDouble(row[1], ',');
