@@ -108,7 +108,7 @@ struct CycleSummary {
 CycleSummary SummariseCycle(std::vector<CyclePoint> points,
                             std::optional<double> massFlow = std::nullopt);
 
-// The legs's name in the window's Portuguese: the process's ("expansão"),
+// A leg's name in the window's Portuguese: the process's ("expansão"),
 // or for a leg told by its pressures "adiabático" or "isobárico".
 std::string_view LegLabel(const CycleLeg& leg);
 // The same as a key: the process's ("expand"), "adiabatic" or "isobaric".
@@ -121,6 +121,7 @@ struct CycleFigure {
     std::string_view unit;        // "kJ/kg", "degC", "1" for a ratio
     std::string_view symbol;      // the unit as labels show it ("°C"; "" for a ratio)
     std::string_view description; // in English
+    bool mayLack;                 // has no value for some cycles (or without a mass flow)
     std::optional<double> (*value)(const CycleSummary&);
     // A specific figure's power (kW) at the mass flow: its key and label.
     std::string_view powerKey = {}, powerLabel = {};
