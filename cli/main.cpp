@@ -6,6 +6,7 @@
 #include "io.h"
 #include "modes.h"
 #include "options.h"
+#include "platform/descriptors.h"
 #include "platform/diag.h"
 #include "platform/fpu.h"
 
@@ -45,6 +46,9 @@ long run(const Options& o, Output& out, Output& err) {
 
 int main(int argc, char** argv) {
     fp::initialise();
+    // A reader of the messages that goes away must not end a run whose
+    // results go elsewhere: only the results' writer ends it by SIGPIPE.
+    platform::IgnoreBrokenPipe();
     // The solvers' diagnostic lines go to standard error, never among the
     // results.
     static diag::DescriptorSink diagnostics(STDERR_FILENO);

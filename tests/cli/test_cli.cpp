@@ -523,22 +523,38 @@ TEST(CliStreams, ALargeTableStopsWhenItsReaderGoes) {
     EXPECT_EQ(tool.waitFor(20000), 128 + SIGPIPE);
 }
 
-// A partner that writes one request and waits for its answer gets it.
+// The descriptor `fd` of the child made non-blocking, as a parent that
+// shares the pipe may leave it, and its pipe one page large, so that it is
+// soon full or empty.
+aqualis::testing::InChild nonBlocking(int fd) {
+    return [fd] {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETPIPE_SZ, 4096);
+    };
+}
+
+// A partner that writes one request and waits for its answer gets it, also
+// through a non-blocking pipe (which the tool finds empty at once).
 TEST(CliStreams, ACoProcessIsAnsweredLineByLine) {
-    for (const auto& [args, request] :
-         std::vector<std::pair<std::vector<std::string>, std::string>>{
-             {{"--batch"}, "1\t80\t480\t0\t0\t0\n"}, {{"--lines"}, "p=80 T=480\n"}}) {
-        Partner tool(AQUALIS_CLI, args);
-        for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(tool.write(request));
-            std::string answer;
-            ASSERT_TRUE(tool.readLine(answer, 10000)) << args[0] << " request " << i + 1;
-            EXPECT_TRUE(answer.rfind("ok\t4", 0) == 0 || answer.rfind("{\"v\": ", 0) == 0)
-                << answer;
+    for (const bool nonBlockingInput : {false, true})
+        for (const auto& [args, request] :
+             std::vector<std::pair<std::vector<std::string>, std::string>>{
+                 {{"--batch"}, "1\t80\t480\t0\t0\t0\n"}, {{"--lines"}, "p=80 T=480\n"}}) {
+            Partner tool(AQUALIS_CLI, args,
+                         nonBlockingInput ? nonBlocking(STDIN_FILENO)
+                                          : aqualis::testing::InChild{});
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(tool.write(request));
+                std::string answer;
+                ASSERT_TRUE(tool.readLine(answer, 10000))
+                    << args[0] << " request " << i + 1
+                    << (nonBlockingInput ? ", non-blocking" : "");
+                EXPECT_TRUE(answer.rfind("ok\t4", 0) == 0 || answer.rfind("{\"v\": ", 0) == 0)
+                    << answer;
+            }
+            tool.closeInput();
+            EXPECT_EQ(tool.waitFor(10000), 0);
         }
-        tool.closeInput();
-        EXPECT_EQ(tool.waitFor(10000), 0);
-    }
 }
 
 TEST(CliStreams, TablesHaveARowLimit) {
@@ -667,6 +683,85 @@ TEST(CliUnits, RefusalsInTheUnitsGiven) {
     EXPECT_FALSE(parsed(answers[0]).contains("error"));
     EXPECT_EQ(parsed(answers[1])["error"], "unknown unit 'kg' of temperature: the units of "
                                            "temperature are K, degC, degF, degR");
+}
+
+} // namespace
+
+// --- Messages that cannot be written, non-blocking descriptors ---------------------------
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+
+namespace {
+
+using aqualis::testing::ProgramSetup;
+
+// A table whose rows below 0.01 degC fail, each with its message on
+// standard error (about 90 bytes each): 901 pressures, 10 failing and 10
+// good temperatures.
+const std::vector<std::string> kHalfFailingTable = {"table", "p=100:190:0.1", "T=-9:10:1"};
+constexpr std::size_t kTableRows = 901 * 20, kFailingRows = 901 * 10;
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Messages are written as well as they can be: when their reader goes away
+// (head -c100), the results to a file are written in full, and the status
+// is that of the requests.
+TEST(CliStreams, AReaderOfTheMessagesThatGoesAwayCutsNoResult) {
+    const std::string csv = ::testing::TempDir() + "aqualis-cli-messages-gone.csv";
+    std::vector<std::string> args = {
+        "-c", "out=$1; shift; \"$0\" \"$@\" 2> >(head -c100) >\"$out\"; echo \"status $?\" >&2",
+        AQUALIS_CLI, csv};
+    args.insert(args.end(), kHalfFailingTable.begin(), kHalfFailingTable.end());
+    const ProgramRun r = aqualis::testing::runProgram("/bin/bash", args);
+    EXPECT_EQ(r.err, "status 1\n");
+    EXPECT_EQ(r.out.size(), 100u);
+    EXPECT_EQ(r.out.rfind("aqualis-cli: p=100", 0), 0u) << r.out;
+
+    const std::string table = fileText(csv);
+    std::remove(csv.c_str());
+    const auto records = csvRecords(table);
+    ASSERT_EQ(records.size(), 1 + kTableRows);
+    std::size_t failed = 0;
+    for (const auto& record : records) {
+        ASSERT_EQ(record.size(), records[0].size());
+        failed += !record.back().empty();
+    }
+    EXPECT_EQ(failed, kFailingRows + 1); // and the header's "error"
+    const ProgramRun read = cli(kHalfFailingTable);
+    EXPECT_EQ(table, read.out);
+    EXPECT_EQ(lines(read.err).size(), kFailingRows);
+}
+
+// A non-blocking standard input, output or error (a pipe of one page that
+// the test reads only after a pause) is waited for: everything is written
+// and read as through blocking ones.
+TEST(CliStreams, NonBlockingDescriptorsAreWaitedFor) {
+    std::vector<bool> good;
+    const std::string requests = mixedLines(10000, good);
+    const struct {
+        int fd;
+        std::vector<std::string> args;
+        std::string input;
+    } cases[] = {
+        {STDIN_FILENO, {"--lines"}, requests},
+        {STDOUT_FILENO, {"--lines"}, requests},
+        {STDOUT_FILENO, kHalfFailingTable, ""},
+        {STDERR_FILENO, kHalfFailingTable, ""},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun blocking = cli(c.args, c.input);
+        const ProgramRun r = aqualis::testing::runProgram(
+            AQUALIS_CLI, c.args, c.input, ProgramSetup{{}, {}, nonBlocking(c.fd), 200});
+        EXPECT_EQ(r.status, blocking.status) << "descriptor " << c.fd << ": " << r.err;
+        EXPECT_EQ(r.out, blocking.out) << "descriptor " << c.fd;
+        EXPECT_EQ(r.err, blocking.err) << "descriptor " << c.fd;
+    }
 }
 
 } // namespace
