@@ -146,7 +146,7 @@ bool LineReader::next(std::string& line, bool& tooLong) {
         if (!tooLong) {
             if (line.size() + n > kLongestLine) {
                 tooLong = true;
-                line.clear();
+                std::string().swap(line); // its memory too
             } else {
                 line.append(start, n);
             }

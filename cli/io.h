@@ -96,7 +96,9 @@ class LineReader {
     // (memory stays bounded whatever the input holds).
     bool next(std::string& line, bool& tooLong);
 
-    static constexpr std::size_t kLongestLine = 1 << 20;
+    // Longer than any request a person or a program writes, short enough
+    // that the lines in flight on every thread stay a few megabytes.
+    static constexpr std::size_t kLongestLine = 1 << 16;
     static constexpr std::size_t kBlockSize = 1 << 16;
 
   private:
