@@ -154,6 +154,17 @@ inline constexpr std::string_view kCycleStates = "UM CICLO PRECISA DE PELO MENOS
 inline constexpr std::string_view kMassFlowRange = "VAZAO MASSICA FORA DA FAIXA (MAIOR QUE ZERO)";
 // "O PROCESSO QUE LEVA AO ESTADO 3 NAO PARTE DO ESTADO 2"
 std::string cycleInlet(std::size_t state, std::size_t before);
+
+// "LINHA COM MAIS DE 65536 BYTES": a request line too long to be read.
+std::string lineTooLong(std::size_t most);
+
+// The message with the text it quotes (what the user typed, between its
+// first and its last apostrophe: no fixed part of a message holds one) cut
+// after `most` characters and "…", so that a message stays short whatever
+// was typed. A character is a UTF-8 sequence or any other single byte; a
+// message that quotes nothing, or a text no longer than that, is returned
+// whole.
+std::string withShortQuote(std::string_view message, std::size_t most);
 } // namespace messages
 
 [[noreturn]] void raise(ErrorKind kind);
