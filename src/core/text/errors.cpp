@@ -131,8 +131,11 @@ std::string fileTooLarge(unsigned long long size, unsigned long long most) {
     std::string out(kFileTooLargeHead);
     out.append(std::to_string(size)).append(kFileTooLargeMiddle);
     return out.append(std::to_string(most)).append(kFileTooLargeTail);
-    constexpr std::string_view kCycleInletHead = "O PROCESSO QUE LEVA AO ESTADO ";
-    constexpr std::string_view kCycleInletMiddle = " NAO PARTE DO ESTADO ";
+}
+
+namespace {
+constexpr std::string_view kCycleInletHead = "O PROCESSO QUE LEVA AO ESTADO ";
+constexpr std::string_view kCycleInletMiddle = " NAO PARTE DO ESTADO ";
 } // namespace
 
 std::string cycleInlet(std::size_t state, std::size_t before) {
