@@ -327,8 +327,8 @@ std::vector<std::string> filesUnder(const std::string& dir, const std::string& c
 // then saves again: the dead instance's lock is taken over.
 TEST(KilledProgram, AChangeIsSavedWithinTheBoundAndTheTableIsAlwaysWhole) {
     for (const int delay : {0, 50, 200, 1000}) {
-        char scratch[] = "/tmp/aqualis-killed-XXXXXX";
-        const std::string dir = mkdtemp(scratch);
+        std::string scratch = std::filesystem::temp_directory_path() / "aqualis-killed-XXXXXX";
+        const std::string dir = mkdtemp(scratch.data());
         const std::map<std::string, std::string> env = {
             {"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}, {"HOME", dir}};
         auto slow = env;
@@ -368,8 +368,8 @@ TEST(KilledProgram, AChangeIsSavedWithinTheBoundAndTheTableIsAlwaysWhole) {
 // A home of its own for a program's runs, removed at the end.
 struct Home {
     Home() {
-        char scratch[] = "/tmp/aqualis-home-XXXXXX";
-        dir = mkdtemp(scratch);
+        std::string scratch = std::filesystem::temp_directory_path() / "aqualis-home-XXXXXX";
+        dir = mkdtemp(scratch.data());
         std::filesystem::create_directories(table().parent_path());
     }
     ~Home() { std::filesystem::remove_all(dir); }

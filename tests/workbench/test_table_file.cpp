@@ -33,8 +33,8 @@ namespace fs = std::filesystem;
 class TableFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        char name[] = "/tmp/aqualis-files-XXXXXX";
-        dir = mkdtemp(name);
+        std::string name = fs::temp_directory_path() / "aqualis-files-XXXXXX";
+        dir = mkdtemp(name.data());
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string dir;
