@@ -3,6 +3,8 @@
 
 #include "platform/fpu.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -105,6 +107,8 @@ RegionNames regionNames(std::int32_t region) {
         return {"superheated vapour", "vapor superaquecido"};
     case kRegionSupercritical:
         return {"above the critical temperature", "acima da temperatura crítica"};
+    case kRegionSupercriticalFluid:
+        return {"supercritical fluid", "fluido supercrítico"};
     default:
         return {"unknown", "desconhecida"};
     }
@@ -119,7 +123,8 @@ const char* RegionNamePortuguese(std::int32_t region) {
     return regionNames(region).portuguese;
 }
 
-WaterState CollectState(const TStateVector& result, std::int32_t region) {
+namespace {
+WaterState collectPoint(const TStateVector& result, std::int32_t region) {
     WaterState w;
     w.vector = result;
     w.region = region;
@@ -127,6 +132,25 @@ WaterState CollectState(const TStateVector& result, std::int32_t region) {
     if (region != kRegionTwoPhase) w.derived = DerivedFromVT(result[kVolume], t);
     w.f = HelmholtzFunction(result[kEnergy], t, result[kEntropy]);
     w.g = GibbsFunction(result[kEnthalpy], t, result[kEntropy]);
+    return w;
+}
+} // namespace
+
+bool WaterState::hasSaturationLine() const {
+    return !std::isnan(sat.T);
+}
+
+WaterState CollectStateWithoutLine(const TStateVector& result, std::int32_t region) {
+    WaterState w = collectPoint(result, region);
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const SaturatedPhase nothing{
+        none, none, none, none, none, {none, none, none, none, none, none, none, none, none, none}};
+    w.sat = {none, none, none, nothing, nothing};
+    return w;
+}
+
+WaterState CollectState(const TStateVector& result, std::int32_t region) {
+    WaterState w = collectPoint(result, region);
     w.sat.T = TSat;
     w.sat.p = Target[0];
     w.sat.liquid = phase(SatLiquid);

@@ -43,7 +43,11 @@ struct WaterState {
     // none.
     std::optional<DerivedProperties> derived;
     double f = 0, g = 0; // u - Ts, h - Ts, kJ/kg
+    // Above the highest saturation pressure a state has none: every figure
+    // of it is NaN.
     SaturationLine sat{};
+
+    bool hasSaturationLine() const;
 
     // A quantity in the calculation's unit; empty where the state has none
     // (cp, cv, w, gamma, mu_jt, kappa_t and beta of a two-phase mixture).
@@ -56,7 +60,7 @@ struct WaterState {
 double userValueOf(Quantity q, double calculated);
 
 // "compressed liquid", "two-phase mixture", "superheated vapour", "above
-// the critical temperature".
+// the critical temperature", "supercritical fluid".
 const char* RegionName(std::int32_t region);
 // The same in the window's Portuguese.
 const char* RegionNamePortuguese(std::int32_t region);
@@ -66,5 +70,7 @@ const char* RegionNamePortuguese(std::int32_t region);
 // code it handed out, with the derived properties of the state and of the
 // saturated phases.
 WaterState CollectState(const TStateVector& result, std::int32_t region);
+// The same for a state that has no saturation line.
+WaterState CollectStateWithoutLine(const TStateVector& result, std::int32_t region);
 
 } // namespace aqualis

@@ -125,6 +125,10 @@ std::string_view fixedMessage(ErrorKind kind) {
         return messages::kNoStateInRange;
     case ErrorKind::NoSolution:
         return messages::kNoSolution;
+    case ErrorKind::ToolPressureRange:
+        return messages::kToolPressureRange;
+    case ErrorKind::SaturationPressureRange:
+        return messages::kSaturationPressureRange;
     case ErrorKind::BadNumber:
     case ErrorKind::BadInteger:
     case ErrorKind::InOut:
@@ -182,6 +186,8 @@ bool isSystemMessage(std::string_view message) {
         messages::kNotFinite,
         messages::kNoStateInRange,
         messages::kNoSolution,
+        messages::kToolPressureRange,
+        messages::kSaturationPressureRange,
     };
     for (std::string_view m : fixed)
         if (message == m) return true;
