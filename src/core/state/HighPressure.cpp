@@ -341,6 +341,44 @@ WaterState SolveOptionAbove(std::int32_t option, double p, double second, Isobar
     }
 }
 
+std::optional<WaterState> StateWithEnthalpyAndEntropy(double h, double s, double p, double T) {
+    fp::begin();
+    // h and s of the state at (p, T), with the isobar it lies on.
+    struct Point {
+        Isobar isobar;
+        ld h, s;
+    };
+    const auto at = [](double p, double T) {
+        const Isobar isobar = SolveIsobar(p, kOptionEntropy);
+        stateOn(isobar, T, BranchOn(isobar, T));
+        return Point{isobar, State[kEnthalpy], State[kEntropy]};
+    };
+    const auto inRange = [](double p, double T) {
+        return p > kHighestPressure && p <= kHighestToolPressure && T >= kLowestSolvedTemperature &&
+               T <= kHighestSolvedTemperature;
+    };
+    // The derivatives are differences of the solved states: the analytic
+    // ones lack the guard's bend that puts the search here.
+    const double dT = 1e-6, dp = 1e-8 * p;
+    for (int i = 0; i < 20; ++i) {
+        if (!inRange(p, T) || !inRange(p + dp, T + dT)) return std::nullopt;
+        const Point hotter = at(p, T + dT), higher = at(p + dp, T), here = at(p, T);
+        const ld rh = h - here.h, rs = s - here.s;
+        if (std::fabs(rh) <= 1e-10L * std::fmax(1, std::fabs(h)) &&
+            std::fabs(rs) <= 1e-12L * std::fmax(1, std::fabs(s))) {
+            Target[1] = s;
+            return FinishAbove(here.isobar, RegionOn(here.isobar, T));
+        }
+        const ld hT = (hotter.h - here.h) / dT, hp = (higher.h - here.h) / dp;
+        const ld sT = (hotter.s - here.s) / dT, sp = (higher.s - here.s) / dp;
+        const ld det = hT * sp - hp * sT;
+        if (!(std::fabs(det) > 0)) return std::nullopt;
+        T = store(T + (rh * sp - hp * rs) / det);
+        p = store(p + (hT * rs - sT * rh) / det);
+    }
+    return std::nullopt;
+}
+
 WaterState SolveVolumeAbove(double p, double v) {
     fp::begin();
     const Isobar isobar = SolveIsobar(p, kOptionPressureVolume);

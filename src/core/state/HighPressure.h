@@ -22,6 +22,7 @@
 #include "state/WaterState.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace aqualis {
 
@@ -80,6 +81,14 @@ WaterState SolveOptionAbove(std::int32_t option, double p, double second, Isobar
 // The state on the isobar with the volume v (cm3/g), or the mixture of its
 // saturated states.
 WaterState SolveVolumeAbove(double p, double v);
+
+// The single-phase state above 19 MPa with enthalpy h and entropy s, by
+// Newton's method in pressure and temperature on the states the pressure
+// and temperature give, from (p, T); empty where it does not settle there.
+// For the search along an isentrope (InputPairs.cpp), where the states of
+// p-s jump about 1000/tauc: an entropy there can belong to two states of
+// one isobar, and the search's probes may miss the one asked for.
+std::optional<WaterState> StateWithEnthalpyAndEntropy(double h, double s, double p, double T);
 
 // The state that the working state holds: State (elements 0 to 6 filled)
 // with the region on `isobar` and its meta-quality where the line exists.

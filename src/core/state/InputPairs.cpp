@@ -417,8 +417,15 @@ WaterState searchPressure(double h, double s, Probe best, double lo, double hi, 
         if (hi - lo <= 1e-15 || std::fabs(residual(best)) <= 1e-10 * std::fmax(1, std::fabs(h)))
             break;
     }
-    if (!(std::fabs(residual(best)) <= accepted))
+    if (!(std::fabs(residual(best)) <= accepted)) {
+        // Above 19 MPa, about 1000/tauc, the probes' states can jump past
+        // the one asked for; from the nearest, a solve in pressure and
+        // temperature together reaches it.
+        if (best.above && best.region != kRegionTwoPhase)
+            if (const auto w = StateWithEnthalpyAndEntropy(h, s, best.p, best.vector[kTemperature]))
+                return *w;
         raise(beyond ? ErrorKind::TemperatureRangeTriple : ErrorKind::NoSolution);
+    }
     if (best.p != current.p) best = probe(best.p, s); // the working state of that state
     return answer(best);
 }
