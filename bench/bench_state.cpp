@@ -9,6 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 using namespace aqualis;
@@ -81,5 +84,41 @@ void BM_DetermineStateSameRequest(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DetermineStateSameRequest)->Unit(benchmark::kMicrosecond);
+
+// The box texts of a request of the spread (the pressure in bar).
+aqualis::RequestTexts textsFor(const bench::Request& r) {
+    const auto text = [](double x) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.17g", x);
+        return std::string(buf);
+    };
+    aqualis::RequestTexts in{std::to_string(r.option), text(r.p * 10), "0", "0", "0", "0"};
+    std::string* second[] = {&in.ET, &in.Eh, &in.Es, &in.ETit};
+    *second[r.option - 1] = text(r.value);
+    return in;
+}
+
+// The whole request over the spread of every option, with the texts and
+// the vector alone (what the batch modes ask for, complete:0) and with the
+// complete state the table of states keeps (complete:1): the difference is
+// what collecting the state costs.
+void BM_RunPropertyRequestSpread(benchmark::State& state) {
+    const auto detail =
+        state.range(0) ? aqualis::RequestDetail::CompleteState : aqualis::RequestDetail::Texts;
+    std::vector<aqualis::RequestTexts> requests;
+    for (std::int32_t option = 1; option <= 4; ++option)
+        for (const auto& r : solvable(option))
+            requests.push_back(textsFor(r));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(aqualis::RunPropertyRequest(requests[i], '.', detail));
+        if (++i == requests.size()) i = 0;
+    }
+}
+BENCHMARK(BM_RunPropertyRequestSpread)
+    ->ArgName("complete")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -71,21 +71,47 @@ void Output::close() {
     }
 }
 
-bool LineReader::fill() {
-    // Nothing waiting: answer what has been asked before waiting for more.
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, 0) == 0 && beforeWaiting_) beforeWaiting_();
+std::size_t DescriptorSource::read(char* into, std::size_t size) {
     for (;;) {
-        const ssize_t n = ::read(fd_, block_, sizeof block_);
+        const ssize_t n = ::read(fd_, into, size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int code = errno;
             throw StreamError(describe("cannot read the requests", code), code);
         }
-        at_ = 0;
-        end_ = static_cast<std::size_t>(n);
-        return n > 0;
+        return static_cast<std::size_t>(n);
     }
+}
+
+bool DescriptorSource::wouldWait() {
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, 0) == 0;
+}
+
+// Reads into the block from `at` on; false at the end of the input.
+bool LineReader::readAt(std::size_t at) {
+    // Nothing waiting: answer what has been asked before waiting for more.
+    if (beforeWaiting_ && in_.wouldWait()) beforeWaiting_();
+    const std::size_t n = in_.read(block_ + at, sizeof block_ - at);
+    end_ = at + n;
+    return n > 0;
+}
+
+bool LineReader::fill() {
+    at_ = 0;
+    return readAt(0);
+}
+
+void LineReader::skipByteOrderMark() {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    // A start of the mark may be the whole of a read: read on until the
+    // block holds the mark or shows that it is none.
+    while (end_ < kMark.size() && std::string_view(block_, end_) == kMark.substr(0, end_))
+        if (!readAt(end_)) {
+            ended_ = true;
+            break;
+        }
+    if (std::string_view(block_, end_).substr(0, kMark.size()) == kMark) at_ = kMark.size();
 }
 
 bool LineReader::next(std::string& line, bool& tooLong) {
@@ -100,7 +126,7 @@ bool LineReader::next(std::string& line, bool& tooLong) {
             }
             if (!started_) {
                 started_ = true;
-                if (end_ >= 3 && std::memcmp(block_, "\xEF\xBB\xBF", 3) == 0) at_ = 3;
+                skipByteOrderMark();
             }
             continue;
         }

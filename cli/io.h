@@ -4,6 +4,7 @@
 // failure noticed.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -55,16 +56,37 @@ class Output {
     std::string buffer_;
 };
 
-// Lines from a descriptor, read in large blocks. A line ends at LF, CR LF
-// or a lone CR; a UTF-8 byte-order mark at the start is skipped. Before a
-// read that would wait (a pipe or terminal with nothing more in it yet),
-// `beforeWaiting` runs: it writes out the answers so far, so that a partner
-// that writes one request and waits for its answer gets it. A read that
-// fails raises StreamError ("cannot read the requests: ...").
+// Where a LineReader's bytes come from: a descriptor, or chosen pieces.
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    // Up to `size` bytes into `into`: how many, 0 at the end of the input.
+    // A read that fails raises StreamError ("cannot read the requests: ...").
+    virtual std::size_t read(char* into, std::size_t size) = 0;
+    // Whether a read now would wait (a pipe or terminal with nothing more in
+    // it yet).
+    virtual bool wouldWait() = 0;
+};
+
+class DescriptorSource final : public ByteSource {
+  public:
+    explicit DescriptorSource(int fd) : fd_(fd) {}
+    std::size_t read(char* into, std::size_t size) override;
+    bool wouldWait() override;
+
+  private:
+    int fd_;
+};
+
+// Lines read in large blocks. A line ends at LF, CR LF or a lone CR (a CR
+// LF is one line end wherever the reads cut it); a UTF-8 byte-order mark at
+// the start is skipped, even one that comes in pieces. Before a read that
+// would wait, `beforeWaiting` runs: it writes out the answers so far, so
+// that a partner that writes one request and waits for its answer gets it.
 class LineReader {
   public:
-    LineReader(int fd, std::function<void()> beforeWaiting)
-        : fd_(fd), beforeWaiting_(std::move(beforeWaiting)) {}
+    LineReader(ByteSource& in, std::function<void()> beforeWaiting)
+        : in_(in), beforeWaiting_(std::move(beforeWaiting)) {}
 
     // The next line without its line end; false at the end of the input.
     // A line longer than kLongestLine comes back empty with tooLong set
@@ -72,13 +94,16 @@ class LineReader {
     bool next(std::string& line, bool& tooLong);
 
     static constexpr std::size_t kLongestLine = 1 << 20;
+    static constexpr std::size_t kBlockSize = 1 << 16;
 
   private:
     bool fill();
+    bool readAt(std::size_t at);
+    void skipByteOrderMark();
 
-    int fd_;
+    ByteSource& in_;
     std::function<void()> beforeWaiting_;
-    char block_[1 << 16];
+    char block_[kBlockSize];
     std::size_t at_ = 0, end_ = 0;
     bool started_ = false, afterCR_ = false, ended_ = false;
 };

@@ -35,9 +35,8 @@ long run(const Options& o, Output& out, Output& err) {
     case Mode::Table:
         return runTable(o, out, err);
     case Mode::Lines:
-        return runLines(o, STDIN_FILENO, out, err);
     case Mode::Batch:
-        return runBatch(o, STDIN_FILENO, out, err);
+        return runRequestLines(o, STDIN_FILENO, out, err);
     }
     return 0;
 }

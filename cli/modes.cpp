@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes.h"
 
+#include "answers.h"
 #include "concat.h"
-#include "engine.h"
 #include "records.h"
 #include "state/InputPairs.h"
 #include "state/PropRequest.h"
+#include "text/Fields.h"
 #include "text/errors.h"
 
+#include <functional>
 #include <sstream>
 
 #include <unistd.h>
@@ -23,8 +25,8 @@ Style styleOf(const Options& o) {
 // The state of a request's two texts, each read with its unit.
 WaterState solve(const PairRequest& r, const Units& units) {
     const PairInfo& i = pairInfo(r.pair);
-    return SolveStateInUnits(r.pair, valueOf(i.first, r.first, units),
-                             valueOf(i.second, r.second, units));
+    return SolveStateInUnits(r.pair, ReadGiven(i.first, r.first, units),
+                             ReadGiven(i.second, r.second, units));
 }
 
 // A table's given values as its records show them, in the output's units.
@@ -45,17 +47,6 @@ std::vector<std::string> words(const std::string& line) {
     for (std::string w; in >> w;)
         out.push_back(w);
     return out;
-}
-
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = line.find('\t', start);
-        parts.push_back(line.substr(start, at == std::string_view::npos ? at : at - start));
-        if (at == std::string_view::npos) return parts;
-        start = at + 1;
-    }
 }
 
 unsigned jobsOf(const Options& o) {
@@ -148,69 +139,35 @@ long runTable(const Options& o, Output& out, Output& err) {
     return answers.failures();
 }
 
-std::string linesAnswer(const std::string& line, const Options& o, bool& failed) {
-    const bool json = o.format == Format::Json;
-    const Style style{Format::Csv, o.all, o.units};
-    failed = true;
-    std::string message;
-    try {
-        const WaterState w = solve(pairOfAssignments(words(line)), o.units);
-        failed = false;
-        return json ? jsonRecord(w, style) : csvRow(w, style, {}, true);
-    } catch (const UsageError& e) {
-        message = e.what();
-    } catch (const Error& e) {
-        message = e.message();
-    }
-    return json ? jsonError(message) : csvErrorRow(message, style, {});
-}
-
 namespace {
 
+// The record of a --lines request that failed.
 std::string linesError(const std::string& message, const Options& o) {
     return o.format == Format::Json ? jsonError(message)
                                     : csvErrorRow(message, Style{Format::Csv, o.all, o.units}, {});
 }
 
-// Reads every line into `answers`; before the reader waits for more input,
-// the answers so far are written out and flushed.
-void answerEveryLine(int fd, Answers<Line>& answers, Output& out) {
-    LineReader in(fd, [&] {
-        answers.finish();
-        out.flush();
-    });
-    Line line;
-    while (in.next(line.text, line.tooLong)) {
-        const std::size_t size = line.text.size();
-        answers.add(std::move(line), size);
-        line = Line{};
-    }
-    answers.finish();
-}
-
 } // namespace
 
-long runLines(const Options& o, int in, Output& out, Output& err) {
-    if (o.format == Format::Csv) out.line(csvHeader({}, styleOf(o), true));
-    const auto refuse = [&](const Line&, const std::string& message) {
-        return Answer{linesError(message, o) + "\n", "", true, {}};
-    };
-    Answers<Line> answers(
-        jobsOf(o),
-        [&](const Line& line) {
-            if (line.tooLong) return refuse(line, kTooLong);
-            bool failed = true;
-            std::string text = linesAnswer(line.text, o, failed);
-            return Answer{text + "\n", "", failed, {}};
-        },
-        refuse, out, err);
-    answerEveryLine(in, answers, out);
-    return answers.failures();
+std::string linesAnswer(const std::string& line, const Options& o, bool& failed) {
+    failed = true;
+    std::string message;
+    try {
+        const WaterState w = solve(pairOfAssignments(words(line)), o.units);
+        const Style style{Format::Csv, o.all, o.units};
+        failed = false;
+        return o.format == Format::Json ? jsonRecord(w, style) : csvRow(w, style, {}, true);
+    } catch (const UsageError& e) {
+        message = e.what();
+    } catch (const Error& e) {
+        message = e.message();
+    }
+    return linesError(message, o);
 }
 
 std::string batchLine(std::string_view line, Format format, bool& failed) {
     failed = true;
-    const auto f = fieldsOf(line);
+    const auto f = SplitFields(line, '\t');
     if (f.size() != 6)
         return batchError("expected 6 tab-separated fields (Opcao, Ep, ET, Eh, Es, ETit), found " +
                           std::to_string(line.empty() ? 0 : f.size()));
@@ -225,16 +182,60 @@ std::string batchLine(std::string_view line, Format format, bool& failed) {
     }
 }
 
-long runBatch(const Options& o, int in, Output& out, Output& err) {
-    const auto refuse = [](const Line&, const std::string& message) {
-        return Answer{batchError(message) + "\n", "", true, {}};
+namespace {
+
+// What a mode of request lines writes: a first line (or none), the answer
+// of each line (`failed` set where it fails), and the answer of a line
+// refused unread (too long) or whose diagnostic line could not be written.
+struct LineMode {
+    std::string header;
+    std::function<std::string(const std::string& line, bool& failed)> answer;
+    std::function<std::string(const std::string& message)> refusal;
+};
+
+LineMode lineModeOf(const Options& o) {
+    if (o.mode == Mode::Batch)
+        return {"",
+                [&o](const std::string& line, bool& failed) {
+                    return batchLine(line, o.format, failed);
+                },
+                batchError};
+    return {o.format == Format::Csv ? csvHeader({}, styleOf(o), true) + "\n" : "",
+            [&o](const std::string& line, bool& failed) { return linesAnswer(line, o, failed); },
+            [&o](const std::string& message) { return linesError(message, o); }};
+}
+
+// Reads every line into `answers`; before the reader waits for more input,
+// the answers so far are written out and flushed.
+void answerEveryLine(int fd, Answers<Line>& answers, Output& out) {
+    DescriptorSource source(fd);
+    LineReader in(source, [&] {
+        answers.finish();
+        out.flush();
+    });
+    Line line;
+    while (in.next(line.text, line.tooLong)) {
+        const std::size_t size = line.text.size();
+        answers.add(std::move(line), size);
+        line = Line{};
+    }
+    answers.finish();
+}
+
+} // namespace
+
+long runRequestLines(const Options& o, int in, Output& out, Output& err) {
+    const LineMode mode = lineModeOf(o);
+    out.write(mode.header);
+    const auto refuse = [&](const Line&, const std::string& message) {
+        return Answer{mode.refusal(message) + "\n", "", true, {}};
     };
     Answers<Line> answers(
         jobsOf(o),
         [&](const Line& line) {
             if (line.tooLong) return refuse(line, kTooLong);
             bool failed = true;
-            std::string text = batchLine(line.text, o.format, failed);
+            std::string text = mode.answer(line.text, failed);
             return Answer{text + "\n", "", failed, {}};
         },
         refuse, out, err);

@@ -9,11 +9,10 @@
 
 namespace aqualis::cli {
 
-// The requests of --lines and --batch come from the descriptor `in`.
 long runState(const Options& o, Output& out, Output& err);
 long runTable(const Options& o, Output& out, Output& err);
-long runLines(const Options& o, int in, Output& out, Output& err);
-long runBatch(const Options& o, int in, Output& out, Output& err);
+// --lines and --batch (o.mode), the requests from the descriptor `in`.
+long runRequestLines(const Options& o, int in, Output& out, Output& err);
 
 // One line of the --lines mode and of the --batch mode, without its line
 // end (the record or answer for it).

@@ -3,11 +3,10 @@
 
 #include "concat.h"
 #include "text/errors.h"
-#include "text/numtext.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace aqualis::cli {
 
@@ -22,8 +21,6 @@ const char* const kUsage =
 
 namespace {
 
-constexpr long kLongestAxis = 100000; // steps; more is a typing error, not a table
-
 std::optional<Format> formatNamed(std::string_view name) {
     if (name == "text") return Format::Text;
     if (name == "full") return Format::Full;
@@ -37,36 +34,6 @@ bool givable(Quantity q) {
     for (const PairInfo& p : kInputPairs)
         if (p.first == q || p.second == q) return true;
     return false;
-}
-
-std::vector<std::string_view> split(std::string_view text, char by) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(by, start);
-        parts.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
-        if (at == std::string_view::npos) return parts;
-        start = at + 1;
-    }
-}
-
-std::optional<long double> extendedValue(std::string_view text) {
-    try {
-        return text::readNumber(text, '.');
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-}
-
-// A value of START + k STEP as the double of its 15 significant digits,
-// which hides the binary noise of the sum (0.30000000000000004 is 0.3).
-double rangeValue(long double v) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v),
-                                 std::chars_format::general, 15);
-    double out = 0;
-    std::from_chars(buf, r.ptr, out);
-    return out;
 }
 
 void checkCombination(Mode mode, Format format) {
@@ -108,63 +75,12 @@ PairRequest pairOfAssignments(const std::vector<std::string>& texts) {
     return {*pair, inOrder ? a->value : b->value, inOrder ? b->value : a->value};
 }
 
-namespace {
-
-// A range's text and the unit after it, where one is.
-std::pair<std::string, std::string> splitUnit(const std::string& text) {
-    const std::size_t last = text.find_last_of("0123456789.");
-    if (last == std::string::npos || last + 1 == text.size()) return {text, ""};
-    std::string unit = text.substr(last + 1);
-    while (!unit.empty() && unit.front() == ' ')
-        unit.erase(0, 1);
-    return {text.substr(0, last + 1), unit};
-}
-
-} // namespace
-
-GivenValue valueOf(Quantity q, const std::string& text, const Units& units) {
-    const NumberWithUnit n = ReadNumberWithUnit(text);
-    return {n.value, &UnitForGiven(q, n.unit, units)};
-}
-
-std::vector<GivenValue> rangeValues(Quantity q, const std::string& given, const Units& units) {
-    const auto noRange = [&] {
-        return UsageError("'" + given + "' is no range (START:STOP:STEP or a,b,c)");
-    };
-    const auto [text, unitName] = splitUnit(given);
-    const Unit* unit = nullptr;
+std::vector<GivenValue> rangeValues(Quantity q, const std::string& text, const Units& units) {
     try {
-        unit = &UnitForGiven(q, unitName, units);
+        return ReadGivenRange(q, text, units);
     } catch (const Error& e) {
         throw UsageError(e.message());
     }
-    std::vector<double> values;
-    const auto colon = split(text, ':');
-    if (colon.size() == 3) {
-        const auto start = extendedValue(colon[0]), stop = extendedValue(colon[1]),
-                   step = extendedValue(colon[2]);
-        if (!start || !stop || !step || *step == 0 || !((*stop - *start) / *step >= 0))
-            throw noRange();
-        const long double count = std::floor((*stop - *start) / *step + 1e-9L);
-        if (!(count <= kLongestAxis))
-            throw UsageError(concat(
-                {"'", text, "' has more than ", std::to_string(kLongestAxis + 1), " values"}));
-        for (long k = 0; k <= static_cast<long>(count); ++k)
-            values.push_back(rangeValue(*start + k * *step));
-    } else {
-        if (colon.size() != 1) throw noRange();
-        for (std::string_view item : split(text, ',')) {
-            try {
-                values.push_back(text::readDouble(item, '.'));
-            } catch (const Error&) {
-                throw noRange();
-            }
-        }
-    }
-    std::vector<GivenValue> out;
-    for (double v : values)
-        out.push_back({v, unit});
-    return out;
 }
 
 void checkTableSize(std::size_t first, std::size_t second, long long maxRows) {
@@ -178,6 +94,32 @@ void checkTableSize(std::size_t first, std::size_t second, long long maxRows) {
 
 namespace {
 
+// What the command line has said so far.
+struct CommandLine {
+    Options o;
+    bool batch = false, lines = false, table = false, systemGiven = false;
+    bool finished = false; // --help or --version: the rest is not read
+    std::vector<std::string_view> overrides;
+    std::vector<std::string> operands;
+};
+
+// An option: its name and what it does; one that takes an argument (after
+// "=" or as the next one) says what the argument is, for the message that
+// asks for it.
+struct OptionSpec {
+    std::string_view name;
+    std::string_view argument; // empty for an option without one
+    void (*apply)(CommandLine&, std::string_view argument);
+};
+
+std::optional<long long> wholeNumber(std::string_view text, long long lowest, long long highest) {
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || n < lowest || n > highest)
+        return std::nullopt;
+    return n;
+}
+
 std::string systemNames() {
     std::string out;
     for (std::string_view n : Units::SystemNames()) {
@@ -185,6 +127,73 @@ std::string systemNames() {
         out += n;
     }
     return out;
+}
+
+void finish(CommandLine& c, Mode mode) {
+    c.o.mode = mode;
+    c.finished = true;
+}
+
+void setFormat(CommandLine& c, std::string_view name) {
+    const auto f = formatNamed(name);
+    if (!f) throw UsageError(concat({"unknown format '", name, "'"}));
+    c.o.format = *f;
+    c.o.formatGiven = true;
+}
+
+void setMaxRows(CommandLine& c, std::string_view value) {
+    const auto n = wholeNumber(value, 1, std::numeric_limits<long long>::max());
+    if (!n)
+        throw UsageError(concat({"--max-rows needs a positive whole number, not '", value, "'"}));
+    c.o.maxRows = *n;
+}
+
+void setJobs(CommandLine& c, std::string_view value) {
+    const auto n = wholeNumber(value, 1, 1024);
+    if (!n)
+        throw UsageError(
+            concat({"--jobs needs a number of threads from 1 to 1024, not '", value, "'"}));
+    c.o.jobs = static_cast<unsigned>(*n);
+}
+
+void setSystem(CommandLine& c, std::string_view name) {
+    const auto system = Units::System(name);
+    if (!system)
+        throw UsageError(
+            concat({"unknown unit system '", name, "' (the systems are ", systemNames(), ")"}));
+    c.o.units = *system;
+    c.systemGiven = true;
+}
+
+const OptionSpec kOptionTable[] = {
+    {"--help", "", [](CommandLine& c, std::string_view) { finish(c, Mode::Help); }},
+    {"-h", "", [](CommandLine& c, std::string_view) { finish(c, Mode::Help); }},
+    {"--version", "", [](CommandLine& c, std::string_view) { finish(c, Mode::Version); }},
+    {"--batch", "", [](CommandLine& c, std::string_view) { c.batch = true; }},
+    {"--lines", "", [](CommandLine& c, std::string_view) { c.lines = true; }},
+    {"--all", "", [](CommandLine& c, std::string_view) { c.o.all = true; }},
+    {"--no-reuse", "", [](CommandLine& c, std::string_view) { c.o.reuse = false; }},
+    {"--format", "text, full, json or csv", setFormat},
+    {"--max-rows", "a number of rows", setMaxRows},
+    {"--jobs", "a number of threads", setJobs},
+    {"--units", "a system", setSystem},
+    // Applied after the system, whatever their order on the line.
+    {"--unit", "QUANTITY=UNIT",
+     [](CommandLine& c, std::string_view assignment) { c.overrides.push_back(assignment); }},
+};
+
+const OptionSpec* optionNamed(std::string_view name) {
+    for (const OptionSpec& spec : kOptionTable)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+// "table" first, then the NAME=VALUE pairs.
+void addOperand(CommandLine& c, std::string_view arg) {
+    if (arg == "table" && c.operands.empty() && !c.table)
+        c.table = true;
+    else
+        c.operands.emplace_back(arg);
 }
 
 // "p=kPa": q's unit from now on.
@@ -200,110 +209,64 @@ void override(Units& units, std::string_view assignment) {
     }
 }
 
+// Reads the options and operands in their order; "--" ends the options.
+// An argument with "=" that names no option taking an argument is an
+// operand ("--all=1" is then no quantity).
+CommandLine readCommandLine(const std::vector<std::string>& args) {
+    CommandLine c;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size() && !c.finished; ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || arg.substr(0, 1) != "-") {
+            addOperand(c, arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t eq = arg.find('=');
+        const bool joined = eq != std::string_view::npos;
+        const OptionSpec* spec = optionNamed(arg.substr(0, eq));
+        if (spec != nullptr && spec->argument.empty() && !joined) {
+            spec->apply(c, {});
+        } else if (spec != nullptr && !spec->argument.empty()) {
+            if (!joined && i + 1 == args.size())
+                throw UsageError(concat({spec->name, " needs ", spec->argument}));
+            spec->apply(c, joined ? arg.substr(eq + 1) : std::string_view(args[++i]));
+        } else if (!joined) {
+            throw UsageError(concat({"unknown option '", arg, "'"}));
+        } else {
+            addOperand(c, arg);
+        }
+    }
+    return c;
+}
+
 } // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
-    Options o;
-    bool batch = false, lines = false, table = false, systemGiven = false;
-    std::vector<std::string_view> overrides;
-    std::vector<std::string> rest;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            o.mode = Mode::Help;
-            return o;
-        }
-        if (arg == "--version") {
-            o.mode = Mode::Version;
-            return o;
-        }
-        if (arg == "--batch") {
-            batch = true;
-        } else if (arg == "--lines") {
-            lines = true;
-        } else if (arg == "--all") {
-            o.all = true;
-        } else if (arg == "--format" || arg.substr(0, 9) == "--format=") {
-            std::string_view name = arg.size() > 8 ? arg.substr(9) : std::string_view{};
-            if (arg == "--format") {
-                if (++i == args.size()) throw UsageError("--format needs text, full, json or csv");
-                name = args[i];
-            }
-            const auto f = formatNamed(name);
-            if (!f) throw UsageError(concat({"unknown format '", name, "'"}));
-            o.format = *f;
-            o.formatGiven = true;
-        } else if (arg == "--max-rows" || arg.substr(0, 11) == "--max-rows=") {
-            std::string_view value = arg.size() > 10 ? arg.substr(11) : std::string_view{};
-            if (arg == "--max-rows") {
-                if (++i == args.size()) throw UsageError("--max-rows needs a number of rows");
-                value = args[i];
-            }
-            long long n = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (ec != std::errc() || end != value.data() + value.size() || n < 1)
-                throw UsageError(
-                    concat({"--max-rows needs a positive whole number, not '", value, "'"}));
-            o.maxRows = n;
-        } else if (arg == "--jobs" || arg.substr(0, 7) == "--jobs=") {
-            std::string_view value = arg.size() > 6 ? arg.substr(7) : std::string_view{};
-            if (arg == "--jobs") {
-                if (++i == args.size()) throw UsageError("--jobs needs a number of threads");
-                value = args[i];
-            }
-            unsigned n = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > 1024)
-                throw UsageError(
-                    concat({"--jobs needs a number of threads from 1 to 1024, not '", value, "'"}));
-            o.jobs = n;
-        } else if (arg == "--no-reuse") {
-            o.reuse = false;
-        } else if (arg == "--units" || arg.substr(0, 8) == "--units=") {
-            std::string_view name = arg.size() > 7 ? arg.substr(8) : std::string_view{};
-            if (arg == "--units") {
-                if (++i == args.size()) throw UsageError("--units needs a system");
-                name = args[i];
-            }
-            const auto system = Units::System(name);
-            if (!system)
-                throw UsageError(concat(
-                    {"unknown unit system '", name, "' (the systems are ", systemNames(), ")"}));
-            o.units = *system;
-            systemGiven = true;
-        } else if (arg == "--unit" || arg.substr(0, 7) == "--unit=") {
-            std::string_view assignment = arg.size() > 6 ? arg.substr(7) : std::string_view{};
-            if (arg == "--unit") {
-                if (++i == args.size()) throw UsageError("--unit needs QUANTITY=UNIT");
-                assignment = args[i];
-            }
-            overrides.emplace_back(assignment);
-        } else if (arg == "table" && rest.empty() && !table) {
-            table = true;
-        } else if (arg.substr(0, 1) == "-" && arg.find('=') == std::string_view::npos) {
-            throw UsageError(concat({"unknown option '", arg, "'"}));
-        } else {
-            rest.emplace_back(arg);
-        }
-    }
-    if (batch + lines + table > 1) throw UsageError("choose one of table, --batch and --lines");
-    // The overrides after the system, whatever their order on the line.
-    for (std::string_view assignment : overrides)
+    CommandLine c = readCommandLine(args);
+    Options& o = c.o;
+    if (c.finished) return o;
+    if (c.batch + c.lines + c.table > 1)
+        throw UsageError("choose one of table, --batch and --lines");
+    for (std::string_view assignment : c.overrides)
         override(o.units, assignment);
-    if (batch && (systemGiven || !overrides.empty()))
+    if (c.batch && (c.systemGiven || !c.overrides.empty()))
         throw UsageError("--batch reads and writes the window's texts, in the window's units");
-    if (batch || lines) {
-        if (!rest.empty())
-            throw UsageError(std::string(batch ? "--batch" : "--lines") +
+    if (c.batch || c.lines) {
+        if (!c.operands.empty())
+            throw UsageError(std::string(c.batch ? "--batch" : "--lines") +
                              " takes its requests from standard input");
-        o.mode = batch ? Mode::Batch : Mode::Lines;
-        if (lines && !o.formatGiven) o.format = Format::Json;
+        o.mode = c.batch ? Mode::Batch : Mode::Lines;
+        if (c.lines && !o.formatGiven) o.format = Format::Json;
         checkCombination(o.mode, o.format);
         return o;
     }
-    if (rest.empty() && !table) throw UsageError("nothing to calculate");
-    o.mode = table ? Mode::Table : Mode::State;
-    o.request = pairOfAssignments(rest);
+    if (c.operands.empty() && !c.table) throw UsageError("nothing to calculate");
+    o.mode = c.table ? Mode::Table : Mode::State;
+    o.request = pairOfAssignments(c.operands);
     return o;
 }
 
@@ -312,7 +275,9 @@ std::string helpText() {
     help += R"help(
 The thermodynamic properties of water and steam, from the triple point to
 190 bar and 1300 degC, by the same calculation as the AQUALIS window.
-Numbers are read and written with "." as the decimal separator.
+Numbers are read and written with "." as the decimal separator. An
+option's argument follows it or an "=" (--format json, --format=json);
+"--" ends the options.
 
 One state
   aqualis-cli p=80 T=480        a state by two of its quantities, in

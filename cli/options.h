@@ -56,7 +56,9 @@ struct Options {
     Units units;                         // --units and --unit
 };
 
-// The arguments after the program name. Raises UsageError.
+// The arguments after the program name: the options (a long one with its
+// argument after "=" or as the next argument; "--" ends them), "table",
+// and the NAME=VALUE pairs. Raises UsageError.
 Options parseOptions(const std::vector<std::string>& args);
 
 // "p=80" as an assignment; the message says what is wrong otherwise.
@@ -66,15 +68,8 @@ std::optional<Assignment> assignmentOf(std::string_view text, std::string& why);
 // UsageError with the reason.
 PairRequest pairOfAssignments(const std::vector<std::string>& texts);
 
-// A value of q as a double: the window's number grammar with "." as the
-// separator, correctly rounded, and after it a unit of q ("14.7psia"), else
-// the unit `units` gives q. Raises the program's Error, for an unknown unit
-// one that lists q's units.
-GivenValue valueOf(Quantity q, const std::string& text, const Units& units);
-
-// The values of a table's axis: "START:STOP:STEP" (STOP included) or a
-// comma list "a,b,c", at most 100,001 of them, and a unit of q after them
-// for all ("10:190:20psia"). Raises UsageError.
+// The values of a table's axis, as ReadGivenRange reads them
+// ("10:190:20psia"). Raises UsageError with the program's message.
 std::vector<GivenValue> rangeValues(Quantity q, const std::string& text, const Units& units);
 
 // Refuses a table of more than maxRows rows, with the count. Raises

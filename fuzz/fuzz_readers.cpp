@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fuzz target for the number and integer readers: every input gives a value
-// or the exact error text, never a crash or undefined behaviour.
+// Fuzz target for the number and integer readers and the readers of
+// numbers with units (a value, a table's axis): every input gives a value
+// or the exact error text (for those with units, one of the program's
+// messages), never a crash or undefined behaviour.
 //
 // The first byte picks the separator ("." or ","), the rest is the text.
+#include "state/Units.h"
 #include "text/errors.h"
 #include "text/numtext.h"
 
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 static bool sameText(const aqualis::Error& e, const std::string& expected) {
     return e.message() == expected;
@@ -43,6 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Error& e) {
         if (e.kind() != ErrorKind::BadInteger || !sameText(e, messages::badInteger(text)))
             std::abort();
+    }
+
+    const Quantity q = static_cast<Quantity>((data[0] >> 1) % kQuantityCount);
+    try {
+        const GivenValue g = ReadGiven(q, text, Units(), separator);
+        if (g.unit == nullptr || g.unit->dimension != info(q).dimension) std::abort();
+    } catch (const Error& e) {
+        if (!isSystemMessage(e.message())) std::abort();
+    }
+    try {
+        const std::vector<GivenValue> axis = ReadGivenRange(q, text, Units());
+        if (axis.empty() || axis.size() > static_cast<std::size_t>(kMostRangeValues)) std::abort();
+    } catch (const Error& e) {
+        if (!isSystemMessage(e.message())) std::abort();
     }
     return 0;
 }

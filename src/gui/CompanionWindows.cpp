@@ -31,7 +31,7 @@ CompanionWindows::CompanionWindows(TFAQUALIS& classic, QString tablePath, CurveS
         store = ownStore_.get();
     }
     store_ = store;
-    table_ = std::make_unique<StateTableWindow>(*model_);
+    table_ = std::make_unique<StateTableWindow>(*model_, &classic_);
     // The classic window is the program: closing it ends it, whatever else is open.
     table_->setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -52,11 +52,6 @@ CompanionWindows::CompanionWindows(TFAQUALIS& classic, QString tablePath, CurveS
 
     connect(&classic_, &TFAQUALIS::requestAnswered, model_.get(),
             &StateTableModel::appendWindowResult);
-    connect(model_.get(), &StateTableModel::saveFailed, this, [this](const QString& why) {
-        if (!table_->isVisible())
-            QMessageBox::warning(&classic_, "AQUALIS",
-                                 "A tabela de estados não pôde ser salva: " + why);
-    });
     if (!model_->loadMessage().isEmpty()) {
         // Once the window is up, without stopping it.
         QTimer::singleShot(0, this, [this] {

@@ -5,6 +5,7 @@
 #include "text/numtext.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace aqualis {
 
@@ -31,8 +32,32 @@ void StateTableModel::changed() {
     try {
         table_.save(utf8(path_));
     } catch (const Error& e) {
-        emit saveFailed(qt(e.message()));
+        emit refused({Refusal::NotSaved, qt(e.message())});
     }
+}
+
+template <class Change> bool StateTableModel::unlessRefused(Change&& change) {
+    try {
+        change();
+    } catch (const Error& e) {
+        emit refused({Refusal::NoState, qt(e.message())});
+        return false;
+    }
+    return true;
+}
+
+template <class Append> void StateTableModel::appendRows(std::size_t count, Append&& append) {
+    if (count == 0) return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(count) - 1);
+    append();
+    endInsertRows();
+    changed();
+}
+
+void StateTableModel::rowChanged(int row) {
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    changed();
 }
 
 const TableColumn& StateTableModel::column(int section) const {
@@ -60,33 +85,27 @@ void StateTableModel::setSeparator(char separator) {
 }
 
 void StateTableModel::appendWindowResult(const RequestResult& result) {
-    StateTable one;
-    one.append(WindowInputs(result.option, result.request));
-    appendTable(one);
+    // The state the window found, as it found it: solving the request again
+    // would give the same bits for the cost of a second solve.
+    if (!result.complete) throw std::logic_error("a window's answer without its complete state");
+    TableRow row{{}, WindowInputs(result.option, result.request), *result.complete};
+    appendRows(1, [&] { table_.append(std::move(row)); });
 }
 
-QString StateTableModel::appendTyped(InputPair pair, const QString& first, const QString& second,
-                                     const QString& label) {
+bool StateTableModel::appendTyped(InputPair pair, const QString& first, const QString& second,
+                                  const QString& label) {
     const PairInfo& info = pairInfo(pair);
-    try {
+    return unlessRefused([&] {
         StateTable one;
         one.append(PairInputs(pair, ReadGiven(info.first, utf8(first), units_, separator_),
                               ReadGiven(info.second, utf8(second), units_, separator_)),
                    utf8(label));
         appendTable(one);
-    } catch (const Error& e) {
-        return qt(e.message());
-    }
-    return {};
+    });
 }
 
 void StateTableModel::appendTable(const StateTable& other) {
-    if (other.empty()) return;
-    const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(other.size()) - 1);
-    table_.append(other);
-    endInsertRows();
-    changed();
+    appendRows(other.size(), [&] { table_.append(other); });
 }
 
 void StateTableModel::removeStates(QList<int> rows) {
@@ -116,42 +135,36 @@ bool StateTableModel::moveState(int row, int by) {
     return true;
 }
 
-QString StateTableModel::changePair(int row, InputPair pair) {
+bool StateTableModel::changePair(int row, InputPair pair) {
     const TableRow& r = table_.row(static_cast<std::size_t>(row));
-    if (!r.inputs.fromWindow() && r.inputs.pair == pair) return {};
+    if (!r.inputs.fromWindow() && r.inputs.pair == pair) return true;
     const PairInfo& info = pairInfo(pair);
     // The row's own state in the new pair's quantities, in the window's
     // units: the same state, asked for another way.
     const auto given = [&](Quantity q) {
         return GivenValue{r.state.userValue(q).value_or(0), &WindowUnit(q)};
     };
-    try {
-        table_.setInputs(static_cast<std::size_t>(row),
-                         PairInputs(pair, given(info.first), given(info.second)));
-    } catch (const Error& e) {
-        return qt(e.message());
-    }
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    changed();
-    return {};
+    if (!unlessRefused([&] {
+            table_.setInputs(static_cast<std::size_t>(row),
+                             PairInputs(pair, given(info.first), given(info.second)));
+        }))
+        return false;
+    rowChanged(row);
+    return true;
 }
 
-QString StateTableModel::changeGiven(int row, int which, const QString& text) {
-    const TableRow& r = table_.row(static_cast<std::size_t>(row));
-    RowInputs in = r.inputs;
+bool StateTableModel::changeGiven(int row, int which, const QString& text) {
+    RowInputs in = table_.row(static_cast<std::size_t>(row)).inputs;
     in.windowOption = 0; // typed by the user now: a pair like any other
     const PairInfo& info = pairInfo(in.pair);
-    try {
-        const GivenValue g =
-            ReadGiven(which == 1 ? info.first : info.second, utf8(text), units_, separator_);
-        (which == 1 ? in.first : in.second) = g;
-        table_.setInputs(static_cast<std::size_t>(row), in);
-    } catch (const Error& e) {
-        return qt(e.message());
-    }
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    changed();
-    return {};
+    if (!unlessRefused([&] {
+            (which == 1 ? in.first : in.second) =
+                ReadGiven(which == 1 ? info.first : info.second, utf8(text), units_, separator_);
+            table_.setInputs(static_cast<std::size_t>(row), in);
+        }))
+        return false;
+    rowChanged(row);
+    return true;
 }
 
 QString StateTableModel::selectionText(const QList<int>& rows, const QList<int>& columns) const {
@@ -214,7 +227,6 @@ Qt::ItemFlags StateTableModel::flags(const QModelIndex& index) const {
 bool StateTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole) return false;
     const int row = index.row();
-    QString refused;
     switch (column(index.column()).kind) {
     case TableColumn::Label:
         table_.setLabel(static_cast<std::size_t>(row), utf8(value.toString()));
@@ -225,23 +237,17 @@ bool StateTableModel::setData(const QModelIndex& index, const QVariant& value, i
         // The pair's name as the table shows it ("p-T").
         const std::string name = utf8(value.toString());
         for (const PairInfo& p : kInputPairs)
-            if (p.name == name) refused = changePair(row, p.pair);
-        break;
+            if (p.name == name) return changePair(row, p.pair);
+        return true;
     }
     case TableColumn::Given1:
     case TableColumn::Given2:
         if (value.toString() == data(index, Qt::EditRole).toString()) return false;
-        refused = changeGiven(row, column(index.column()).kind == TableColumn::Given1 ? 1 : 2,
-                              value.toString());
-        break;
+        return changeGiven(row, column(index.column()).kind == TableColumn::Given1 ? 1 : 2,
+                           value.toString());
     default:
         return false;
     }
-    if (!refused.isEmpty()) {
-        emit editRefused(refused);
-        return false;
-    }
-    return true;
 }
 
 } // namespace aqualis

@@ -2,6 +2,7 @@
 #include "StateTableWindow.h"
 
 #include "StateTableModel.h"
+#include "WindowTexts.h"
 #include "text/errors.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
@@ -33,26 +35,17 @@ namespace aqualis {
 namespace {
 
 constexpr const char* kGeometryKey = "table/geometry";
+// The columns shown by default that the user hid, and the others that the
+// user showed.
 constexpr const char* kHiddenKey = "table/hiddenColumns";
+constexpr const char* kShownKey = "table/shownColumns";
 constexpr const char* kDigitsKey = "table/digits";
 constexpr const char* kUnitsKey = "table/units";
 constexpr int kDefaultDigits = 5;
 
-// The unit systems a user picks from, as the menu names them.
-struct SystemChoice {
-    const char* name;
-    const char* shown;
-};
-constexpr SystemChoice kSystems[] = {
-    {"window", "Da janela (bar, °C, kJ/kg, m³/kg)"},
-    {"si", "SI (Pa, K, J/kg, m³/kg)"},
-    {"mpa", "MPa (MPa, °C, kJ/kg, m³/kg)"},
-    {"us", "Norte-americanas (psia, °F, Btu/lbm, ft³/lbm)"},
-};
-
 // A column as the settings remember it: its CSV header without a unit.
 QString columnKey(const TableColumn& c) {
-    if (c.kind == TableColumn::Value) return QString::fromUtf8(info(c.quantity).key.data());
+    if (c.kind == TableColumn::Value) return QString::fromStdString(FieldKey(*c.field));
     return QString::fromStdString(c.csvHeader(Units()));
 }
 
@@ -86,8 +79,8 @@ QString fromUtf8(std::string_view s) {
 
 } // namespace
 
-StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(model) {
+StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* hiddenOwner, QWidget* parent)
+    : QWidget(parent, Qt::Window), model_(model), hiddenOwner_(hiddenOwner) {
     setWindowTitle("AQUALIS - Tabela de estados");
     setObjectName("StateTableWindow");
     auto* layout = new QVBoxLayout(this);
@@ -120,9 +113,7 @@ StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* parent)
     layout->addWidget(view_, 1);
 
     buildMenus();
-    connect(&model_, &StateTableModel::editRefused, this, &StateTableWindow::showMessage);
-    connect(&model_, &StateTableModel::saveFailed, this,
-            [this](const QString& why) { showMessage("A tabela não pôde ser salva: " + why); });
+    connect(&model_, &StateTableModel::refused, this, &StateTableWindow::showRefusal);
     // A new row is shown where it is.
     connect(&model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int, int last) {
@@ -219,15 +210,22 @@ void StateTableWindow::buildMenus() {
 
     viewMenu_ = menuBar_->addMenu("E&xibir");
     columnsMenu_ = viewMenu_->addMenu("&Colunas");
+    // The saturation line's columns in a menu of their own.
+    QMenu* line = nullptr;
     const auto& columns = TableColumns();
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         if (columns[c].kind == TableColumn::Number) {
             columnActions_.append(nullptr); // the state's number always shows
             continue;
         }
-        QAction* a = columnsMenu_->addAction(model_.headerData(c, Qt::Horizontal).toString());
+        QMenu* menu = columnsMenu_;
+        if (columns[c].field && columns[c].field->part != Part::State) {
+            if (!line) line = columnsMenu_->addMenu(fromUtf8(info(Part::SaturationLine).label));
+            menu = line;
+        }
+        QAction* a = menu->addAction(model_.headerData(c, Qt::Horizontal).toString());
         a->setCheckable(true);
-        a->setChecked(true);
+        a->setChecked(columns[c].shownByDefault());
         connect(a, &QAction::toggled, this, [this, c](bool on) { setColumnShown(c, on); });
         columnActions_.append(a);
     }
@@ -243,12 +241,12 @@ void StateTableWindow::buildMenus() {
     }
     QMenu* units = viewMenu_->addMenu("&Unidades");
     auto* unitGroup = new QActionGroup(this);
-    for (const SystemChoice& s : kSystems) {
-        QAction* a = units->addAction(QString::fromUtf8(s.shown));
+    for (std::string_view system : Units::SystemNames()) {
+        QAction* a = units->addAction(QString::fromStdString(window::UnitSystemLabel(system)));
         a->setCheckable(true);
-        a->setData(QString::fromUtf8(s.name));
+        const QString name = fromUtf8(system);
+        a->setData(name);
         unitGroup->addAction(a);
-        const QString name = QString::fromUtf8(s.name);
         connect(a, &QAction::triggered, this, [this, name] { setUnitSystem(name); });
         unitActions_.append(a);
     }
@@ -258,13 +256,16 @@ void StateTableWindow::buildMenus() {
 void StateTableWindow::restoreSettings() {
     QSettings settings;
     const QStringList hidden = settings.value(kHiddenKey).toStringList();
+    const QStringList shown = settings.value(kShownKey).toStringList();
     const auto& columns = TableColumns();
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
-        if (columnActions_[c] && hidden.contains(columnKey(columns[c]))) {
-            const QSignalBlocker quiet(columnActions_[c]);
-            columnActions_[c]->setChecked(false);
-            view_->setColumnHidden(c, true);
-        }
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        if (!columnActions_[c]) continue;
+        const QString key = columnKey(columns[c]);
+        const bool on = columns[c].shownByDefault() ? !hidden.contains(key) : shown.contains(key);
+        const QSignalBlocker quiet(columnActions_[c]);
+        columnActions_[c]->setChecked(on);
+        view_->setColumnHidden(c, !on);
+    }
     const int digits = settings.value(kDigitsKey, kDefaultDigits).toInt();
     model_.setDigits(digits);
     for (QAction* a : digitActions_)
@@ -285,10 +286,15 @@ void StateTableWindow::setColumnShown(int column, bool shown) {
         const QSignalBlocker quiet(a);
         a->setChecked(shown);
     }
-    QStringList hidden;
-    for (int c = 1; c < static_cast<int>(columns.size()); ++c)
-        if (view_->isColumnHidden(c)) hidden << columnKey(columns[c]);
+    QStringList hidden, shownOthers;
+    for (int c = 1; c < static_cast<int>(columns.size()); ++c) {
+        if (columns[c].shownByDefault() && view_->isColumnHidden(c))
+            hidden << columnKey(columns[c]);
+        if (!columns[c].shownByDefault() && !view_->isColumnHidden(c))
+            shownOthers << columnKey(columns[c]);
+    }
     QSettings().setValue(kHiddenKey, hidden);
+    QSettings().setValue(kShownKey, shownOthers);
 }
 
 bool StateTableWindow::columnShown(int column) const {
@@ -319,10 +325,10 @@ void StateTableWindow::setUnitSystem(const QString& name) {
 
 void StateTableWindow::appendFromInputs() {
     const auto pair = static_cast<InputPair>(std::max(0, pairBox_->currentIndex()));
-    const QString refused =
-        model_.appendTyped(pair, firstEdit_->text(), secondEdit_->text(), labelEdit_->text());
-    showMessage(refused);
-    if (refused.isEmpty()) labelEdit_->clear();
+    // Cleared first: a refusal, or a save that failed, says so meanwhile.
+    showMessage({});
+    if (model_.appendTyped(pair, firstEdit_->text(), secondEdit_->text(), labelEdit_->text()))
+        labelEdit_->clear();
 }
 
 QString StateTableWindow::selectionText() const {
@@ -362,6 +368,18 @@ void StateTableWindow::moveCurrent(int by) {
 void StateTableWindow::showMessage(const QString& text) {
     message_->setText(text);
     message_->setVisible(!text.isEmpty());
+}
+
+void StateTableWindow::showRefusal(const Refusal& refusal) {
+    if (refusal.kind == Refusal::NoState) {
+        showMessage(refusal.message);
+        return;
+    }
+    showMessage("A tabela não pôde ser salva: " + refusal.message);
+    // Hidden, the message would wait unseen.
+    if (!isVisible() && hiddenOwner_)
+        QMessageBox::warning(hiddenOwner_, "AQUALIS",
+                             "A tabela de estados não pôde ser salva: " + refusal.message);
 }
 
 bool StateTableWindow::exportCsv(const QString& path) {

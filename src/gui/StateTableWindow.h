@@ -22,12 +22,17 @@ class QTableView;
 namespace aqualis {
 
 class StateTableModel;
+struct Refusal;
 
 class StateTableWindow : public QWidget {
     Q_OBJECT
 
   public:
-    explicit StateTableWindow(StateTableModel& model, QWidget* parent = nullptr);
+    // The model's refusals show above the table; a failed save while this
+    // window is hidden is said in a box over `hiddenOwner` as well (the
+    // classic window, whose PROP saved).
+    explicit StateTableWindow(StateTableModel& model, QWidget* hiddenOwner = nullptr,
+                              QWidget* parent = nullptr);
 
     // The parts a user works with (and the tests).
     QComboBox* pairBox() const { return pairBox_; }
@@ -54,6 +59,8 @@ class StateTableWindow : public QWidget {
     // Shows a message above the table (a refusal, a failed save); empty
     // hides it.
     void showMessage(const QString& text);
+    // What the model refused, as showMessage shows it (and the box).
+    void showRefusal(const Refusal& refusal);
 
     // Which columns show, how many digits, which units: remembered.
     void setColumnShown(int column, bool shown);
@@ -76,6 +83,7 @@ class StateTableWindow : public QWidget {
     void restoreSettings();
 
     StateTableModel& model_;
+    QWidget* hiddenOwner_;
     QMenuBar* menuBar_ = nullptr;
     QMenu *viewMenu_ = nullptr, *columnsMenu_ = nullptr;
     QComboBox* pairBox_ = nullptr;

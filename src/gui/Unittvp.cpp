@@ -178,18 +178,18 @@ QWidget* TFAQUALIS::content() const {
 
 void TFAQUALIS::PROPClick(QObject* /*Sender*/) {
     using aqualis::RequestTexts;
-    const RequestTexts in{
-        FAQUALIS->Opcao->text().toStdString(), FAQUALIS->Ep->text().toStdString(),
-        FAQUALIS->ET->text().toStdString(),    FAQUALIS->Eh->text().toStdString(),
-        FAQUALIS->Es->text().toStdString(),    FAQUALIS->ETit->text().toStdString()};
-    const aqualis::RequestResult result =
-        aqualis::RunPropertyRequest(in, aqualis::locale::decimalSeparator());
+    const RequestTexts in{Opcao->text().toStdString(), Ep->text().toStdString(),
+                          ET->text().toStdString(),    Eh->text().toStdString(),
+                          Es->text().toStdString(),    ETit->text().toStdString()};
+    // With the complete state, which the table of states keeps as it is.
+    const aqualis::RequestResult result = aqualis::RunPropertyRequest(
+        in, aqualis::locale::decimalSeparator(), aqualis::RequestDetail::CompleteState);
     // In the window's writing order.
     for (aqualis::Quantity q : aqualis::quantities::kWindowResults)
-        FAQUALIS->box(q)->setText(QString::fromStdString(result.texts.of(q)));
-    FAQUALIS->last_ = result;
-    FAQUALIS->copyAction_->setEnabled(true);
-    emit FAQUALIS->requestAnswered(result);
+        box(q)->setText(QString::fromStdString(result.texts.of(q)));
+    last_ = result;
+    copyAction_->setEnabled(true);
+    emit requestAnswered(result);
 }
 
 QLineEdit* TFAQUALIS::box(aqualis::Quantity q) const {

@@ -86,7 +86,8 @@ class TFAQUALIS : public QWidget {
     QWidget* content() const;
 
   public slots:
-    // One property request from the boxes (the sender is not used).
+    // One property request from this window's boxes into them (the sender
+    // is not used).
     void PROPClick(QObject* Sender);
 
   signals:

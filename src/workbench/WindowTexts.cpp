@@ -5,10 +5,14 @@
 #include "platform/fpu.h"
 #include "state/PropRequest.h"
 #include "state/Quantities.h"
+#include "state/Units.h"
 #include "state/WaterState.h"
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
 namespace aqualis::window {
 
@@ -92,6 +96,23 @@ std::string TableNotSetAside(std::string_view path, std::string_view why,
     out.append("Nem pôde ser guardada com outro nome (").append(asideError).append(");");
     out.append("\npara não escrever sobre ela, a tabela não será salva nesta sessão.");
     return out;
+}
+
+std::string UnitSystemLabel(std::string_view system) {
+    // The units come from the system itself, so only the titles are here.
+    constexpr std::pair<std::string_view, std::string_view> kTitles[] = {
+        {"window", "Da janela"}, {"si", "SI"}, {"mpa", "MPa"}, {"us", "Norte-americanas"}};
+    const std::optional<Units> units = Units::System(system);
+    if (!units) throw std::logic_error("no unit system " + std::string(system));
+    std::string out(system);
+    for (const auto& [name, title] : kTitles)
+        if (name == system) out = title;
+    const char* between = " (";
+    for (Quantity q : {Quantity::p, Quantity::T, Quantity::h, Quantity::v}) {
+        out.append(between).append(units->of(q).symbol);
+        between = ", ";
+    }
+    return out + ")";
 }
 
 } // namespace aqualis::window

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's texts beyond its boxes: the results as the clipboard gets
-// them, the tooltips of the input boxes, the About box. Made here, without
-// the window toolkit, so that they are tested as texts.
+// them, the tooltips of the input boxes, the About box, the names of the
+// table's unit systems. Made here, without the window toolkit, so that they
+// are tested as texts.
 #pragma once
 
 #include "equation/tvpglob.h"
@@ -33,5 +34,10 @@ std::string AboutText(std::string_view version);
 std::string TableSetAside(std::string_view path, std::string_view why, std::string_view aside);
 std::string TableNotSetAside(std::string_view path, std::string_view why,
                              std::string_view asideError);
+
+// A unit system (Units::SystemNames()) as the table's menu Unidades names
+// it: its title and the units a user tells it by, "Da janela (bar, °C,
+// kJ/kg, m³/kg)". A system without a title of its own goes by its name.
+std::string UnitSystemLabel(std::string_view system);
 
 } // namespace aqualis::window

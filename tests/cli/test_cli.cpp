@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +115,16 @@ TEST(CliUsage, ExitTwoWithAUsageLine) {
         EXPECT_NE(r.err.find("usage: aqualis-cli"), std::string::npos);
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST(CliUsage, TwoDashesEndTheOptions) {
+    const ProgramRun r = cli({"--format", "json", "--", "p=80", "T=480"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, cli({"--format", "json", "p=80", "T=480"}).out);
+    const ProgramRun after = cli({"--", "--all", "p=80"});
+    EXPECT_EQ(after.status, 2);
+    EXPECT_EQ(after.err.rfind("aqualis-cli: '--all' is not NAME=VALUE\nusage: aqualis-cli", 0), 0u)
+        << after.err;
 }
 
 TEST(CliUsage, HelpAndVersion) {
@@ -595,6 +606,40 @@ TEST(CliUnits, SystemsOverridesAndSuffixes) {
     const ProgramRun table = cli({"--units", "us", "table", "p=100:300:100kPa", "T=300,400K"});
     EXPECT_EQ(table.status, 0);
     EXPECT_EQ(lines(table.out)[0].substr(0, 24), "p_in [psia],T_in [degF],");
+}
+
+// A table's axes in units whose names hold digits and slashes: every
+// record's state has the values it was asked for.
+TEST(CliUnits, TableRangesCarryTheirUnits) {
+    const struct {
+        std::vector<std::string> args;
+        const char *first, *second;
+    } cases[] = {
+        {{"table", "T=200:300:50", "v=0.1:0.3:0.1m3/kg"}, "T", "v"},
+        {{"--units", "us", "table", "T=400:500:100", "v=3:6:3ft3/lbm"}, "T", "v"},
+        {{"--units", "us", "table", "p=14.7:44.1:14.7psia", "h=1000,1100Btu/lbm"}, "p", "h"},
+        {{"table", "p=1,10", "h=2800:3000:100kJ/kg"}, "p", "h"},
+        {{"--units", "us", "table", "p=100,200", "T=400:600:100degF"}, "p", "T"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--format", "json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun r = cli(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto records = lines(r.out);
+        EXPECT_GE(records.size(), 4u) << ::testing::PrintToString(args);
+        for (const std::string& line : records) {
+            const auto j = parsed(line);
+            ASSERT_FALSE(j.contains("error")) << line;
+            for (const std::string key : {c.first, c.second}) {
+                const double given = j[key + "_in"], solved = j[key];
+                EXPECT_NEAR(solved, given, 1e-6 * std::fabs(given)) << key << " in " << line;
+            }
+        }
+    }
+    // In the window's unit of v, the same table as without it.
+    EXPECT_EQ(cli({"table", "T=200:300:50", "v=0.1:0.3:0.1m3/kg"}).out,
+              cli({"table", "T=200:300:50", "v=0.1:0.3:0.1"}).out);
 }
 
 TEST(CliUnits, RefusalsInTheUnitsGiven) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace aqualis::cli {
@@ -68,6 +69,21 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         {{"--batch", "--format", "json"}, "--batch writes box texts"},
         {{"--lines", "--format", "text"}, "--lines writes one record a line"},
         {{"--lines", "--batch"}, "choose one of"},
+        // After "--", options are operands.
+        {{"--", "--all", "p=80"}, "'--all' is not NAME=VALUE"},
+        {{"--", "--help"}, "give two quantities"},
+        {{"--", "-h", "p=1"}, "'-h' is not NAME=VALUE"},
+        {{"--lines", "--", "p=1"}, "--lines takes its requests from standard input"},
+        {{"--", "--", "p=1"}, "'--' is not NAME=VALUE"},
+        // An argument with "=" that no option takes is an operand.
+        {{"--all=1", "p=80"}, "unknown quantity '--all'"},
+        {{"-", "p=80", "T=1"}, "unknown option '-'"},
+        {{"--jobs"}, "--jobs needs a number of threads"},
+        {{"--jobs=0", "p=1", "T=1"}, "--jobs needs a number of threads from 1 to 1024, not '0'"},
+        {{"--max-rows=0", "p=1", "T=1"}, "--max-rows needs a positive whole number, not '0'"},
+        {{"--units"}, "--units needs a system"},
+        {{"--unit"}, "--unit needs QUANTITY=UNIT"},
+        {{"--unit=bar", "p=1", "T=1"}, "--unit needs QUANTITY=UNIT, not 'bar'"},
     };
     for (const auto& c : cases) {
         try {
@@ -78,6 +94,34 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
                 << e.what() << " for " << ::testing::PrintToString(c.args);
         }
     }
+}
+
+TEST(CliOptions, AnArgumentAfterEqualsOrAsTheNextOne) {
+    const auto same = [](const Options& a, const Options& b) {
+        return a.mode == b.mode && a.format == b.format && a.maxRows == b.maxRows &&
+               a.jobs == b.jobs && &a.units.of(Quantity::p) == &b.units.of(Quantity::p) &&
+               &a.units.of(Quantity::T) == &b.units.of(Quantity::T);
+    };
+    for (const auto& [name, value] :
+         std::vector<std::pair<std::string, std::string>>{{"--format", "csv"},
+                                                          {"--max-rows", "7"},
+                                                          {"--jobs", "3"},
+                                                          {"--units", "us"},
+                                                          {"--unit", "p=kPa"}}) {
+        const Options joined = parseOptions({name + "=" + value, "p=1", "T=100"});
+        EXPECT_TRUE(same(joined, parseOptions({name, value, "p=1", "T=100"}))) << name;
+        EXPECT_FALSE(same(joined, parseOptions({"p=1", "T=100"}))) << name << " changed nothing";
+    }
+    // An argument is taken whatever it looks like.
+    EXPECT_THROW(parseOptions({"--format", "--all", "p=1", "T=1"}), UsageError);
+}
+
+TEST(CliOptions, TwoDashesEndTheOptions) {
+    Options o = parseOptions({"--format", "json", "--", "p=80", "T=480"});
+    EXPECT_EQ(o.mode, Mode::State);
+    EXPECT_EQ(o.format, Format::Json);
+    EXPECT_EQ(parseOptions({"p=80", "--", "T=480"}).request.second, "480");
+    EXPECT_EQ(parseOptions({"--", "table", "p=1,2", "T=100"}).mode, Mode::Table);
 }
 
 std::vector<double> range(const char* text, Quantity q = Quantity::p) {
@@ -95,15 +139,15 @@ TEST(CliOptions, RangesAndValues) {
     for (const char* bad : {"1:2:0", "1:0:1", "a,b", "1:2", "1:2:3:4", "0:1e9:1e-3", "", "1,2psix"})
         EXPECT_THROW(range(bad), UsageError) << bad;
     const Units window;
-    EXPECT_EQ(valueOf(Quantity::p, "80", window).value, 80);
-    EXPECT_EQ(valueOf(Quantity::p, "0.1", window).value, 0.1); // correctly rounded
-    EXPECT_EQ(valueOf(Quantity::p, "80", window).unit, &WindowUnit(Quantity::p));
-    EXPECT_THROW(valueOf(Quantity::p, "80,0", window), Error);
-    EXPECT_THROW(valueOf(Quantity::p, "1E400", window), Error);
+    EXPECT_EQ(ReadGiven(Quantity::p, "80", window).value, 80);
+    EXPECT_EQ(ReadGiven(Quantity::p, "0.1", window).value, 0.1); // correctly rounded
+    EXPECT_EQ(ReadGiven(Quantity::p, "80", window).unit, &WindowUnit(Quantity::p));
+    EXPECT_THROW(ReadGiven(Quantity::p, "80,0", window), Error);
+    EXPECT_THROW(ReadGiven(Quantity::p, "1E400", window), Error);
     // A unit after the number, or the one the units give.
-    EXPECT_EQ(valueOf(Quantity::p, "14.7psia", window).unit->name, "psia");
-    EXPECT_EQ(valueOf(Quantity::T, "212 F", window).unit->name, "degF");
-    EXPECT_EQ(valueOf(Quantity::p, "1", *Units::System("us")).unit->name, "psia");
+    EXPECT_EQ(ReadGiven(Quantity::p, "14.7psia", window).unit->name, "psia");
+    EXPECT_EQ(ReadGiven(Quantity::T, "212 F", window).unit->name, "degF");
+    EXPECT_EQ(ReadGiven(Quantity::p, "1", *Units::System("us")).unit->name, "psia");
     const auto axis = rangeValues(Quantity::p, "10:30:10kPa", window);
     ASSERT_EQ(axis.size(), 3u);
     EXPECT_EQ(axis[2].value, 30);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace aqualis {
 namespace {
@@ -135,7 +136,8 @@ TEST(Units, NumbersWithUnitsAfterThem) {
                  {"-40°F", -40, "°F"},
                  {"80", 80, ""},
                  {" 2.5e-3 ", 2.5e-3, ""},
-                 {"1atm", 1, "atm"}};
+                 {"1atm", 1, "atm"},
+                 {".K", 0, "K"}}; // the separator alone is the grammar's 0
     for (const auto& c : cases) {
         const NumberWithUnit n = ReadNumberWithUnit(c.text);
         EXPECT_EQ(n.value, c.value) << c.text;
@@ -152,6 +154,72 @@ TEST(Units, NumbersWithUnitsAfterThem) {
     }
     EXPECT_EQ(&UnitForGiven(Quantity::T, "C", Units()), &named("degC"));
     EXPECT_THROW(UnitForGiven(Quantity::x, "kg", Units()), Error); // a quality has none
+}
+
+TEST(Units, RangesAndListsWithOneUnitAfterTheLastNumber) {
+    const struct {
+        Quantity q;
+        const char* text;
+        std::vector<double> values;
+        const char* unit;
+    } cases[] = {
+        {Quantity::v, "0.1:0.3:0.1m3/kg", {0.1, 0.2, 0.3}, "m3/kg"},
+        {Quantity::v, "1:5:2ft3/lbm", {1, 3, 5}, "ft3/lbm"},
+        {Quantity::v, "0.5,1.5 ft3/lbm", {0.5, 1.5}, "ft3/lbm"},
+        {Quantity::v, "2,4cm3/g", {2, 4}, "cm3/g"},
+        {Quantity::h, "100:300:100kJ/kg", {100, 200, 300}, "kJ/kg"},
+        {Quantity::h, "500,1000Btu/lbm", {500, 1000}, "Btu/lbm"},
+        {Quantity::s, "6,7kJ/(kg K)", {6, 7}, "kJ/(kg K)"},
+        {Quantity::p, "14.7:44.1:14.7psia", {14.7, 29.4, 44.1}, "psia"},
+        {Quantity::p, "1e5:3e5:1e5Pa", {1e5, 2e5, 3e5}, "Pa"},
+        {Quantity::p, "10:30:10", {10, 20, 30}, "bar"},
+        {Quantity::T, "212,300degF", {212, 300}, "degF"},
+        {Quantity::T, "32:212:90 °F", {32, 122, 212}, "degF"},
+        {Quantity::x, "0:1:0.25", {0, 0.25, 0.5, 0.75, 1}, "1"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<GivenValue> read = ReadGivenRange(c.q, c.text, Units());
+        std::vector<double> values;
+        for (const GivenValue& g : read) {
+            values.push_back(g.value);
+            EXPECT_EQ(g.unit->name, c.unit) << c.text;
+        }
+        EXPECT_EQ(values, c.values) << c.text;
+    }
+    // A list's unit, as a single value's, is one of its quantity's.
+    EXPECT_EQ(ReadGivenRange(Quantity::v, "0.1,0.2m3/kg", Units())[1].value,
+              ReadGiven(Quantity::v, "0.2m3/kg", Units()).value);
+}
+
+TEST(Units, RangesRefusedWithTheProgramsMessages) {
+    const struct {
+        Quantity q;
+        const char* text;
+        ErrorKind kind;
+        std::string message;
+    } cases[] = {
+        {Quantity::p, "1:2:0psia", ErrorKind::BadRange, messages::noRange("1:2:0psia")},
+        {Quantity::p, "1psia:2psia:1psia", ErrorKind::BadRange,
+         messages::noRange("1psia:2psia:1psia")}, // one unit, after the last
+        {Quantity::h, "1:2", ErrorKind::BadRange, messages::noRange("1:2")},
+        {Quantity::p, "0:1e9:1e-3psia", ErrorKind::BadRange,
+         "'0:1e9:1e-3' has more than 100001 values"},
+        {Quantity::v, "0.1:0.3:0.1m3/kgx", ErrorKind::UnknownUnit,
+         "unknown unit 'm3/kgx' of specific volume: the units of specific volume are m3/kg, "
+         "cm3/g, ft3/lbm"},
+        {Quantity::T, "1,2 psia", ErrorKind::UnknownUnit,
+         "unknown unit 'psia' of temperature: the units of temperature are K, degC, degF, degR"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadGivenRange(c.q, c.text, Units());
+            ADD_FAILURE() << c.text;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.text;
+            EXPECT_EQ(e.message(), c.message) << c.text;
+            EXPECT_TRUE(isSystemMessage(e.message())) << e.message();
+        }
+    }
 }
 
 // --- States in other units -------------------------------------------------------------

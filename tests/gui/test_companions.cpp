@@ -10,12 +10,18 @@
 #include "StateTableModel.h"
 #include "StateTableWindow.h"
 #include "Unittvp.h"
+#include "WindowTexts.h"
+#include "equation/tvp03.h"
+#include "same_state.h"
+#include "state/InputPairs.h"
 #include "text/errors.h"
+#include "text/numtext.h"
 #include "typed_pairs.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -28,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolTip>
 #include <QtCharts/QChart>
 #include <QtCharts/QScatterSeries>
@@ -38,6 +45,20 @@
 #include <memory>
 
 using namespace aqualis;
+
+// The solves of this thread, counted through the linker's --wrap (see
+// CMakeLists.txt): the library carries no counter.
+namespace {
+thread_local long solves = 0;
+}
+extern "C" void __real__ZN7aqualis14DetermineStateEiRiRSt5arrayIdLm11EE(std::int32_t, std::int32_t&,
+                                                                        TStateVector&);
+extern "C" void __wrap__ZN7aqualis14DetermineStateEiRiRSt5arrayIdLm11EE(std::int32_t option,
+                                                                        std::int32_t& region,
+                                                                        TStateVector& state) {
+    ++solves;
+    __real__ZN7aqualis14DetermineStateEiRiRSt5arrayIdLm11EE(option, region, state);
+}
 
 namespace {
 
@@ -86,14 +107,12 @@ class CompanionTest : public QObject {
     // The program as it starts, with what the last run left.
     void start() {
         classic = std::make_unique<TFAQUALIS>();
-        FAQUALIS = classic.get();
         companions = new CompanionWindows(*classic, path);
         classic->show();
         QVERIFY(QTest::qWaitForWindowActive(classic.get()));
     }
     void stop() {
         classic.reset(); // the companions with it
-        FAQUALIS = nullptr;
     }
     // Shortcuts act in the window that is active.
     void activate(QWidget* window) {
@@ -139,6 +158,98 @@ class CompanionTest : public QObject {
                      classic->box(q)->text().trimmed());
         QVERIFY_THROWS_EXCEPTION(Error, request("7", "80", "480", "0", "0", "0"));
         QCOMPARE(model().rowCount(), 2);
+    }
+
+    // The table keeps the window's answer as the window found it: solved
+    // once, and to the bit the state that solving it again gives (what the
+    // table did before it was handed the state).
+    void propHandsTheTableItsStateAsItIs() {
+        const char* const requests[][6] = {
+            {"1", "80", "480", "0", "0", "0"},     {"1", "190", "20", "0", "0", "0"},
+            {"2", "1", "0", "2675", "0", "0"},     {"3", "0.08", "0", "0", "6.5", "0"},
+            {"4", "0.006109", "0", "0", "0", "1"}, {"2", "250", "0", "100", "0", "0"},
+        };
+        int rows = 0;
+        for (const auto& r : requests) {
+            const long before = solves;
+            request(r[0], r[1], r[2], r[3], r[4], r[5]);
+            QCOMPARE(solves - before, 1L);
+            QCOMPARE(model().rowCount(), ++rows);
+            const RequestResult& answer = *classic->lastResult();
+            const WaterState again =
+                SolveWindowOption(answer.option, answer.request[kPressure],
+                                  answer.request[secondValueElement(answer.option)]);
+            QCOMPARE(aqualis::testing::DifferingFields(model().table().row(rows - 1).state, again),
+                     std::string());
+        }
+    }
+
+    // A save the system refuses is said once: above the table, and, while
+    // the table is hidden, in a box over the classic window whose PROP saved.
+    void aFailedSaveIsSaidOnce() {
+        request("1", "80", "480", "0", "0", "0");
+        QVERIFY(QFile::exists(path));
+        // The table's folder becomes a file: the next save cannot write.
+        QVERIFY(QDir(dir.filePath("data")).removeRecursively());
+        QFile blocker(dir.filePath("data"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QSignalSpy refused(&model(), &StateTableModel::refused);
+        QString boxText;
+        QWidget* boxParent = nullptr;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxText = box->text();
+                boxParent = box->parentWidget();
+                box->accept();
+            }
+        });
+        request("1", "10", "300", "0", "0", "0");
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(model().rowCount(), 2); // the row is there, only not saved
+        QVERIFY(boxText.startsWith("A tabela de estados não pôde ser salva: "));
+        QCOMPARE(boxParent, classic.get());
+        QVERIFY(table().messageLabel()->text().startsWith("A tabela não pôde ser salva: "));
+        // Shown, the table says it alone.
+        table().show();
+        boxText.clear();
+        request("1", "10", "350", "0", "0", "0");
+        QCOMPARE(refused.count(), 2);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(table().messageLabel()->isVisible());
+        QVERIFY(table().messageLabel()->text().startsWith("A tabela não pôde ser salva: "));
+        // A state from the input row: appended, and the failed save still said.
+        typeState(static_cast<int>(InputPair::pT), "10", "100");
+        QCOMPARE(refused.count(), 3);
+        QCOMPARE(model().rowCount(), 4);
+        QVERIFY(table().messageLabel()->isVisible());
+        QVERIFY(table().messageLabel()->text().startsWith("A tabela não pôde ser salva: "));
+        QFile::remove(dir.filePath("data"));
+    }
+
+    // The menu Unidades offers every unit system of the library, by its
+    // title and its units.
+    void theUnitsMenuListsTheLibrarysSystems() {
+        QMenu* units = nullptr;
+        for (QAction* a : table().viewMenu()->actions())
+            if (a->menu() && a->text() == "&Unidades") units = a->menu();
+        QVERIFY(units);
+        const auto& systems = Units::SystemNames();
+        QCOMPARE(units->actions().size(), static_cast<qsizetype>(systems.size()));
+        for (std::size_t i = 0; i < systems.size(); ++i) {
+            QAction* a = units->actions()[static_cast<int>(i)];
+            QCOMPARE(a->data().toString().toStdString(), std::string(systems[i]));
+            QCOMPARE(a->text().toStdString(), window::UnitSystemLabel(systems[i]));
+        }
+        QCOMPARE(units->actions()[0]->text(), QString("Da janela (bar, °C, kJ/kg, m³/kg)"));
+        QCOMPARE(units->actions()[1]->text(), QString("SI (Pa, K, J/kg, m³/kg)"));
+        QCOMPARE(units->actions()[2]->text(), QString("MPa (MPa, °C, kJ/kg, m³/kg)"));
+        QCOMPARE(units->actions()[3]->text(),
+                 QString("Norte-americanas (psia, °F, Btu/lbm, ft³/lbm)"));
+        units->actions()[3]->trigger();
+        QCOMPARE(model().headerData(columnOf(Quantity::h), Qt::Horizontal).toString(),
+                 QString("h (Btu/lbm)"));
+        QVERIFY(units->actions()[3]->isChecked());
     }
 
     // Every pair from the input row, in the table's units or in the units
@@ -250,7 +361,7 @@ class CompanionTest : public QObject {
         QCOMPARE(model().index(0, TableColumn::Input).data().toString(), QString("h-s"));
         QVERIFY(std::abs(model().table().row(0).state.vector[kTemperature] - 200) < 1e-3);
         // A refused edit says why and changes nothing.
-        QSignalSpy refused(&model(), &StateTableModel::editRefused);
+        QSignalSpy refused(&model(), &StateTableModel::refused);
         QVERIFY(!model().setData(model().index(1, TableColumn::Given1), "500"));
         QCOMPARE(refused.count(), 1);
         QCOMPARE(savedTemperatures().split(' ').at(1), QString("100"));
@@ -298,6 +409,37 @@ class CompanionTest : public QObject {
         start();
         QCOMPARE(model().digits(), 3);
         QCOMPARE(model().index(0, columnOf(Quantity::p)).data().toString(), QString("1.00E+006"));
+    }
+
+    // The record's other numbers are columns to pick from the menu; the
+    // picks are remembered, as the columns hidden are.
+    void theRecordsOtherNumbersAreColumnsToPick() {
+        typeState(static_cast<int>(InputPair::px), "1", "0.5");
+        const auto& columns = TableColumns();
+        int liquidH = -1, vapourH = -1, shown = 0;
+        for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+            if (columns[c].field && FieldKey(*columns[c].field) == "sat.liquid.h") liquidH = c;
+            if (columns[c].field && FieldKey(*columns[c].field) == "sat.vapour.h") vapourH = c;
+            shown += table().columnShown(c);
+        }
+        QCOMPARE(shown, 6 + 12); // the leading six and kDefaultQuantities
+        QVERIFY(liquidH > 0 && !table().columnShown(liquidH));
+        QAction* pick = nullptr;
+        for (QAction* a : table().viewMenu()->findChildren<QAction*>())
+            if (a->text() == "h líquido (kJ/kg)") pick = a;
+        QVERIFY(pick && !pick->isChecked());
+        pick->trigger();
+        QVERIFY(table().columnShown(liquidH));
+        const WaterState& w = model().table().row(0).state;
+        QCOMPARE(model().index(0, liquidH).data(Qt::EditRole).toString(),
+                 QString::fromStdString(text::shortest(w.sat.liquid.h, '.')));
+        table().setColumnShown(columnOf(Quantity::h), false);
+        stop();
+        start();
+        QVERIFY(table().columnShown(liquidH));
+        QVERIFY(!table().columnShown(vapourH));
+        QVERIFY(!table().columnShown(columnOf(Quantity::h)));
+        QVERIFY(table().columnShown(columnOf(Quantity::s)));
     }
 
     // The diagrams: the curves arrive, every state is a numbered point at

@@ -368,6 +368,26 @@ class WindowTest : public QObject {
         }
     }
 
+    // PROP answers in the window it belongs to, whichever window the
+    // program's one instance names, and with none named.
+    void propAnswersInItsOwnWindow() {
+        TFAQUALIS other;
+        FAQUALIS = &other;
+        setInputs("1", "10", "300");
+        QTest::mouseClick(w->PROP, Qt::LeftButton);
+        QCOMPARE(w->ET->text(), QString("    3.0000E+002"));
+        QCOMPARE(w->Ep->text(), QString("    1.0000E+001"));
+        QVERIFY(w->copyAction()->isEnabled());
+        QCOMPARE(other.Ev->text(), QString("0"));
+        QVERIFY(!other.copyAction()->isEnabled());
+        QVERIFY(!other.lastResult());
+        FAQUALIS = nullptr;
+        setInputs("1", "80", "480");
+        QTest::mouseClick(w->PROP, Qt::LeftButton);
+        QCOMPARE(w->Ev->text(), QString("    4.0338E-002"));
+        FAQUALIS = w;
+    }
+
     void spaceBarOnTheButtonRunsTheRequest() {
         w->PROP->setFocus();
         QTest::keyClick(w->PROP, Qt::Key_Space);

@@ -3,10 +3,16 @@
 // must be what every later build answers, byte for byte. The requests are in
 // tests/regression (made by make_requests.py); the answers there were
 // written by tests/regression/update.sh from the build of that day.
+#include "platform/diag.h"
 #include "run_program.h"
+#include "same_state.h"
+#include "state/InputPairs.h"
+#include "state/PropRequest.h"
+#include "text/errors.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +37,18 @@ std::vector<std::string> linesOf(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
         out.push_back(line);
+    return out;
+}
+
+// A line's tab-separated fields, empty ones included.
+std::vector<std::string> tabFields(const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char c : line) {
+        if (c == '\t')
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
     return out;
 }
 
@@ -75,6 +93,44 @@ TEST(Regression, BatchModeGivesItsCommittedOutput) {
         EXPECT_TRUE(sameText(name + ".out", fileText(name + ".out"), r.out));
         EXPECT_TRUE(sameText(name + ".err", fileText(name + ".err"), r.err));
     }
+}
+
+// The window hands its answer's complete state to the table of states,
+// collected from the working state right after the solve: on every request
+// of the table it is, to the bit, the state the table found before by
+// solving the request again (as it did, at once and silenced), and asking
+// for it changes nothing of the answer.
+TEST(Regression, AnAnswersCompleteStateIsTheStateSolvedAgain) {
+    using namespace aqualis;
+    const diag::Silence quiet; // the requests' lines are PropertyRequests' to compare
+    int compared = 0;
+    for (const std::string& line : linesOf(fileText("requests.tsv"))) {
+        const std::vector<std::string> f = tabFields(line);
+        ASSERT_EQ(f.size(), 7u) << line;
+        const RequestTexts in{f[1], f[2], f[3], f[4], f[5], f[6]};
+        const char separator = f[0][0];
+        RequestResult texts;
+        try {
+            texts = RunPropertyRequest(in, separator);
+        } catch (const Error&) {
+            EXPECT_THROW(RunPropertyRequest(in, separator, RequestDetail::CompleteState), Error)
+                << line;
+            continue;
+        }
+        EXPECT_FALSE(texts.complete.has_value());
+        const RequestResult r = RunPropertyRequest(in, separator, RequestDetail::CompleteState);
+        ASSERT_TRUE(r.complete.has_value()) << line;
+        const WaterState again = SolveWindowOption(r.option, r.request[kPressure],
+                                                   r.request[secondValueElement(r.option)]);
+        EXPECT_EQ(aqualis::testing::DifferingFields(*r.complete, again), "") << line;
+        for (std::size_t i = 0; i < 8; ++i)
+            EXPECT_EQ(*r.texts.inOrder()[i], *texts.texts.inOrder()[i]) << line;
+        EXPECT_EQ(std::memcmp(r.state.data(), texts.state.data(), sizeof r.state), 0) << line;
+        EXPECT_EQ(std::memcmp(r.complete->vector.data(), r.state.data(), sizeof r.state), 0);
+        EXPECT_EQ(r.region, texts.region);
+        ++compared;
+    }
+    EXPECT_GT(compared, 1000); // the table's requests were read
 }
 
 } // namespace

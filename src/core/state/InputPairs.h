@@ -70,12 +70,6 @@ WaterState SolveState(InputPair pair, double first, double second);
 // m3/kg, quality), each converted in extended precision and stored.
 WaterState SolveStateFromUser(InputPair pair, double first, double second);
 
-// A value given in a unit of its quantity.
-struct GivenValue {
-    double value;
-    const Unit* unit; // its quantity's, from Units.h
-};
-
 // The same from values in any units. A pressure or temperature outside the
 // admitted range in another unit than the window's is refused with a
 // message in that unit ("pressure 20000 psia is above the admitted 14504

@@ -6,6 +6,8 @@
 // owner in the order the items were submitted. Items in flight are bounded
 // by the caller (inFlight()), so memory stays bounded however many come.
 // With no threads of its own the owner does the work itself, at submit.
+// Destroyed with items in flight, it lets the threads finish the items they
+// have begun and drops the others.
 //
 // Each thread has its own working state of the calculation (tvpglob.h), so
 // requests on different threads never meet; `threadStart` runs first on
@@ -53,8 +55,7 @@ template <class Item, class Result> class OrderedPool {
     void submit(Item item) {
         if (threads_.empty()) {
             Slot slot{std::move(item)};
-            slot.result = work_(slot.item);
-            slot.done = true;
+            finish(slot, perform(slot.item));
             slots_.push_back(std::move(slot));
             return;
         }
@@ -97,6 +98,25 @@ template <class Item, class Result> class OrderedPool {
         std::exception_ptr failure{};
     };
 
+    // The work's result, or the exception that left it: that reaches the
+    // owner at next(), in the order of the items, however many threads.
+    struct Outcome {
+        std::optional<Result> result;
+        std::exception_ptr failure;
+    };
+    Outcome perform(const Item& item) {
+        try {
+            return {work_(item), nullptr};
+        } catch (...) {
+            return {std::nullopt, std::current_exception()};
+        }
+    }
+    static void finish(Slot& slot, Outcome outcome) {
+        slot.result = std::move(outcome.result);
+        slot.failure = outcome.failure;
+        slot.done = true;
+    }
+
     void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -107,17 +127,9 @@ template <class Item, class Result> class OrderedPool {
             slot->claimed = true;
             Slot* s = &*slot; // a deque keeps its elements in place while it grows at the ends
             lock.unlock();
-            std::optional<Result> result;
-            std::exception_ptr failure;
-            try {
-                result = work_(s->item);
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            Outcome outcome = perform(s->item);
             lock.lock();
-            s->result = std::move(result);
-            s->failure = failure;
-            s->done = true;
+            finish(*s, std::move(outcome));
             if (s == &slots_.front()) resultReady_.notify_one();
         }
     }

@@ -63,7 +63,7 @@ std::array<long double, 8> DisplayValues(const TStateVector& v) {
     return out;
 }
 
-RequestResult RunPropertyRequest(const RequestTexts& in, char separator) {
+RequestResult RunPropertyRequest(const RequestTexts& in, char separator, RequestDetail detail) {
     RequestResult out;
     const std::int32_t option = text::readInteger(in.Opcao);
 
@@ -79,6 +79,8 @@ RequestResult RunPropertyRequest(const RequestTexts& in, char separator) {
     out.option = option;
     out.request = v;
     DetermineState(option, out.region, v);
+    // Before anything else can reuse the working state.
+    if (detail == RequestDetail::CompleteState) out.complete = CollectState(v, out.region);
 
     // Written in order, each from its value in extended precision.
     const std::array<long double, 8> shown = DisplayValues(v);

@@ -6,9 +6,11 @@
 
 #include "equation/tvpglob.h"
 #include "state/Quantities.h"
+#include "state/WaterState.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace aqualis {
@@ -38,7 +40,17 @@ struct RequestResult {
     // (pressure limited, in MPa; the other values as read).
     std::int32_t option = 0;
     TStateVector request{};
+    // With RequestDetail::CompleteState, the complete state, collected from
+    // the working state the solve left: the table of states keeps it as the
+    // window's answer, without solving the request again.
+    std::optional<WaterState> complete;
 };
+
+// How much a request hands back. The complete state costs three more
+// evaluations of the second derivatives (the state and both saturated
+// phases), some 15 to 20 per cent more time per request (bench_state): the
+// batch modes, which write only the texts or the vector, go without it.
+enum class RequestDetail { Texts, CompleteState };
 
 // A result's eight quantities in the window's units, formed in extended
 // precision, in writing order (quantities::kWindowResults).
@@ -48,6 +60,7 @@ std::array<long double, 8> DisplayValues(const TStateVector& state);
 // (bar to MPa, pressure limited to 19 MPa and temperature to 1300 degC from
 // above), determines the state, and formats the eight results with
 // "%15.5e". Raises the request's error, if any, before anything is written.
-RequestResult RunPropertyRequest(const RequestTexts& in, char separator);
+RequestResult RunPropertyRequest(const RequestTexts& in, char separator,
+                                 RequestDetail detail = RequestDetail::Texts);
 
 } // namespace aqualis

@@ -2,10 +2,13 @@
 #include "state/Units.h"
 
 #include "platform/fpu.h"
+#include "text/Fields.h"
 #include "text/errors.h"
 #include "text/numtext.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace aqualis {
 
@@ -256,10 +259,13 @@ void SetUnit(Units& units, Quantity q, std::string_view name) {
     if (u == nullptr || !units.set(q, *u)) unknownUnit(q, name);
 }
 
-NumberWithUnit ReadNumberWithUnit(std::string_view text, char separator) {
-    // The number is the longest start that the number grammar could read:
-    // blanks, a sign, digits and a point, and an exponent only where digits
-    // follow its letter ("2E5Pa" is 2E5 Pa; "2E" alone stays a number).
+namespace {
+
+// Where the number at the start of a text ends: the longest start that the
+// number grammar could read (blanks, a sign, digits and the separator), and
+// an exponent only where digits follow its letter ("2E5Pa" is 2E5 Pa; "2E"
+// alone stays a number).
+std::size_t numberLength(std::string_view text, char separator) {
     std::size_t i = 0;
     const auto digit = [&](std::size_t k) {
         return k < text.size() && text[k] >= '0' && text[k] <= '9';
@@ -280,21 +286,113 @@ NumberWithUnit ReadNumberWithUnit(std::string_view text, char separator) {
             i = k; // "1E": the grammar's exponent 0
         }
     }
-    std::string_view number = text.substr(0, i), rest = text.substr(i);
-    while (!rest.empty() && rest.front() == ' ')
-        rest.remove_prefix(1);
-    while (!rest.empty() && rest.back() == ' ')
-        rest.remove_suffix(1);
-    // A unit begins with a letter, a degree sign or "1/"; anything else
-    // after the digits makes the whole text no number ("80,5", "1.2.3"),
-    // and the number reader's message quotes all of it.
+    return i;
+}
+
+std::string_view withoutBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// A text cut where its number ends and its unit begins. A unit begins with
+// a letter, a degree sign or "1/"; anything else after the digits, or a
+// number of neither digits nor the separator ("psia", "-K"), leaves the
+// whole text the number, without a unit, so that the number reader refuses
+// it whole ("80,5", "1.2.3"). The separator alone is the grammar's 0 (".K").
+struct NumberAndUnit {
+    std::string_view number, unit;
+};
+NumberAndUnit numberAndUnit(std::string_view text, char separator) {
+    const std::size_t end = numberLength(text, separator);
+    const std::string_view number = text.substr(0, end), rest = withoutBlanks(text.substr(end));
     const bool unitLike =
         !rest.empty() &&
         ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z') ||
          rest.substr(0, 2) == "\xC2\xB0" || rest.substr(0, 2) == "1/");
-    if (!unitLike || number.find_first_of("0123456789") == std::string_view::npos)
-        return {text::readDouble(text, separator), ""};
-    return {text::readDouble(number, separator), std::string(rest)};
+    const bool mantissa = number.find_first_of("0123456789") != std::string_view::npos ||
+                          number.find(separator) != std::string_view::npos;
+    if (!unitLike || !mantissa) return {text, ""};
+    return {number, rest};
+}
+
+} // namespace
+
+NumberWithUnit ReadNumberWithUnit(std::string_view text, char separator) {
+    const NumberAndUnit n = numberAndUnit(text, separator);
+    return {text::readDouble(n.number, separator), std::string(n.unit)};
+}
+
+GivenValue ReadGiven(Quantity q, std::string_view text, const Units& units, char separator) {
+    const NumberWithUnit n = ReadNumberWithUnit(text, separator);
+    return {n.value, &UnitForGiven(q, n.unit, units)};
+}
+
+namespace {
+
+std::optional<long double> extendedValue(std::string_view text) {
+    try {
+        return text::readNumber(text, '.');
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+// A value START + k STEP as the double of its 15 significant digits.
+double rangeValue(long double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v),
+                                 std::chars_format::general, 15);
+    double out = 0;
+    std::from_chars(buf, r.ptr, out);
+    return out;
+}
+
+// The numbers of a range or list without its unit; `given` is the whole
+// text, for the message.
+std::vector<double> rangeNumbers(std::string_view numbers, std::string_view given) {
+    const auto noRange = [&] { raise(ErrorKind::BadRange, messages::noRange(given)); };
+    std::vector<double> values;
+    const auto colon = SplitFields(numbers, ':');
+    if (colon.size() == 3) {
+        const auto start = extendedValue(colon[0]), stop = extendedValue(colon[1]),
+                   step = extendedValue(colon[2]);
+        if (!start || !stop || !step || *step == 0 || !((*stop - *start) / *step >= 0)) noRange();
+        const long double steps = std::floor((*stop - *start) / *step + 1e-9L);
+        if (!(steps < kMostRangeValues))
+            raise(ErrorKind::BadRange, messages::tooManyValues(numbers, kMostRangeValues));
+        for (long k = 0; k <= static_cast<long>(steps); ++k)
+            values.push_back(rangeValue(*start + k * *step));
+        return values;
+    }
+    if (colon.size() != 1) noRange();
+    for (std::string_view item : SplitFields(numbers, ',')) {
+        try {
+            values.push_back(text::readDouble(item, '.'));
+        } catch (const Error&) {
+            noRange();
+        }
+    }
+    return values;
+}
+
+} // namespace
+
+std::vector<GivenValue> ReadGivenRange(Quantity q, std::string_view text, const Units& units) {
+    // The unit follows the number of the last item, and serves them all.
+    const std::size_t last = text.find_last_of(":,");
+    const std::size_t lastStart = last == std::string_view::npos ? 0 : last + 1;
+    const NumberAndUnit n = numberAndUnit(text.substr(lastStart), '.');
+    const Unit& unit = UnitForGiven(q, n.unit, units);
+    std::string_view numbers = text.substr(0, lastStart + n.number.size());
+    while (!numbers.empty() && numbers.back() == ' ')
+        numbers.remove_suffix(1);
+    std::vector<GivenValue> out;
+    for (double v : rangeNumbers(numbers, text))
+        out.push_back({v, &unit});
+    return out;
 }
 
 } // namespace aqualis

@@ -95,4 +95,27 @@ struct NumberWithUnit {
 };
 NumberWithUnit ReadNumberWithUnit(std::string_view text, char separator = '.');
 
+// A value given in a unit of its quantity.
+struct GivenValue {
+    double value;
+    const Unit* unit;
+};
+
+// A value of q as every interface reads what a user types: a number and,
+// optionally, a unit of q after it ("14.7psia"); without one, in the unit
+// `units` gives q. Raises the program's Error for no number or a unit that
+// is not q's.
+GivenValue ReadGiven(Quantity q, std::string_view text, const Units& units, char separator = '.');
+
+// The values of a table's axis: "START:STOP:STEP" (STOP included) or a
+// comma list "a,b,c", with "." as the decimal separator and one unit of q
+// after the last number for all of them ("10:190:20psia", "0.1,0.3 m3/kg"),
+// else the unit `units` gives q. A value of a range is START + k STEP to 15
+// significant digits, which hides the binary noise of the sum (0.3, not
+// 0.30000000000000004). Raises the program's Error: UnknownUnit as
+// ReadGiven does, BadRange for a text that is no range or has more than
+// kMostRangeValues values.
+inline constexpr long kMostRangeValues = 100001;
+std::vector<GivenValue> ReadGivenRange(Quantity q, std::string_view text, const Units& units);
+
 } // namespace aqualis

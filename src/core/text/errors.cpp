@@ -76,6 +76,21 @@ std::string outOfRangeInUnit(std::string_view quantity, double value, std::strin
     return out;
 }
 namespace {
+constexpr std::string_view kNoRangeTail = " is no range (START:STOP:STEP or a,b,c)";
+constexpr std::string_view kTooManyHead = " has more than ";
+constexpr std::string_view kTooManyTail = " values";
+} // namespace
+
+std::string noRange(std::string_view text) {
+    return quoted(text, kNoRangeTail);
+}
+
+std::string tooManyValues(std::string_view text, long most) {
+    return quoted(text,
+                  std::string(kTooManyHead).append(std::to_string(most)).append(kTooManyTail));
+}
+
+namespace {
 constexpr std::string_view kTableFileHead = "TABELA DE ESTADOS, LINHA ";
 }
 
@@ -137,6 +152,7 @@ std::string_view fixedMessage(ErrorKind kind) {
     case ErrorKind::UnknownUnit:
     case ErrorKind::OutOfRangeInUnit:
     case ErrorKind::TableFile:
+    case ErrorKind::BadRange:
         break; // these carry a message built from their circumstances
     }
     return "internal error: message missing";
@@ -146,6 +162,18 @@ bool quotes(std::string_view message, std::string_view tail) {
     return message.size() >= tail.size() + 2 && message.front() == '\'' &&
            message.substr(message.size() - tail.size()) == tail &&
            message[message.size() - tail.size() - 1] == '\'';
+}
+
+// "'TEXT' has more than N values"
+bool isTooMany(std::string_view message) {
+    const std::size_t head = message.rfind(messages::kTooManyHead);
+    if (head == std::string_view::npos || head < 2 || message.front() != '\'' ||
+        message[head - 1] != '\'')
+        return false;
+    const std::string_view tail = message.substr(head + messages::kTooManyHead.size());
+    const std::size_t digits = tail.find_first_not_of("0123456789");
+    return digits > 0 && digits != std::string_view::npos &&
+           tail.substr(digits) == messages::kTooManyTail;
 }
 
 bool isInOut(std::string_view message) {
@@ -199,6 +227,7 @@ bool isSystemMessage(std::string_view message) {
     for (std::string_view q : {"pressure ", "temperature "})
         if (message.substr(0, q.size()) == q && message.find(messages::kAdmitted) != message.npos)
             return true;
+    if (quotes(message, messages::kNoRangeTail) || isTooMany(message)) return true;
     return quotes(message, " is not a valid floating point value") ||
            quotes(message, " is not a valid integer value") || isInOut(message);
 }

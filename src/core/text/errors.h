@@ -39,6 +39,7 @@ enum class ErrorKind {
     UnknownUnit,                // a unit the program does not know, or not of its quantity
     OutOfRangeInUnit,           // a given value outside the range, said in the user's unit
     TableFile,                  // a text that is no table of states, or a row of it that fails
+    BadRange,                   // a table's axis that is no range or list, or one too long
     ToolPressureRange,          // a pressure outside the tool's own range, 0.006109 to 1000 bar
     SaturationPressureRange,    // a saturation pressure outside 0.006109 to 220.47 bar
 };
@@ -116,6 +117,10 @@ std::string unknownUnit(std::string_view unit, std::string_view quantity, std::s
 std::string outOfRangeInUnit(std::string_view quantity, double value, std::string_view unit,
                              bool above, double bound, double windowBound,
                              std::string_view windowUnit);
+// "'1:2' is no range (START:STOP:STEP or a,b,c)"
+std::string noRange(std::string_view text);
+// "'0:1e9:1e-3' has more than 100001 values"
+std::string tooManyValues(std::string_view text, long most);
 // "TABELA DE ESTADOS, LINHA 3: ENTRADA DESCONHECIDA 'p-q'"
 std::string tableFile(std::size_t line, std::string_view what);
 inline constexpr std::string_view kTableHeader = "CABECALHO DIFERENTE DO DE UMA TABELA DE ESTADOS";
