@@ -55,8 +55,8 @@ TEST(HighPressure, SaturatedStatesToTheLastOneHoldTheSaturationPressureAndEqualG
     for (int k = 0; k <= n; ++k) {
         const double T = saturationTemperature(k, n);
         const WaterState w = SolveState(InputPair::Tx, T, 0.5);
-        const SaturationLine& line = w.sat;
-        ASSERT_TRUE(w.hasSaturationLine());
+        ASSERT_TRUE(w.sat.has_value());
+        const SaturationLine& line = *w.sat;
         const double ps = SaturationPressure(T);
         EXPECT_EQ(line.p, ps);
         for (const SaturatedPhase* phase : {&line.liquid, &line.vapour})
@@ -90,8 +90,8 @@ TEST(HighPressure, TheSaturationTemperatureOfAPressureHoldsTheSaturationEquation
     for (int k = 1; k <= 200; ++k) {
         const double p = 19 + (HighestSaturationPressure() - 19) * k / 200; // MPa
         const WaterState w = SolveState(InputPair::px, p, 0);
-        worst = std::fmax(worst, relative(SaturationPressure(w.sat.T), p));
-        EXPECT_EQ(w.sat.p, p);
+        worst = std::fmax(worst, relative(SaturationPressure(w.sat->T), p));
+        EXPECT_EQ(w.sat->p, p);
         EXPECT_LT(relative(w.vector[kPressure], p), 1e-12);
     }
     EXPECT_LT(worst, 1e-12);
@@ -139,7 +139,7 @@ TEST(HighPressure, RegionsAndTheSaturationLineAboveTheWindowsRange) {
         const WaterState w = SolveState(InputPair::pT, c.pBar / 10, c.T);
         EXPECT_EQ(w.region, c.region) << at("p T", c.pBar, c.T);
         EXPECT_STREQ(RegionName(w.region), c.name);
-        EXPECT_EQ(w.hasSaturationLine(), c.line) << at("p T", c.pBar, c.T);
+        EXPECT_EQ(w.sat.has_value(), c.line) << at("p T", c.pBar, c.T);
         // The meta-quality where there is a line, none where not; every
         // derived property, and the exergy, defined.
         EXPECT_EQ(std::isnan(w.vector[kQuality]), !c.line);
@@ -183,9 +183,9 @@ TEST(HighPressure, JustAbove190BarTheStatesContinueTheWindows) {
         // The window's solves stop at a mean correction of 1e-5.
         EXPECT_NEAR(beyond.vector[kVolume], window.vector[kVolume], 1e-5) << T;
         EXPECT_EQ(beyond.region, window.region) << T;
-        EXPECT_NEAR(beyond.sat.T, window.sat.T, 1e-6) << T;
-        EXPECT_NEAR(beyond.sat.liquid.v, window.sat.liquid.v, 1e-5) << T;
-        EXPECT_NEAR(beyond.sat.vapour.v, window.sat.vapour.v, 1e-5) << T;
+        EXPECT_NEAR(beyond.sat->T, window.sat->T, 1e-6) << T;
+        EXPECT_NEAR(beyond.sat->liquid.v, window.sat->liquid.v, 1e-5) << T;
+        EXPECT_NEAR(beyond.sat->vapour.v, window.sat->vapour.v, 1e-5) << T;
     }
 }
 

@@ -64,9 +64,9 @@ TEST_F(Pairs, TheFourOptionsAreTheWindowsDeterminationToTheBit) {
             for (int e = 0; e < 11; ++e)
                 ASSERT_EQ(w.vector[e], expected[e]) << pairInfo(c.pair).name << " p " << p;
             EXPECT_EQ(w.region, region);
-            EXPECT_EQ(w.sat.T, TSat);
-            EXPECT_EQ(w.sat.liquid.h, SatLiquid[kEnthalpy]);
-            EXPECT_EQ(w.sat.vapour.s, SatVapour[kEntropy]);
+            EXPECT_EQ(w.sat->T, TSat);
+            EXPECT_EQ(w.sat->liquid.h, SatLiquid[kEnthalpy]);
+            EXPECT_EQ(w.sat->vapour.s, SatVapour[kEntropy]);
         }
 }
 
@@ -75,8 +75,8 @@ TEST_F(Pairs, StatesCarryTheirDerivedPropertiesAndTheSaturationLine) {
     ASSERT_TRUE(w.derived);
     EXPECT_EQ(w.derived->cp, DerivedFromVT(w.vector[kVolume], 480).cp);
     EXPECT_NEAR(*w.userValue(Quantity::rho), 1 / *w.userValue(Quantity::v), 1e-12); // kg/m3
-    EXPECT_EQ(w.sat.hfg, w.sat.vapour.h - w.sat.liquid.h);
-    EXPECT_NEAR(w.sat.T, 295.067, 1e-3);
+    EXPECT_EQ(w.sat->hfg, w.sat->vapour.h - w.sat->liquid.h);
+    EXPECT_NEAR(w.sat->T, 295.067, 1e-3);
     EXPECT_NEAR(w.f, w.vector[kEnergy] - (480 + 273.15) * w.vector[kEntropy], 1e-9);
     // A mixture has a density, f and g, but none of the derivatives.
     const WaterState m = SolveStateFromUser(InputPair::px, 80, 0.5);
@@ -84,7 +84,7 @@ TEST_F(Pairs, StatesCarryTheirDerivedPropertiesAndTheSaturationLine) {
     EXPECT_FALSE(m.value(Quantity::cp));
     EXPECT_TRUE(m.value(Quantity::rho));
     EXPECT_TRUE(m.value(Quantity::g));
-    EXPECT_NEAR(m.g, m.sat.liquid.h - (m.sat.T + 273.15) * m.sat.liquid.s, 0.2);
+    EXPECT_NEAR(m.g, m.sat->liquid.h - (m.sat->T + 273.15) * m.sat->liquid.s, 0.2);
 }
 
 // --- Round trips ------------------------------------------------------------------------
@@ -172,9 +172,9 @@ void roundTrip(const TStateVector& s, std::int32_t region, double asked, RoundTr
         const double dp = dh / v + 4e-5 * p;
         // A mixture's temperature follows its pressure along the saturation
         // line: dT/dp = T (vg - vf) / hfg.
-        const double dT = mixture
-                              ? dp * (T + 273.15) * (hs.sat.vapour.v - hs.sat.liquid.v) / hs.sat.hfg
-                              : 4 * kTol * (1 + std::fabs(T));
+        const double dT =
+            mixture ? dp * (T + 273.15) * (hs.sat->vapour.v - hs.sat->liquid.v) / hs.sat->hfg
+                    : 4 * kTol * (1 + std::fabs(T));
         if (!near(hs.vector[kTemperature], T, dT)) r.fail("h-s: temperature", at);
         if (!near(hs.vector[kPressure], p, dp)) r.fail("h-s: pressure", at);
         if (!sameRegion(hs.region)) r.fail("h-s: region", at);

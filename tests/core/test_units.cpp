@@ -233,7 +233,7 @@ TEST(Units, OneAtmosphereAndOneHundredDegreesIsTheWindowsState) {
     const WaterState b = SolveStateFromUser(InputPair::pT, 1.01325, 100);
     EXPECT_EQ(a.vector, b.vector);
     EXPECT_EQ(a.region, kRegionSuperheated); // TSat at 1 atm is 99.995 degC here
-    EXPECT_NEAR(a.sat.T, 99.995, 1e-3);
+    EXPECT_NEAR(a.sat->T, 99.995, 1e-3);
 }
 
 TEST(Units, OutsideTheRangeInTheUnitsGiven) {

@@ -258,10 +258,10 @@ TEST(StateTableColumns, EveryNumberOfTheRecordIsAColumn) {
         double value;
         std::string header, csv;
     } cases[] = {
-        {"sat.T", w.sat.T, "Temperatura de saturação (°F)", "sat.T [degF]"},
-        {"sat.hfg", w.sat.hfg, "Entalpia de vaporização (Btu/lbm)", "sat.hfg [Btu/lbm]"},
-        {"sat.liquid.h", w.sat.liquid.h, "h líquido (Btu/lbm)", "sat.liquid.h [Btu/lbm]"},
-        {"sat.vapour.rho", w.sat.vapour.derived.rho, "ρ vapor (lbm/ft³)",
+        {"sat.T", w.sat->T, "Temperatura de saturação (°F)", "sat.T [degF]"},
+        {"sat.hfg", w.sat->hfg, "Entalpia de vaporização (Btu/lbm)", "sat.hfg [Btu/lbm]"},
+        {"sat.liquid.h", w.sat->liquid.h, "h líquido (Btu/lbm)", "sat.liquid.h [Btu/lbm]"},
+        {"sat.vapour.rho", w.sat->vapour.derived.rho, "ρ vapor (lbm/ft³)",
          "sat.vapour.rho [lbm/ft3]"},
     };
     for (const auto& c : cases) {

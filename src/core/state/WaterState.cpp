@@ -3,8 +3,6 @@
 
 #include "platform/fpu.h"
 
-#include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -65,6 +63,7 @@ double SaturatedPhase::value(Quantity q) const {
 }
 
 std::optional<double> WaterState::value(Quantity q) const {
+    if (q == Quantity::x && !sat) return std::nullopt;
     if (const int e = info(q).element; e >= 0) return vector[e];
     switch (q) {
     case Quantity::f:
@@ -136,26 +135,19 @@ WaterState collectPoint(const TStateVector& result, std::int32_t region) {
 }
 } // namespace
 
-bool WaterState::hasSaturationLine() const {
-    return !std::isnan(sat.T);
-}
-
 WaterState CollectStateWithoutLine(const TStateVector& result, std::int32_t region) {
-    WaterState w = collectPoint(result, region);
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    const SaturatedPhase nothing{
-        none, none, none, none, none, {none, none, none, none, none, none, none, none, none, none}};
-    w.sat = {none, none, none, nothing, nothing};
-    return w;
+    return collectPoint(result, region);
 }
 
 WaterState CollectState(const TStateVector& result, std::int32_t region) {
     WaterState w = collectPoint(result, region);
-    w.sat.T = TSat;
-    w.sat.p = Target[0];
-    w.sat.liquid = phase(SatLiquid);
-    w.sat.vapour = phase(SatVapour);
-    w.sat.hfg = fp::store(static_cast<long double>(SatVapour[kEnthalpy]) - SatLiquid[kEnthalpy]);
+    SaturationLine line;
+    line.T = TSat;
+    line.p = Target[0];
+    line.liquid = phase(SatLiquid);
+    line.vapour = phase(SatVapour);
+    line.hfg = fp::store(static_cast<long double>(SatVapour[kEnthalpy]) - SatLiquid[kEnthalpy]);
+    w.sat = line;
     return w;
 }
 
