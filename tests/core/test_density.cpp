@@ -98,31 +98,32 @@ TEST(Density, EachBranchReachesTheScansRootFromItsOwnSide) {
     const double temperatures[] = {0.01, 4,     50,    150, 250, 330, 360,  365, 370,
                                    372,  373.5, 374.2, 380, 400, 600, 1000, 1300};
     int compared = 0;
+    // The branch's own root (its end beyond the root the scan finds on its
+    // side), or nothing, or the only root.
+    const auto check = [&](double p, double T, Branch branch, double root, bool reaches) {
+        const auto solved = VolumeOnBranch(p, T, branch);
+        const std::string where = at(p, T) + (branch == Branch::Liquid ? ", liquid" : ", vapour");
+        if (reaches) {
+            ASSERT_TRUE(solved.has_value()) << where;
+            expectSameRoot(*solved, root, T, where);
+            ++compared;
+        } else if (solved) {
+            expectSameRoot(*solved, root, T, where + ", across the loop");
+        }
+    };
     for (double p : pressures)
         for (double T : temperatures) {
             const std::vector<double> roots = scannedRoots(p, T, 0.86, 2000);
             ASSERT_FALSE(roots.empty()) << at(p, T);
-            const auto liquid = VolumeOnBranch(p, T, Branch::Liquid);
-            if (roots.front() < liquidBranchEnd(T, 0.86, 2000)) {
-                ASSERT_TRUE(liquid.has_value()) << at(p, T);
-                expectSameRoot(*liquid, roots.front(), T, at(p, T) + ", liquid");
-                ++compared;
-            } else if (liquid) {
-                ASSERT_EQ(roots.size(), 1u) << at(p, T);
-                expectSameRoot(*liquid, roots.front(), T, at(p, T) + ", across the loop");
-            }
+            const bool liquid = roots.front() < liquidBranchEnd(T, 0.86, 2000);
+            if (!liquid) ASSERT_EQ(roots.size(), 1u) << at(p, T);
+            check(p, T, Branch::Liquid, roots.front(), liquid);
             // Below 300 degC the dome holds spurious roots of the equation;
             // vapour at these pressures lies above 361 degC.
             if (T < 360) continue;
-            const auto vapour = VolumeOnBranch(p, T, Branch::Vapour);
-            if (roots.back() > vapourBranchEnd(T, 0.86, 2000)) {
-                ASSERT_TRUE(vapour.has_value()) << at(p, T);
-                expectSameRoot(*vapour, roots.back(), T, at(p, T) + ", vapour");
-                ++compared;
-            } else if (vapour) {
-                ASSERT_EQ(roots.size(), 1u) << at(p, T);
-                expectSameRoot(*vapour, roots.back(), T, at(p, T) + ", across the loop");
-            }
+            const bool vapour = roots.back() > vapourBranchEnd(T, 0.86, 2000);
+            if (!vapour) ASSERT_EQ(roots.size(), 1u) << at(p, T);
+            check(p, T, Branch::Vapour, roots.back(), vapour);
         }
     EXPECT_GT(compared, 150);
 }
