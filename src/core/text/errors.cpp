@@ -218,6 +218,10 @@ std::string_view fixedMessage(ErrorKind kind) {
         return messages::kNotRegularFile;
     case ErrorKind::LabelTooLong:
         return messages::kLabelTooLong;
+    case ErrorKind::ToolPressureRange:
+        return messages::kToolPressureRange;
+    case ErrorKind::SaturationPressureRange:
+        return messages::kSaturationPressureRange;
     case ErrorKind::EfficiencyRange:
         return messages::kEfficiencyRange;
     case ErrorKind::ExpansionPressure:
@@ -370,6 +374,8 @@ bool isSystemMessage(std::string_view message) {
         messages::kTableImporting,
         messages::kTableLockFailed,
         messages::kNotRegularFile,
+        messages::kToolPressureRange,
+        messages::kSaturationPressureRange,
         messages::kEfficiencyRange,
         messages::kExpansionPressure,
         messages::kCompressionPressure,
