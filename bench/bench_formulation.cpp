@@ -70,6 +70,19 @@ void BM_DerivedFromVT(benchmark::State& state) {
 }
 BENCHMARK(BM_DerivedFromVT);
 
+// The same with the slope of a second isotherm, at the transport
+// properties' reference temperature (970.644 K): what it adds to
+// DerivedFromVT.
+void BM_DerivedFromVTWithSecondIsotherm(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const VT& x = kStates[i];
+        benchmark::DoNotOptimize(aqualis::DerivedFromVT(x.v, x.t, 697.494));
+        if (++i == kStates.size()) i = 0;
+    }
+}
+BENCHMARK(BM_DerivedFromVTWithSecondIsotherm);
+
 void BM_SatPressureRatio(benchmark::State& state) {
     constexpr std::array<double, 8> temps = {0.01, 25, 99.6, 150, 179.9, 250, 320, 361.5};
     std::size_t i = 0;
