@@ -27,6 +27,7 @@ def flat(state):
     d.pop("units")
     out = {k: (math.nan if v is None else v) for k, v in d.items()}
     out["sat.T"], out["sat.hfg"] = sat["T"], sat["hfg"]
+    out["sat.sigma"] = math.nan if sat["sigma"] is None else sat["sigma"]
     for phase in ("liquid", "vapour"):
         for k, v in sat[phase].items():
             out[f"sat.{phase}.{k}"] = v

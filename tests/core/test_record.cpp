@@ -66,9 +66,11 @@ TEST_P(RecordOfState, FieldsReadWhatTheirPartsHold) {
     const auto [p, h] = GetParam();
     const WaterState w = SolveStateFromUser(InputPair::ph, p, h);
     const bool mixture = w.region == kRegionTwoPhase;
+    // A mixture lacks its derivatives; the saturation line of these states,
+    // far below the critical temperature, has every field of its own.
     for (const RecordField& f : kRecordFields) {
         const bool empty = std::holds_alternative<std::monostate>(f.value(w));
-        EXPECT_EQ(empty, f.nullable && mixture) << FieldKey(f);
+        EXPECT_EQ(empty, f.nullable && mixture && f.part == Part::State) << FieldKey(f);
     }
     // The state's given values come back.
     EXPECT_NEAR(number(FieldOf(Part::State, Quantity::h), w), h, 1e-6 * h);
