@@ -320,11 +320,11 @@ def section(grid: Grid, dev: dict, region_list, ours_sat, theirs_sat, left_out: 
     ])
 
 
-def write_readme(text: str) -> None:
+def write_readme(text: str, begin: str = BEGIN, end: str = END) -> None:
     readme = README.read_text(encoding="utf-8")
-    pattern = re.compile(re.escape(BEGIN) + ".*?" + re.escape(END), re.S)
+    pattern = re.compile(re.escape(begin) + ".*?" + re.escape(end), re.S)
     if not pattern.search(readme):
-        sys.exit(f"README.md has no {BEGIN} … {END} section to rewrite")
+        sys.exit(f"README.md has no {begin} … {end} section to rewrite")
     README.write_text(pattern.sub(lambda _: text, readme, count=1), encoding="utf-8")
 
 
