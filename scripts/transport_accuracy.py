@@ -86,16 +86,6 @@ def region_list(grid, liquid, compared):
     return out
 
 
-def table(dev: dict, regions) -> str:
-    lines = ["| Region | States | " + " | ".join(HEADINGS[k] for k in KEYS) + " |",
-             "|---|---:|" + "---:|" * len(KEYS)]
-    for name, mask in regions:
-        cells = [f"{number(np.median(np.abs(dev[k][mask])))} / "
-                 f"{number(np.max(np.abs(dev[k][mask])))}" for k in KEYS]
-        lines.append(f"| {name} | {int(mask.sum())} | " + " | ".join(cells) + " |")
-    return "\n".join(lines)
-
-
 def section(grid, dev, regions, sigma, sigma_pressures, left_out: int) -> str:
     size = np.abs(sigma)
     pressures = ", ".join(f"{p:g}" for p in sigma_pressures)
@@ -107,7 +97,7 @@ def section(grid, dev, regions, sigma, sigma_pressures, left_out: int) -> str:
             f"bar) differs by {number(np.median(size))} % (median), {number(size.max())} % "
             f"at most, as the saturation temperatures do. IAPWS-95 and the transport "
             f"formulations by python3-iapws {IAPWS_VERSION}.")
-    return "\n".join([BEGIN, table(dev, regions), "",
+    return "\n".join([BEGIN, accuracy.region_table(dev, regions, KEYS, HEADINGS), "",
                       textwrap.fill(note, width=76, break_on_hyphens=False), END])
 
 
