@@ -290,8 +290,11 @@ constexpr ClassInfo kClasses[] = {
      "mW/(m K)). Those a state may lack are None where it does:"},
     {"Saturation", Part::SaturationLine,
      "The saturation line at the state's pressure: its temperature, the enthalpy of\n"
-     "evaporation hfg = hg - hf, and the saturated liquid and vapour."},
-    {"Phase", Part::Liquid, "A saturated phase, liquid or vapour, at the saturation temperature."},
+     "evaporation hfg = hg - hf, and the saturated liquid and vapour. None where the\n"
+     "line has none:"},
+    {"Phase", Part::Liquid,
+     "A saturated phase, liquid or vapour, at the saturation temperature. None where\n"
+     "the phase has none:"},
 };
 
 const char* classOf(Part part) {
