@@ -18,17 +18,6 @@ namespace aqualis::cli {
 
 namespace {
 
-Style styleOf(const Options& o) {
-    return {o.format, o.all, o.units};
-}
-
-// The state of a request's two texts, each read with its unit.
-WaterState solve(const PairRequest& r, const Units& units) {
-    const PairInfo& i = pairInfo(r.pair);
-    return SolveStateInUnits(r.pair, ReadGiven(i.first, r.first, units),
-                             ReadGiven(i.second, r.second, units));
-}
-
 // A table's given values as its records show them, in the output's units.
 std::vector<AxisValue> axisValues(InputPair pair, const GivenValue& a, const GivenValue& b,
                                   const Units& units) {
@@ -59,9 +48,22 @@ struct Line {
     bool tooLong = false;
 };
 
-constexpr const char* kTooLong = "line longer than 1 MiB";
+// A message of the tool's own modes, its quote of the user's text short.
+std::string shortened(const std::string& message) {
+    return messages::withShortQuote(message, kMostQuoted);
+}
 
 } // namespace
+
+Style styleOf(const Options& o) {
+    return {o.format, o.all, o.units};
+}
+
+WaterState solve(const PairRequest& r, const Units& units) {
+    const PairInfo& i = pairInfo(r.pair);
+    return SolveStateInUnits(r.pair, ReadGiven(i.first, r.first, units),
+                             ReadGiven(i.second, r.second, units));
+}
 
 unsigned onlineCores() {
     const long n = sysconf(_SC_NPROCESSORS_ONLN);
@@ -74,7 +76,7 @@ long runState(const Options& o, Output& out, Output& err) {
     try {
         w = solve(o.request, o.units);
     } catch (const Error& e) {
-        err.line("aqualis-cli: " + escapedControls(e.message()));
+        err.line("aqualis-cli: " + escapedControls(shortened(e.message())));
         return 1;
     }
     switch (o.format) {
@@ -162,7 +164,7 @@ std::string linesAnswer(const std::string& line, const Options& o, bool& failed)
     } catch (const Error& e) {
         message = e.message();
     }
-    return linesError(message, o);
+    return linesError(shortened(message), o);
 }
 
 std::string batchLine(std::string_view line, Format format, bool& failed) {
@@ -230,10 +232,11 @@ long runRequestLines(const Options& o, int in, Output& out, Output& err) {
     const auto refuse = [&](const Line&, const std::string& message) {
         return Answer{mode.refusal(message) + "\n", "", true, {}};
     };
+    const std::string tooLong = messages::lineTooLong(LineReader::kLongestLine);
     Answers<Line> answers(
         jobsOf(o),
         [&](const Line& line) {
-            if (line.tooLong) return refuse(line, kTooLong);
+            if (line.tooLong) return refuse(line, tooLong);
             bool failed = true;
             std::string text = mode.answer(line.text, failed);
             return Answer{text + "\n", "", failed, {}};
