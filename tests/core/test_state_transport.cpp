@@ -137,8 +137,8 @@ TEST(TransportUnits, EachSystemsUnitsFitTogether) {
             const std::string where =
                 std::string(name) + " at " + std::to_string(w.vector[kTemperature]);
             check([&](Quantity q) { return w.value(q); }, where);
-            check([&](Quantity q) { return w.sat.liquid.value(q); }, where + " liquid");
-            check([&](Quantity q) { return w.sat.vapour.value(q); }, where + " vapour");
+            check([&](Quantity q) { return w.sat->liquid.value(q); }, where + " liquid");
+            check([&](Quantity q) { return w.sat->vapour.value(q); }, where + " vapour");
         }
     }
 }
@@ -149,8 +149,8 @@ TEST(TransportOfStates, AreUndefinedForAMixtureAndBelowMinus25Celsius) {
     const WaterState mixture = SolveStateFromUser(InputPair::px, 1, 0.5);
     EXPECT_FALSE(mixture.transport);
     EXPECT_FALSE(mixture.value(Quantity::mu));
-    EXPECT_TRUE(mixture.sat.liquid.value(Quantity::mu));
-    EXPECT_TRUE(mixture.sat.value(Quantity::sigma));
+    EXPECT_TRUE(mixture.sat->liquid.value(Quantity::mu));
+    EXPECT_TRUE(mixture.sat->value(Quantity::sigma));
     // The window answers liquid below the triple point: supercooled to
     // -25 degC with transport properties, colder without (and the equation's
     // liquid has cv < 0 below about -52 degC).
@@ -168,7 +168,7 @@ TEST(SurfaceTension, OnTheLineToTheCriticalTemperatureOnly) {
     EXPECT_FALSE(SurfaceTensionAt(374));     // above 647.096 K
     EXPECT_FALSE(SurfaceTensionAt(374.136)); // the 1969 equation's critical temperature
     const WaterState top = SolveStateFromUser(InputPair::px, 190, 0);
-    EXPECT_GT(*top.sat.value(Quantity::sigma), 0);
+    EXPECT_GT(*top.sat->value(Quantity::sigma), 0);
 }
 
 // --- Floating-point failures ------------------------------------------------------------

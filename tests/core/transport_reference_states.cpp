@@ -58,8 +58,8 @@ int main() {
         }
     for (double p : kSaturationPressuresBar) {
         const WaterState w = SolveStateFromUser(InputPair::px, p, 0);
-        row(w.sat.liquid.v, w.sat.T);
-        row(w.sat.vapour.v, w.sat.T);
+        row(w.sat->liquid.v, w.sat->T);
+        row(w.sat->vapour.v, w.sat->T);
     }
     for (double T : kNearCriticalK)
         for (double rho : kNearCriticalDensities)

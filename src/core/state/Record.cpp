@@ -20,23 +20,28 @@ FieldValue ofState(const WaterState& w, Quantity q) {
 }
 
 FieldValue ofLine(const WaterState& w, Quantity q) {
-    return orEmpty(w.sat.value(q));
+    if (!w.sat) return {};
+    return orEmpty(w.sat->value(q));
 }
 
 FieldValue ofLiquid(const WaterState& w, Quantity q) {
-    return orEmpty(w.sat.liquid.value(q));
+    if (!w.sat) return {};
+    return orEmpty(w.sat->liquid.value(q));
 }
 
 FieldValue ofVapour(const WaterState& w, Quantity q) {
-    return orEmpty(w.sat.vapour.value(q));
+    if (!w.sat) return {};
+    return orEmpty(w.sat->vapour.value(q));
 }
 
 FieldValue lineTemperature(const WaterState& w, Quantity) {
-    return w.sat.T;
+    if (!w.sat) return {};
+    return w.sat->T;
 }
 
 FieldValue lineEvaporation(const WaterState& w, Quantity) {
-    return w.sat.hfg;
+    if (!w.sat) return {};
+    return w.sat->hfg;
 }
 
 FieldValue regionCode(const WaterState& w, Quantity) {
@@ -48,6 +53,10 @@ FieldValue regionName(const WaterState& w, Quantity) {
 }
 
 } // namespace record
+
+bool HasPart(const WaterState& w, Part p) {
+    return p == Part::State || w.sat.has_value();
+}
 
 namespace {
 

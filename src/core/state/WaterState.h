@@ -56,11 +56,15 @@ struct WaterState {
     // Where it has derivatives: the transport properties, from them.
     std::optional<transport::TransportProperties> transport;
     double f = 0, g = 0; // u - Ts, h - Ts, kJ/kg
-    SaturationLine sat{};
+    // The saturation line at its pressure; none above the pressure of the
+    // last saturated states (220.47 bar, HighPressure.h), where the state
+    // has no meta-quality either (element kQuality of its vector is NaN).
+    std::optional<SaturationLine> sat;
 
     // A quantity in the calculation's unit; empty where the state has none
     // (cp, cv, w, gamma, mu_jt, kappa_t, beta and the transport properties
-    // of a two-phase mixture).
+    // of a two-phase mixture; the meta-quality of a state without a
+    // saturation line).
     std::optional<double> value(Quantity q) const;
     // The same in the user's unit, formed in extended precision and stored.
     std::optional<double> userValue(Quantity q) const;
@@ -70,7 +74,7 @@ struct WaterState {
 double userValueOf(Quantity q, double calculated);
 
 // "compressed liquid", "two-phase mixture", "superheated vapour", "above
-// the critical temperature".
+// the critical temperature", "supercritical fluid".
 const char* RegionName(std::int32_t region);
 // The same in the window's Portuguese.
 const char* RegionNamePortuguese(std::int32_t region);
@@ -80,5 +84,8 @@ const char* RegionNamePortuguese(std::int32_t region);
 // code it handed out, with the derived and transport properties of the
 // state and of the saturated phases, and the line's surface tension.
 WaterState CollectState(const TStateVector& result, std::int32_t region);
+// The same for a state that has no saturation line (its vector's kQuality
+// NaN).
+WaterState CollectStateWithoutLine(const TStateVector& result, std::int32_t region);
 
 } // namespace aqualis
