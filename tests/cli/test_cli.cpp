@@ -338,7 +338,7 @@ TEST(CliPairs, AboveTheLastSaturatedStatesNoLineAndNoMetaQuality) {
     // Supercritical fluid at 300 bar: no saturation line, no meta-quality;
     // every other figure, the exergy and the derived properties included.
     const auto j = parsed(cli({"--format", "json", "p=300", "T=600"}).out);
-    EXPECT_EQ(j.size(), 22u);
+    EXPECT_EQ(j.size(), 27u); // with mu, nu, k, alpha and Pr
     EXPECT_EQ(j["region"], 5);
     EXPECT_EQ(j["region_name"], "supercritical fluid");
     EXPECT_TRUE(j["sat"].is_null());
