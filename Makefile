@@ -6,7 +6,8 @@
 # tests with AddressSanitizer and UndefinedBehaviorSanitizer, built by clang
 # into build-asan/), make fuzz (every fuzz target for FUZZ_SECONDS from its
 # seed corpus), make package (the Debian packages), make bench, make accuracy
-# (the README's comparison with IAPWS-95 and docs/accuracy.png), make build,
+# (the README's comparison with IAPWS-95 and docs/accuracy.png), make
+# transport-accuracy (its transport table), make build,
 # make deps.
 
 BUILD   ?= build
@@ -24,7 +25,7 @@ PACKAGES = cmake make g++ pkg-config libgtest-dev libbenchmark-dev nlohmann-json
 
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test build bench accuracy deps sanitize fuzz package
+.PHONY: run test build bench accuracy transport-accuracy deps sanitize fuzz package
 
 run: build
 	@scripts/run-window.sh $(BUILD)/aqualis
@@ -62,6 +63,11 @@ bench: build
 # the tests.
 accuracy: build
 	PYTHONPATH=$(BUILD)/python $(PYTHON) scripts/accuracy.py
+
+# The transport properties of the 1969 formulation's states against the same
+# formulations on IAPWS-95's (python3-iapws); rewrites the README's table.
+transport-accuracy: build
+	PYTHONPATH=$(BUILD)/python $(PYTHON) scripts/transport_accuracy.py
 
 deps:
 	@scripts/install-deps.sh $(PACKAGES)

@@ -416,12 +416,20 @@ One state
     (kJ/(kg K)), w (speed of sound, m/s), gamma (cp/cv), mu_jt
     (Joule-Thomson, K/bar), kappa_t (isothermal compressibility, 1/bar),
     beta (isobaric expansion, 1/K), f and g (Helmholtz and Gibbs
-    functions, kJ/kg), and sat: T, hfg, and liquid and vapour with v, u,
-    h, s, ex, rho, cp, cv, w, gamma, mu_jt, kappa_t, beta.
-  A two-phase mixture has no cp, cv, w, gamma, mu_jt, kappa_t or beta:
-  null in JSON, an empty field in CSV. Above 220.47 bar, where the
-  saturated states end (373.98 degC, just below the critical point), a
-  state has no saturation line and no meta-quality: sat and x are null. --format csv prints a header and
+    functions, kJ/kg), mu (dynamic viscosity, uPa s), nu (kinematic
+    viscosity, mm2/s), k (thermal conductivity, mW/(m K)), alpha (thermal
+    diffusivity, mm2/s), Pr (Prandtl number), and sat: T, hfg, sigma
+    (surface tension, mN/m), and liquid and vapour with v, u, h, s, ex,
+    rho, cp, cv, w, gamma, mu_jt, kappa_t, beta, mu, nu, k, alpha, Pr.
+  The transport properties are those of the IAPWS formulations (viscosity
+  2008, thermal conductivity 2011, surface tension 1994/2014) at the
+  state's density and temperature, extrapolated above 900 degC.
+  A two-phase mixture has no cp, cv, w, gamma, mu_jt, kappa_t, beta, mu,
+  nu, k, alpha or Pr: null in JSON, an empty field in CSV; nor has the
+  saturation line sigma above the critical temperature (647.096 K). Above
+  220.47 bar, where the saturated states end (373.98 degC, just below the
+  critical point), a state has no saturation line and no meta-quality:
+  sat and x are null. --format csv prints a header and
   one row (v to region; with --all every quantity). Numbers in JSON and
   CSV are the shortest texts that read back to the same double.
   Up to 190 bar the four options give exactly the window's state; the
@@ -522,8 +530,11 @@ Units
     mpa     MPa, degC, kJ/kg, kJ/(kg K), m3/kg, kg/m3, m/s
     us      psia, degF, Btu/lbm, Btu/(lbm R), ft3/lbm, lbm/ft3, ft/s
   (mu_jt in K/bar, K/Pa, K/MPa or R/psi; kappa_t in 1/bar, 1/Pa, 1/MPa or
-  1/psi; beta in 1/K or 1/R), and --unit Q=UNIT one quantity's unit
-  (--unit p=kPa). A value may carry its unit: p=14.7psia, p=101.325kPa,
+  1/psi; beta in 1/K or 1/R; mu in uPa s, Pa s, uPa s or lbm/(ft h); nu
+  and alpha in mm2/s, m2/s, mm2/s or ft2/h; k in mW/(m K), W/(m K),
+  mW/(m K) or Btu/(h ft F); sigma in mN/m, N/m, mN/m or lbf/ft), and
+  --unit Q=UNIT one quantity's unit (--unit p=kPa, --unit mu=cP). A
+  value may carry its unit: p=14.7psia, p=101.325kPa,
   T=212F, T=373.15K, h=1150Btu/lbm, p=1atm; a range one after it for all
   its values (p=10:190:20psia). The units:
     pressure          Pa, kPa, MPa, bar, atm, psia (psi)
@@ -533,6 +544,10 @@ Units
     specific volume   m3/kg, cm3/g, ft3/lbm
     density           kg/m3, g/cm3, lbm/ft3
     speed             m/s, ft/s
+    viscosity mu      Pa s, mPa s (cP), uPa s, lbm/(ft h), lbm/(ft s)
+    nu, alpha         m2/s, mm2/s (cSt), ft2/h, ft2/s
+    conductivity k    W/(m K), mW/(m K), Btu/(h ft F)
+    surface tension   N/m, mN/m (dyn/cm), lbf/ft
   JSON records name the unit of every key in "units"; CSV headers carry it
   in brackets (p [psia]). A pressure or temperature outside the range in
   another unit is refused in that unit ("pressure 20000 psia is above the

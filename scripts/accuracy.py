@@ -317,9 +317,8 @@ def sign_note(deviation: np.ndarray) -> str:
     return "higher and lower, " + span
 
 
-def region_table(dev: dict, region_list) -> str:
-    keys = RELATIVE + ABSOLUTE
-    lines = ["| Region | States | " + " | ".join(HEADINGS[k] for k in keys) + " |",
+def region_table(dev: dict, region_list, keys=RELATIVE + ABSOLUTE, headings=HEADINGS) -> str:
+    lines = ["| Region | States | " + " | ".join(headings[k] for k in keys) + " |",
              "|---|---:|" + "---:|" * len(keys)]
     for name, mask in region_list:
         cells = [f"{number(np.median(np.abs(dev[k][mask])))} / "

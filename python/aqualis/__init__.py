@@ -81,10 +81,11 @@ __version__ = _aqualis.__version__
 
 # QUANTITIES: key -> (unit, label in the window's Portuguese, description), in
 # the order of the command-line tool's JSON records. UNITS: the unit of every
-# key of a state (and of "sat.T" and "sat.hfg"). UNIT_SYSTEMS: the unit
-# systems a call may name: "window" (the default: bar, degC, kJ/kg,
-# kJ/(kg K), m3/kg), "si" (Pa, K, J/kg, ...), "mpa" (MPa, degC, kJ/kg, ...),
-# "us" (psia, degF, Btu/lbm, Btu/(lbm R), ft3/lbm, ...). PAIRS: the eight
+# key of a state (and of "sat.T", "sat.hfg" and "sat.sigma"). UNIT_SYSTEMS:
+# the unit systems a call may name: "window" (the default: bar, degC, kJ/kg,
+# kJ/(kg K), m3/kg, uPa s, mW/(m K)), "si" (Pa, K, J/kg, ..., Pa s,
+# W/(m K)), "mpa" (MPa, degC, kJ/kg, ...), "us" (psia, degF, Btu/lbm,
+# Btu/(lbm R), ft3/lbm, ..., lbm/(ft h), Btu/(h ft F)). PAIRS: the eight
 # input pairs, each (first key, second key) in its order.
 
 _PAIR_INDEX = {frozenset(keys): (i, keys) for i, keys in enumerate(PAIRS.values())}

@@ -294,12 +294,15 @@ struct ClassInfo {
 constexpr ClassInfo kClasses[] = {
     {"State", Part::State,
      "One state of water, every quantity in the units of its `units` (by default the\n"
-     "window's: bar, degC, kJ/kg, kJ/(kg K), m3/kg, kg/m3, m/s). Those a state may\n"
-     "lack are None where it does:"},
+     "window's: bar, degC, kJ/kg, kJ/(kg K), m3/kg, kg/m3, m/s, uPa s, mm2/s,\n"
+     "mW/(m K)). Those a state may lack are None where it does:"},
     {"Saturation", Part::SaturationLine,
      "The saturation line at the state's pressure: its temperature, the enthalpy of\n"
-     "evaporation hfg = hg - hf, and the saturated liquid and vapour."},
-    {"Phase", Part::Liquid, "A saturated phase, liquid or vapour, at the saturation temperature."},
+     "evaporation hfg = hg - hf, and the saturated liquid and vapour. None where the\n"
+     "line has none:"},
+    {"Phase", Part::Liquid,
+     "A saturated phase, liquid or vapour, at the saturation temperature. None where\n"
+     "the phase has none:"},
 };
 
 const char* classOf(Part part) {

@@ -4,6 +4,7 @@
 import math
 import random
 
+import numpy as np
 import pytest
 
 import aqualis
@@ -71,9 +72,26 @@ def test_window_pairs_and_the_new_ones_answer_their_question():
 
 def test_a_mixture_has_no_derived_properties():
     m = aqualis.state(p=1, x=0.5)
-    for key in ("cp", "cv", "w", "gamma", "mu_jt", "kappa_t", "beta"):
+    for key in ("cp", "cv", "w", "gamma", "mu_jt", "kappa_t", "beta", "mu", "nu", "k", "alpha",
+                "Pr"):
         assert getattr(m, key) is None
     assert m.rho > 0 and m.sat.liquid.cp > 4
+
+
+def test_transport_properties_in_the_calls_units():
+    s = aqualis.state(p=1, T=20)
+    # IAPWS-95's water at 1 bar and 20 degC: 1001.6 uPa s and 598.0 mW/(m K);
+    # the 1969 density moves them by less than 0.1 %.
+    assert s.mu == pytest.approx(1001.6, rel=1e-3) and s.k == pytest.approx(598.0, rel=1e-3)
+    assert s.nu == pytest.approx(s.mu / s.rho, rel=1e-13)
+    assert s.Pr == pytest.approx(s.mu * s.cp / s.k, rel=1e-13)
+    si = aqualis.state(p=1e5, T=293.15, units="si")
+    assert si.mu == pytest.approx(s.mu * 1e-6, rel=1e-12) and si.units["mu"] == "Pa s"
+    assert si.sat.sigma == pytest.approx(s.sat.sigma * 1e-3, rel=1e-12)
+    assert aqualis.UNITS["sat.sigma"] == "mN/m"
+    arrays = aqualis.states(p=1, x=[0.5], units="us")
+    assert np.isnan(arrays["mu"][0]) and arrays["sat.liquid.mu"][0] > 0
+    assert arrays.units["k"] == "Btu/(h ft F)" and arrays["sat.sigma"][0] > 0
 
 
 def test_above_the_last_saturated_states_no_line_and_no_meta_quality():
@@ -125,7 +143,7 @@ def test_the_state_reads_well_and_keeps_its_order():
     assert text.startswith("State(p=80 bar, T=480 degC, v=0.0403384 m3/kg")
     assert "region=4 'above the critical temperature'" in text
     assert list(s.as_dict())[:10] == KEYS[:8] + ["region", "region_name"]
-    assert list(s.as_dict()["sat"]) == ["T", "hfg", "liquid", "vapour"]
+    assert list(s.as_dict()["sat"]) == ["T", "hfg", "sigma", "liquid", "vapour"]
     with pytest.raises(AttributeError):
         s.p = 1
 

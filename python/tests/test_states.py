@@ -31,6 +31,7 @@ def flat(state):
         sat = {k: (math.nan if not isinstance(v, dict) else {kk: math.nan for kk in v})
                for k, v in aqualis.state(p=1, T=100).as_dict()["sat"].items()}
     out["sat.T"], out["sat.hfg"] = sat["T"], sat["hfg"]
+    out["sat.sigma"] = math.nan if sat["sigma"] is None else sat["sigma"]
     for phase in ("liquid", "vapour"):
         for k, v in sat[phase].items():
             out[f"sat.{phase}.{k}"] = v

@@ -274,8 +274,20 @@ std::string valueText(const WaterState& state, const RecordField& f, const Units
     return text::formatSignificant(shown, digits, separator);
 }
 
+// The Greek letters that keys spell out, written as letters.
 std::string_view symbolOf(Quantity q) {
-    return q == Quantity::rho ? std::string_view("ρ") : info(q).key;
+    switch (q) {
+    case Quantity::rho:
+        return "ρ";
+    case Quantity::mu:
+        return "μ";
+    case Quantity::nu:
+        return "ν";
+    case Quantity::alpha:
+        return "α";
+    default:
+        return info(q).key;
+    }
 }
 
 // A number's name in a header: its symbol, with the saturated phase it is

@@ -321,21 +321,24 @@ TEST(CliPairs, EveryPairInEitherOrder) {
 
 TEST(CliPairs, JsonHasEveryKeyAndNullWhereAMixtureHasNone) {
     const auto j = parsed(cli({"--format", "json", "p=80", "T=480"}).out);
-    EXPECT_EQ(j.size(), 22u); // 20 quantities, the saturation line and the units
+    EXPECT_EQ(j.size(), 27u); // 25 quantities, the saturation line and the units
     EXPECT_EQ(j["units"]["p"], "bar");
     EXPECT_EQ(j["units"]["s"], "kJ/(kg K)");
     EXPECT_TRUE(j["cp"].is_number());
     const auto m = parsed(cli({"--format", "json", "p=1", "x=0.3"}).out);
-    for (const char* key : {"cp", "cv", "w", "gamma", "mu_jt", "kappa_t", "beta"})
+    for (const char* key :
+         {"cp", "cv", "w", "gamma", "mu_jt", "kappa_t", "beta", "mu", "nu", "k", "alpha", "Pr"})
         EXPECT_TRUE(m[key].is_null()) << key;
     EXPECT_TRUE(m["sat"]["liquid"]["cp"].is_number());
+    EXPECT_TRUE(m["sat"]["liquid"]["mu"].is_number());
+    EXPECT_TRUE(m["sat"]["sigma"].is_number());
 }
 
 TEST(CliPairs, AboveTheLastSaturatedStatesNoLineAndNoMetaQuality) {
     // Supercritical fluid at 300 bar: no saturation line, no meta-quality;
     // every other figure, the exergy and the derived properties included.
     const auto j = parsed(cli({"--format", "json", "p=300", "T=600"}).out);
-    EXPECT_EQ(j.size(), 22u);
+    EXPECT_EQ(j.size(), 27u); // with mu, nu, k, alpha and Pr
     EXPECT_EQ(j["region"], 5);
     EXPECT_EQ(j["region_name"], "supercritical fluid");
     EXPECT_TRUE(j["sat"].is_null());

@@ -219,17 +219,19 @@ TEST(CliRecords, JsonRecordHasEveryQuantity) {
     const auto json =
         nlohmann::json::parse(jsonRecord(SolveStateFromUser(InputPair::pT, 80, 480), Style{}));
     for (const char* key :
-         {"v",  "T",  "p", "u",     "h",     "s",       "ex",   "x", "region", "region_name", "rho",
-          "cp", "cv", "w", "gamma", "mu_jt", "kappa_t", "beta", "f", "g",      "sat"})
+         {"v",           "T",   "p",  "u",  "h", "s",     "ex",    "x",       "region",
+          "region_name", "rho", "cp", "cv", "w", "gamma", "mu_jt", "kappa_t", "beta",
+          "f",           "g",   "mu", "nu", "k", "alpha", "Pr",    "sat"})
         EXPECT_TRUE(json.contains(key)) << key;
     for (const char* phase : {"liquid", "vapour"})
         for (const char* key : {"v", "u", "h", "s", "ex", "rho", "cp", "cv", "w", "gamma", "mu_jt",
-                                "kappa_t", "beta"})
+                                "kappa_t", "beta", "mu", "nu", "k", "alpha", "Pr"})
             EXPECT_TRUE(json["sat"][phase].contains(key)) << phase << " " << key;
     EXPECT_EQ(json["T"], 480);
     EXPECT_EQ(json["region"], 4);
     EXPECT_EQ(json["region_name"], "above the critical temperature");
     EXPECT_TRUE(json["sat"].contains("T") && json["sat"].contains("hfg"));
+    EXPECT_TRUE(json["sat"].contains("sigma"));
 
     const auto mixture =
         nlohmann::json::parse(jsonRecord(SolveStateFromUser(InputPair::px, 80, 0.5), Style{}));

@@ -56,6 +56,16 @@ TEST(Units, PublishedEqualities) {
         {Quantity::kappa_t, 1, "1/bar", "1/Pa", 0, "0.0000100000000000000"},
         {Quantity::mu_jt, 1, "K/bar", "R/psi", 0, "0.124105631"}, // 9/5 x 6894.757/1e5
         {Quantity::beta, 1, "1/K", "1/R", 0, "0.555555555555556"},
+        // The transport properties' units, against the factors NIST SP 811 prints.
+        {Quantity::mu, 1, "lbm/(ft h)", "Pa s", 0, "0.0004133789"},
+        {Quantity::mu, 1, "lbm/(ft s)", "Pa s", 0, "1.488164"},
+        {Quantity::mu, 1, "cP", "uPa s", 1000, nullptr},
+        {Quantity::nu, 1, "ft2/h", "m2/s", 0, "0.00002580640000000"}, // exact
+        {Quantity::alpha, 1, "cSt", "mm2/s", 1, nullptr},
+        {Quantity::k, 1, "Btu/(h ft F)", "W/(m K)", 0, "1.730735"},
+        {Quantity::k, 1, "W/(m K)", "mW/(m K)", 1000, nullptr},
+        {Quantity::sigma, 1, "lbf/ft", "N/m", 0, "14.59390"},
+        {Quantity::sigma, 1, "dyn/cm", "mN/m", 1, nullptr},
     };
     for (const auto& c : cases) {
         const double got = convert(c.q, c.value, c.from, c.to);
@@ -104,6 +114,9 @@ TEST(Units, SystemsAndOverrides) {
     const Units si = *Units::System("si");
     EXPECT_EQ(si.of(Quantity::s).name, "J/(kg K)");
     EXPECT_EQ(si.of(Quantity::kappa_t).name, "1/Pa");
+    EXPECT_EQ(si.of(Quantity::mu).name, "Pa s");
+    EXPECT_EQ(us.of(Quantity::k).name, "Btu/(h ft F)");
+    EXPECT_EQ(us.of(Quantity::alpha).name, "ft2/h");
     EXPECT_EQ(Units::System("mpa")->of(Quantity::p).name, "MPa");
     EXPECT_FALSE(Units::System("imperial"));
     const Units window;

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -34,6 +35,24 @@ inline void compare(std::string& out, const std::string& where, const DerivedPro
         compare(out, where + name, a.*field, b.*field);
 }
 
+inline void compare(std::string& out, const std::string& where,
+                    const std::optional<transport::TransportProperties>& a,
+                    const std::optional<transport::TransportProperties>& b) {
+    using T = transport::TransportProperties;
+    if (a.has_value() != b.has_value()) return note(out, where + " (present in one)");
+    if (!a) return;
+    const std::pair<const char*, double T::*> fields[] = {
+        {"mu", &T::mu}, {"nu", &T::nu}, {"k", &T::k}, {"alpha", &T::alpha}, {"Pr", &T::Pr}};
+    for (const auto& [name, field] : fields)
+        compare(out, where + "." + name, *a.*field, *b.*field);
+}
+
+inline void compare(std::string& out, const std::string& name, const std::optional<double>& a,
+                    const std::optional<double>& b) {
+    if (a.has_value() != b.has_value()) return note(out, name + " (present in one)");
+    if (a) compare(out, name, *a, *b);
+}
+
 inline void compare(std::string& out, const std::string& where, const SaturatedPhase& a,
                     const SaturatedPhase& b) {
     compare(out, where + "v", a.v, b.v);
@@ -42,12 +61,13 @@ inline void compare(std::string& out, const std::string& where, const SaturatedP
     compare(out, where + "s", a.s, b.s);
     compare(out, where + "ex", a.ex, b.ex);
     compare(out, where + "derived.", a.derived, b.derived);
+    compare(out, where + "transport", a.transport, b.transport);
 }
 
 } // namespace detail
 
 // A field added to the state must be compared below.
-static_assert(sizeof(WaterState) == 472, "compare the new field of WaterState in DifferingFields");
+static_assert(sizeof(WaterState) == 632, "compare the new field of WaterState in DifferingFields");
 
 // The names of the fields in which two states differ by as much as a bit
 // ("vector[4], sat.liquid.derived.cp"); empty when they are the same state.
@@ -60,6 +80,7 @@ inline std::string DifferingFields(const WaterState& a, const WaterState& b) {
         detail::note(out, "derived (present in one)");
     else if (a.derived)
         detail::compare(out, "derived.", *a.derived, *b.derived);
+    detail::compare(out, "transport", a.transport, b.transport);
     detail::compare(out, "f", a.f, b.f);
     detail::compare(out, "g", a.g, b.g);
     if (a.sat.has_value() != b.sat.has_value()) {
@@ -68,6 +89,7 @@ inline std::string DifferingFields(const WaterState& a, const WaterState& b) {
         detail::compare(out, "sat.T", a.sat->T, b.sat->T);
         detail::compare(out, "sat.p", a.sat->p, b.sat->p);
         detail::compare(out, "sat.hfg", a.sat->hfg, b.sat->hfg);
+        detail::compare(out, "sat.sigma", a.sat->sigma, b.sat->sigma);
         detail::compare(out, "sat.liquid.", a.sat->liquid, b.sat->liquid);
         detail::compare(out, "sat.vapour.", a.sat->vapour, b.sat->vapour);
     }

@@ -264,6 +264,9 @@ TEST(StateTableColumns, EveryNumberOfTheRecordIsAColumn) {
         {"sat.liquid.h", w.sat->liquid.h, "h líquido (Btu/lbm)", "sat.liquid.h [Btu/lbm]"},
         {"sat.vapour.rho", w.sat->vapour.derived.rho, "ρ vapor (lbm/ft³)",
          "sat.vapour.rho [lbm/ft3]"},
+        {"sat.sigma", *w.sat->sigma, "Tensão superficial (lbf/ft)", "sat.sigma [lbf/ft]"},
+        {"sat.liquid.mu", w.sat->liquid.transport->mu, "μ líquido (lbm/(ft·h))",
+         "sat.liquid.mu [lbm/(ft h)]"},
     };
     for (const auto& c : cases) {
         const TableColumn col = column(c.key);
@@ -275,6 +278,7 @@ TEST(StateTableColumns, EveryNumberOfTheRecordIsAColumn) {
     }
     // A mixture has no cp: an empty cell.
     EXPECT_EQ(CellText(table.row(0), 1, column("cp"), Units(), '.', 5), "");
+    EXPECT_EQ(CellText(table.row(0), 1, column("mu"), Units(), '.', 5), "");
 }
 
 // --- CSV of the table ----------------------------------------------------------

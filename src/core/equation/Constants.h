@@ -61,5 +61,9 @@ inline constexpr double kDeadS0 = 0.367375382011459; // kJ/(kg K), the formulati
 inline constexpr long double kBarPerMPa = 10;
 inline constexpr long double kCubicCmPerGramPerCubicMetrePerKg = 1000;
 inline constexpr long double kKgPerCubicMetrePerGramPerCubicCm = 1000;
+// The transport properties are calculated in SI and shown in the window's
+// units: uPa s, mm2/s, mW/(m K) and mN/m.
+inline constexpr long double kMillionthsPerUnit = 1000000; // uPa s per Pa s, mm2/s per m2/s
+inline constexpr long double kThousandthsPerUnit = 1000;   // mW per W, mN per N
 
 } // namespace aqualis::constants

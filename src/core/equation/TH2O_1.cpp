@@ -6,6 +6,7 @@
 #include "text/errors.h"
 
 #include <cmath>
+#include <utility>
 
 namespace aqualis {
 
@@ -281,22 +282,47 @@ template <int col> inline Polynomial columnPolynomial(ld delta) {
     return {P, P1, 2 * P2};
 }
 
+// The column functions of rho, S_j = P_j + X_j with the exponential terms
+// X_j = e (A9 + A10 rho), and their first and second density derivatives:
+// what the residual function's derivatives take from the density. They are
+// the same on every isotherm through one density.
+struct DensityTerms {
+    ld S[kCols], S1[kCols], S2[kCols];
+};
+
+template <int col> inline void addDensityTerms(DensityTerms& c, ld rho, ld delta, ld e) {
+    const Polynomial p = columnPolynomial<col>(delta);
+    constexpr ld A9 = kA[8][col], A10 = kA[9][col];
+    const ld X = e * (A9 + A10 * rho);
+    c.S[col] = p.P + X;
+    c.S1[col] = p.P1 + e * A10 - kE * X;
+    c.S2[col] = p.P2 + kE * kE * X - 2 * kE * e * A10;
+}
+
+template <int... col> inline DensityTerms densityTerms(ld rho, std::integer_sequence<int, col...>) {
+    const ld e = fp::exp(-kE * rho);
+    const ld delta1 = rho - kRhoA[0], delta2 = rho - kRhoA[1];
+    DensityTerms c;
+    (addDensityTerms<col>(c, rho, col == 0 ? delta1 : delta2, e), ...);
+    return c;
+}
+
+DensityTerms densityTerms(ld rho) {
+    return densityTerms(rho, std::make_integer_sequence<int, kCols>());
+}
+
 // Q and its first and second derivatives in rho and tau, as sums over the
 // seven columns of (column weight in tau) x (column function of rho).
+// Without withTau only Q, Qr and Qrr: all that the slope of an isotherm
+// needs.
 struct ResidualDerivatives {
     ld Q, Qr, Qrr, Qt, Qrt, Qtt;
 };
 
-template <int col>
-inline void addColumn(ResidualDerivatives& d, ld rho, ld delta, ld e, const ld (&eps2Pow)[6],
+template <bool withTau, int col>
+inline void addColumn(ResidualDerivatives& d, const DensityTerms& c, const ld (&eps2Pow)[6],
                       ld eps1) {
-    const Polynomial p = columnPolynomial<col>(delta);
-    // The exponential terms e (A9 + A10 rho) and their density derivatives.
-    constexpr ld A9 = kA[8][col], A10 = kA[9][col];
-    const ld X = e * (A9 + A10 * rho);
-    const ld S = p.P + X;
-    const ld S1 = p.P1 + e * A10 - kE * X;
-    const ld S2 = p.P2 + kE * kE * X - 2 * kE * e * A10;
+    const ld S = c.S[col], S1 = c.S1[col], S2 = c.S2[col];
     if constexpr (col == 0) {
         // (tau - tauc) (tau - tau_a1)^-1 = 1: no dependence on tau.
         d.Q += S, d.Qr += S1, d.Qrr += S2;
@@ -304,30 +330,32 @@ inline void addColumn(ResidualDerivatives& d, ld rho, ld delta, ld e, const ld (
         // W = eps1 eps2^n with n = j - 2, and its derivatives in tau.
         constexpr int n = col - 1;
         const ld W = eps1 * eps2Pow[n];
-        const ld W1 = eps2Pow[n] + (n >= 1 ? n * eps1 * eps2Pow[n - 1] : 0);
-        const ld W2 = (n >= 1 ? 2 * n * eps2Pow[n - 1] : 0) +
-                      (n >= 2 ? n * (n - 1) * eps1 * eps2Pow[n - 2] : 0);
         d.Q += W * S, d.Qr += W * S1, d.Qrr += W * S2;
-        d.Qt += W1 * S, d.Qrt += W1 * S1, d.Qtt += W2 * S;
+        if constexpr (withTau) {
+            const ld W1 = eps2Pow[n] + (n >= 1 ? n * eps1 * eps2Pow[n - 1] : 0);
+            const ld W2 = (n >= 1 ? 2 * n * eps2Pow[n - 1] : 0) +
+                          (n >= 2 ? n * (n - 1) * eps1 * eps2Pow[n - 2] : 0);
+            d.Qt += W1 * S, d.Qrt += W1 * S1, d.Qtt += W2 * S;
+        }
     }
 }
 
-ResidualDerivatives residualDerivatives(ld rho, ld tau) {
-    const ld e = fp::exp(-kE * rho);
+// The columns in order, as the sums have always been formed.
+template <bool withTau, int... col>
+inline ResidualDerivatives residualDerivatives(const DensityTerms& c, ld tau,
+                                               std::integer_sequence<int, col...>) {
     const ld eps1 = tau - kTauA[0], eps2 = tau - kTauA[1];
     ld eps2Pow[6] = {1};
     for (int k = 1; k < 6; ++k)
         eps2Pow[k] = eps2Pow[k - 1] * eps2;
-    const ld delta1 = rho - kRhoA[0], delta2 = rho - kRhoA[1];
     ResidualDerivatives d{};
-    addColumn<0>(d, rho, delta1, e, eps2Pow, eps1);
-    addColumn<1>(d, rho, delta2, e, eps2Pow, eps1);
-    addColumn<2>(d, rho, delta2, e, eps2Pow, eps1);
-    addColumn<3>(d, rho, delta2, e, eps2Pow, eps1);
-    addColumn<4>(d, rho, delta2, e, eps2Pow, eps1);
-    addColumn<5>(d, rho, delta2, e, eps2Pow, eps1);
-    addColumn<6>(d, rho, delta2, e, eps2Pow, eps1);
+    (addColumn<withTau, col>(d, c, eps2Pow, eps1), ...);
     return d;
+}
+
+template <bool withTau = true>
+ResidualDerivatives residualDerivatives(const DensityTerms& c, ld tau) {
+    return residualDerivatives<withTau>(c, tau, std::make_integer_sequence<int, kCols>());
 }
 
 // The ideal-gas isochoric specific heat cv0 = du0/dT, kJ/(kg K):
@@ -342,17 +370,17 @@ ld idealGasHeatCapacity(ld T) {
     return kC[7] / T - kC[8] / 1000 - sum / 1000;
 }
 
-} // namespace
+// (dp/drho)_T from p = rho R T (1 + rho Q + rho^2 Q_rho).
+inline ld densitySlope(ld T, ld rho, const ResidualDerivatives& d) {
+    return kR * T * (1 + 2 * rho * d.Q + 4 * rho * rho * d.Qr + rho * rho * rho * d.Qrr);
+}
 
-DerivedProperties DerivedFromVT(double v, double t) {
-    fp::begin();
-    const Basic b = basicQuantities(v, t);
+// The derived properties, each stored once; checked by the caller.
+DerivedProperties derivedProperties(const Basic& b, const ResidualDerivatives& d) {
     const ld T = b.T, rho = b.rho, tau = b.tau;
-    const ResidualDerivatives d = residualDerivatives(rho, tau);
-
     const ld cv = idealGasHeatCapacity(T) - kR * rho * tau * tau * d.Qtt;
-    // (dp/drho)_T and (dp/dT)_rho from p = rho R T (1 + rho Q + rho^2 Q_rho).
-    const ld dpdrho = kR * T * (1 + 2 * rho * d.Q + 4 * rho * rho * d.Qr + rho * rho * rho * d.Qrr);
+    const ld dpdrho = densitySlope(T, rho, d);
+    // (dp/dT)_rho from the same p.
     const ld dpdT =
         rho * kR * (1 + rho * d.Q + rho * rho * d.Qr - rho * tau * d.Qt - rho * rho * tau * d.Qrt);
     const ld cp = cv + T * dpdT * dpdT / (rho * rho * dpdrho);
@@ -373,7 +401,34 @@ DerivedProperties DerivedFromVT(double v, double t) {
     out.beta = store(beta);
     out.dpdT = store(dpdT);
     out.dpdv = store(-rho * rho * dpdrho);
-    fp::check(out.cv, out.cp, out.w, out.gamma, out.muJT, out.kappaT, out.beta, out.dpdT, out.dpdv);
+    return out;
+}
+
+void checkDerived(DerivedProperties& d) {
+    fp::check(d.cv, d.cp, d.w, d.gamma, d.muJT, d.kappaT, d.beta, d.dpdT, d.dpdv);
+}
+
+} // namespace
+
+DerivedProperties DerivedFromVT(double v, double t) {
+    fp::begin();
+    const Basic b = basicQuantities(v, t);
+    DerivedProperties out = derivedProperties(b, residualDerivatives(densityTerms(b.rho), b.tau));
+    checkDerived(out);
+    return out;
+}
+
+DerivedWithSecondIsotherm DerivedFromVT(double v, double t, double t2) {
+    fp::begin();
+    const Basic b = basicQuantities(v, t);
+    const DensityTerms terms = densityTerms(b.rho);
+    DerivedWithSecondIsotherm out{derivedProperties(b, residualDerivatives(terms, b.tau)), 0};
+    const Basic b2 = basicQuantities(v, t2);
+    const ld rho = b2.rho;
+    out.dpdv2 =
+        store(-rho * rho * densitySlope(b2.T, rho, residualDerivatives<false>(terms, b2.tau)));
+    checkDerived(out.derived);
+    fp::check(out.dpdv2);
     return out;
 }
 

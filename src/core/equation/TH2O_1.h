@@ -78,6 +78,18 @@ struct DerivedProperties {
 // ((dp/dv)_T > 0) has no speed of sound: "Invalid floating point operation".
 DerivedProperties DerivedFromVT(double v, double t);
 
+// DerivedFromVT(v, t) to the bit, and with it the slope of a second
+// isotherm through the same volume, to the bit DerivedFromVT(v, t2).dpdv.
+// The residual function's density terms are the same on both isotherms, so
+// the second slope costs only their weights in tau (the transport
+// properties' critical enhancements compare the compressibility at t with
+// the one at their reference temperature).
+struct DerivedWithSecondIsotherm {
+    DerivedProperties derived; // at (v, t)
+    double dpdv2;              // (dp/dv)_T at (v, t2), MPa/(cm3/g)
+};
+DerivedWithSecondIsotherm DerivedFromVT(double v, double t, double t2);
+
 // The Helmholtz function u - T s and the Gibbs function h - T s, kJ/kg, with
 // T = t + 273.15 K.
 double HelmholtzFunction(double u, double t, double s);

@@ -41,6 +41,22 @@ inline unsigned raisedFlags() noexcept {
 unsigned raisedFlags() noexcept;
 #endif
 
+// The flags of arithmetic in double as well, which the compiler does on
+// SSE rather than on the x87 unit (whose flags raisedFlags reads), with the
+// C library's functions on either: the transport formulations
+// (transport/Transport.h) compute in double. MXCSR has the same bits.
+#if defined(__x86_64__) || defined(__i386__)
+inline unsigned raisedFlagsOfDoubles() noexcept {
+    unsigned sse;
+    asm volatile("stmxcsr %0" : "=m"(sse));
+    return (sse & 0x3fu) | raisedFlags();
+}
+#else
+inline unsigned raisedFlagsOfDoubles() noexcept {
+    return raisedFlags();
+}
+#endif
+
 // Program start: extended precision (64-bit significand), rounding to
 // nearest, exceptions reported through the flags (masked, not trapping),
 // and no flag raised.
@@ -55,6 +71,13 @@ void clear() noexcept;
 // the flags are already clear here and the test is all it costs.
 inline void begin() noexcept {
     if (__builtin_expect((raisedFlags() & kErrors) != 0, 0)) clear();
+}
+
+// Start of a stretch of arithmetic in double: an error flag left in either
+// unit (any ordered comparison with a NaN anywhere leaves one in MXCSR) must
+// not be taken for the stretch's own.
+inline void beginDoubles() noexcept {
+    if (__builtin_expect((raisedFlagsOfDoubles() & kErrors) != 0, 0)) clear();
 }
 
 // Throw the error for the highest-priority flag raised, after clearing the
@@ -75,6 +98,13 @@ template <class... D> inline void pin(D&... values) noexcept {
 template <class... D> inline void check(D&... values) {
     pin(values...);
     unsigned flags = raisedFlags();
+    if (__builtin_expect((flags & kErrors) != 0, 0)) raiseFromFlags(flags);
+}
+
+// The checkpoint at the end of a stretch of arithmetic in double.
+template <class... D> inline void checkDoubles(D&... values) {
+    pin(values...);
+    unsigned flags = raisedFlagsOfDoubles();
     if (__builtin_expect((flags & kErrors) != 0, 0)) raiseFromFlags(flags);
 }
 

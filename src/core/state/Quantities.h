@@ -8,10 +8,13 @@
 // order are the same everywhere.
 //
 // The calculation's units are those of StateFromVT (v cm3/g, T degC, p MPa,
-// u h f g kJ/kg, s kJ/(kg K), rho g/cm3, mu_jt K/MPa, kappa_t 1/MPa); the
-// user's are the window's (v m3/kg, p bar, rho kg/m3, mu_jt K/bar,
-// kappa_t 1/bar, the rest as calculated). Every conversion multiplies or
-// divides by an exact integer, formed in extended precision.
+// u h f g kJ/kg, s kJ/(kg K), rho g/cm3, mu_jt K/MPa, kappa_t 1/MPa) and,
+// for the transport properties, SI as their formulations give them (mu
+// Pa s, nu and alpha m2/s, k W/(m K), sigma N/m); the user's are the
+// window's (v m3/kg, p bar, rho kg/m3, mu_jt K/bar, kappa_t 1/bar, mu uPa s,
+// nu and alpha mm2/s, k mW/(m K), sigma mN/m, the rest as calculated).
+// Every conversion multiplies or divides by an exact integer, formed in
+// extended precision.
 #pragma once
 
 #include "equation/Constants.h"
@@ -43,8 +46,14 @@ enum class Quantity {
     beta,    // isobaric expansion coefficient
     f,       // Helmholtz function u - Ts
     g,       // Gibbs function h - Ts
+    mu,      // dynamic viscosity
+    nu,      // kinematic viscosity
+    k,       // thermal conductivity
+    alpha,   // thermal diffusivity
+    Pr,      // Prandtl number
+    sigma,   // surface tension of the saturated liquid
 };
-inline constexpr int kQuantityCount = 18;
+inline constexpr int kQuantityCount = 24;
 
 // What a quantity measures, for its units (Units.h).
 enum class Dimension {
@@ -58,7 +67,11 @@ enum class Dimension {
     PerPressure,           // kappa_t
     TemperatureByPressure, // mu_jt: a temperature difference per pressure
     PerTemperature,        // beta
-    None,                  // x, gamma
+    DynamicViscosity,      // mu
+    Diffusivity,           // nu, alpha: an area per time
+    ThermalConductivity,   // k
+    SurfaceTension,        // sigma: a force per length
+    None,                  // x, gamma, Pr
 };
 
 // From the calculation's unit to the user's: times or divided by an exact
@@ -101,6 +114,8 @@ namespace quantities {
 using constants::kBarPerMPa;
 using constants::kCubicCmPerGramPerCubicMetrePerKg;
 using constants::kKgPerCubicMetrePerGramPerCubicCm;
+using constants::kMillionthsPerUnit;
+using constants::kThousandthsPerUnit;
 
 inline constexpr Scale kSame{false, 1};
 
@@ -111,6 +126,12 @@ inline constexpr Scale kSame{false, 1};
 inline constexpr Carriers kOfState{Carried::Always, Carried::No, Carried::No};
 inline constexpr Carriers kOfStateAndPhases{Carried::Always, Carried::Always, Carried::No};
 inline constexpr Carriers kDerivedOfEach{Carried::WhereDefined, Carried::Always, Carried::No};
+// The transport properties: where the state has derivatives, as those, and
+// each saturated phase where it has them. The surface tension: the
+// saturation line, below the critical temperature.
+inline constexpr Carriers kTransportOfEach{Carried::WhereDefined, Carried::WhereDefined,
+                                           Carried::No};
+inline constexpr Carriers kOfLine{Carried::No, Carried::No, Carried::WhereDefined};
 // The meta-quality: the state's alone, and only where it has a saturation
 // line.
 inline constexpr Carriers kMetaQuality{Carried::WhereDefined, Carried::No, Carried::No};
@@ -202,6 +223,63 @@ inline constexpr std::array<QuantityInfo, kQuantityCount> kTable = {{
      -1, "", Dimension::SpecificEnergy, "Função de Helmholtz", kOfState},
     {Quantity::g, "g", "kJ/kg", "Função de Gibbs (kJ/kg)", "Gibbs function h - Ts", kSame, -1, "",
      Dimension::SpecificEnergy, "Função de Gibbs", kOfState},
+    {Quantity::mu,
+     "mu",
+     "uPa s",
+     "Viscosidade dinâmica (µPa·s)",
+     "dynamic viscosity",
+     {false, kMillionthsPerUnit},
+     -1,
+     "",
+     Dimension::DynamicViscosity,
+     "Viscosidade dinâmica",
+     kTransportOfEach},
+    {Quantity::nu,
+     "nu",
+     "mm2/s",
+     "Viscosidade cinemática (mm2/s)",
+     "kinematic viscosity mu/rho",
+     {false, kMillionthsPerUnit},
+     -1,
+     "",
+     Dimension::Diffusivity,
+     "Viscosidade cinemática",
+     kTransportOfEach},
+    {Quantity::k,
+     "k",
+     "mW/(m K)",
+     "Condutividade térmica (mW/m°C)",
+     "thermal conductivity",
+     {false, kThousandthsPerUnit},
+     -1,
+     "",
+     Dimension::ThermalConductivity,
+     "Condutividade térmica",
+     kTransportOfEach},
+    {Quantity::alpha,
+     "alpha",
+     "mm2/s",
+     "Difusividade térmica (mm2/s)",
+     "thermal diffusivity k/(rho cp)",
+     {false, kMillionthsPerUnit},
+     -1,
+     "",
+     Dimension::Diffusivity,
+     "Difusividade térmica",
+     kTransportOfEach},
+    {Quantity::Pr, "Pr", "1", "Número de Prandtl", "Prandtl number mu cp/k", kSame, -1, "",
+     Dimension::None, "Número de Prandtl", kTransportOfEach},
+    {Quantity::sigma,
+     "sigma",
+     "mN/m",
+     "Tensão superficial (mN/m)",
+     "surface tension of the saturated liquid against its vapour",
+     {false, kThousandthsPerUnit},
+     -1,
+     "",
+     Dimension::SurfaceTension,
+     "Tensão superficial",
+     kOfLine},
 }};
 
 // The table is in the order of the enumeration.

@@ -8,19 +8,30 @@ namespace aqualis {
 
 namespace record {
 
-FieldValue ofState(const WaterState& w, Quantity q) {
-    if (const auto v = w.value(q)) return *v;
+namespace {
+FieldValue orEmpty(std::optional<double> v) {
+    if (v) return *v;
     return {};
+}
+} // namespace
+
+FieldValue ofState(const WaterState& w, Quantity q) {
+    return orEmpty(w.value(q));
+}
+
+FieldValue ofLine(const WaterState& w, Quantity q) {
+    if (!w.sat) return {};
+    return orEmpty(w.sat->value(q));
 }
 
 FieldValue ofLiquid(const WaterState& w, Quantity q) {
     if (!w.sat) return {};
-    return w.sat->liquid.value(q);
+    return orEmpty(w.sat->liquid.value(q));
 }
 
 FieldValue ofVapour(const WaterState& w, Quantity q) {
     if (!w.sat) return {};
-    return w.sat->vapour.value(q);
+    return orEmpty(w.sat->vapour.value(q));
 }
 
 FieldValue lineTemperature(const WaterState& w, Quantity) {

@@ -91,6 +91,7 @@ struct RecordField {
 // Where the values live. Each takes the field's quantity.
 namespace record {
 FieldValue ofState(const WaterState& w, Quantity q);
+FieldValue ofLine(const WaterState& w, Quantity q);
 FieldValue ofLiquid(const WaterState& w, Quantity q);
 FieldValue ofVapour(const WaterState& w, Quantity q);
 FieldValue lineTemperature(const WaterState& w, Quantity);
@@ -133,19 +134,17 @@ constexpr Carried carriedBy(const QuantityInfo& q, Part p) {
     return Carried::No;
 }
 
-// The reader of the quantities a part carries. The line carries none yet:
-// the first (sigma) comes with a reader of its own, and until then a
-// quantity said to be carried by the line has none and fails to compile.
+// The reader of the quantities a part carries.
 constexpr auto readerOf(Part p) -> FieldValue (*)(const WaterState&, Quantity) {
     switch (p) {
     case Part::State:
         return &ofState;
+    case Part::SaturationLine:
+        return &ofLine;
     case Part::Liquid:
         return &ofLiquid;
     case Part::Vapour:
         return &ofVapour;
-    case Part::SaturationLine:
-        break;
     }
     return nullptr;
 }

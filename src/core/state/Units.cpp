@@ -17,17 +17,19 @@ namespace {
 using ld = long double;
 
 // --- The exact defined factors, each once ------------------------------------------
-constexpr ld kPoundMass = 0.45359237L;    // kg
-constexpr ld kFoot = 0.3048L;             // m
-constexpr ld kInch = kFoot / 12;          // m
-constexpr ld kStandardGravity = 9.80665L; // m/s2, for the pound-force
-constexpr ld kBtu = 1055.05585262L;       // J, the International Table Btu
-constexpr ld kRankine = 5.0L / 9.0L;      // K per degR (and per degF of difference)
-constexpr ld kFahrenheitZero = 459.67L;   // degR at 0 degF
-constexpr ld kCelsiusZero = 273.15L;      // K at 0 degC
-constexpr ld kAtmosphere = 101325;        // Pa
-constexpr ld kBar = 100000;               // Pa
-constexpr ld kPsi = kPoundMass * kStandardGravity / (kInch * kInch); // Pa, lbf/in2
+constexpr ld kPoundMass = 0.45359237L;                    // kg
+constexpr ld kFoot = 0.3048L;                             // m
+constexpr ld kInch = kFoot / 12;                          // m
+constexpr ld kStandardGravity = 9.80665L;                 // m/s2, for the pound-force
+constexpr ld kBtu = 1055.05585262L;                       // J, the International Table Btu
+constexpr ld kRankine = 5.0L / 9.0L;                      // K per degR (and per degF of difference)
+constexpr ld kFahrenheitZero = 459.67L;                   // degR at 0 degF
+constexpr ld kCelsiusZero = 273.15L;                      // K at 0 degC
+constexpr ld kAtmosphere = 101325;                        // Pa
+constexpr ld kBar = 100000;                               // Pa
+constexpr ld kHour = 3600;                                // s
+constexpr ld kPoundForce = kPoundMass * kStandardGravity; // N
+constexpr ld kPsi = kPoundForce / (kInch * kInch);        // Pa, lbf/in2
 
 using D = Dimension;
 
@@ -94,6 +96,40 @@ const std::vector<Unit> kUnits = {
     {"1/K", "1/K", D::PerTemperature, 1},
     {"1/R", "1/°R", D::PerTemperature, 1 / kRankine, 0, {"1/F"}},
 
+    {"Pa s", "Pa·s", D::DynamicViscosity, 1, 0, {"kg/(m s)"}},
+    {"mPa s", "mPa·s", D::DynamicViscosity, 1 / 1000.0L, 0, {"cP"}},
+    {"uPa s", "µPa·s", D::DynamicViscosity, 1 / 1000000.0L, 0, {"µPa s", "μPa s"}},
+    {"lbm/(ft h)",
+     "lbm/(ft·h)",
+     D::DynamicViscosity,
+     kPoundMass / (kFoot * kHour),
+     0,
+     {"lbm/ft/h", "lb/(ft h)"}},
+    {"lbm/(ft s)",
+     "lbm/(ft·s)",
+     D::DynamicViscosity,
+     kPoundMass / kFoot,
+     0,
+     {"lbm/ft/s", "lb/(ft s)"}},
+
+    {"m2/s", "m²/s", D::Diffusivity, 1, 0, {"m^2/s", "m²/s"}},
+    {"mm2/s", "mm²/s", D::Diffusivity, 1 / 1000000.0L, 0, {"mm^2/s", "mm²/s", "cSt"}},
+    {"ft2/h", "ft²/h", D::Diffusivity, kFoot* kFoot / kHour, 0, {"ft^2/h", "ft²/h"}},
+    {"ft2/s", "ft²/s", D::Diffusivity, kFoot* kFoot, 0, {"ft^2/s", "ft²/s"}},
+
+    {"W/(m K)", "W/(m·K)", D::ThermalConductivity, 1, 0, {"W/m/K", "W/mK"}},
+    {"mW/(m K)", "mW/(m·K)", D::ThermalConductivity, 1 / 1000.0L, 0, {"mW/m/K", "mW/mK"}},
+    {"Btu/(h ft F)",
+     "Btu/(h·ft·°F)",
+     D::ThermalConductivity,
+     kBtu / (kHour * kFoot * kRankine),
+     0,
+     {"Btu/(h ft R)", "Btu/h/ft/F", "Btu/h/ft/R"}},
+
+    {"N/m", "N/m", D::SurfaceTension, 1},
+    {"mN/m", "mN/m", D::SurfaceTension, 1 / 1000.0L, 0, {"dyn/cm"}},
+    {"lbf/ft", "lbf/ft", D::SurfaceTension, kPoundForce / kFoot},
+
     {"1", "", D::None, 1},
 };
 
@@ -106,18 +142,24 @@ const Unit& unit(std::string_view name) {
 // A system: the unit of each dimension.
 struct System {
     std::string_view name;
-    std::array<std::string_view, 11> units; // in the order of Dimension
+    std::array<std::string_view, 15> units; // in the order of Dimension
 };
 
+// The window's transport units are the release tables' (uPa s, mW/(m K)),
+// which mpa shares: its MPa is the pressure's alone.
 const std::array<System, 4> kSystems = {{
     {"window",
-     {"bar", "degC", "kJ/kg", "kJ/(kg K)", "m3/kg", "kg/m3", "m/s", "1/bar", "K/bar", "1/K", "1"}},
-    {"si", {"Pa", "K", "J/kg", "J/(kg K)", "m3/kg", "kg/m3", "m/s", "1/Pa", "K/Pa", "1/K", "1"}},
+     {"bar", "degC", "kJ/kg", "kJ/(kg K)", "m3/kg", "kg/m3", "m/s", "1/bar", "K/bar", "1/K",
+      "uPa s", "mm2/s", "mW/(m K)", "mN/m", "1"}},
+    {"si",
+     {"Pa", "K", "J/kg", "J/(kg K)", "m3/kg", "kg/m3", "m/s", "1/Pa", "K/Pa", "1/K", "Pa s", "m2/s",
+      "W/(m K)", "N/m", "1"}},
     {"mpa",
-     {"MPa", "degC", "kJ/kg", "kJ/(kg K)", "m3/kg", "kg/m3", "m/s", "1/MPa", "K/MPa", "1/K", "1"}},
+     {"MPa", "degC", "kJ/kg", "kJ/(kg K)", "m3/kg", "kg/m3", "m/s", "1/MPa", "K/MPa", "1/K",
+      "uPa s", "mm2/s", "mW/(m K)", "mN/m", "1"}},
     {"us",
      {"psia", "degF", "Btu/lbm", "Btu/(lbm R)", "ft3/lbm", "lbm/ft3", "ft/s", "1/psi", "R/psi",
-      "1/R", "1"}},
+      "1/R", "lbm/(ft h)", "ft2/h", "Btu/(h ft F)", "lbf/ft", "1"}},
 }};
 
 // A unit's name as compared: without spaces, '*' and the middle dot.

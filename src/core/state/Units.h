@@ -5,7 +5,8 @@
 // of the quantity table, from the exact defined factors, each written once.
 //
 // The window's units are the quantity table's (bar, degC, kJ/kg,
-// kJ/(kg K), m3/kg, kg/m3, m/s, 1/bar, K/bar, 1/K): a value in them is
+// kJ/(kg K), m3/kg, kg/m3, m/s, 1/bar, K/bar, 1/K, uPa s, mm2/s, mW/(m K),
+// mN/m): a value in them is
 // converted exactly as the table converts it, so that everything the tool
 // gave before in those units stays the same to the bit.
 #pragma once

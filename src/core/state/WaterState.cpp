@@ -2,6 +2,7 @@
 #include "state/WaterState.h"
 
 #include "platform/fpu.h"
+#include "transport/StateTransport.h"
 
 #include <stdexcept>
 #include <string>
@@ -33,18 +34,43 @@ std::optional<double> derivedValue(const DerivedProperties& d, Quantity q) {
     }
 }
 
-SaturatedPhase phase(const TStateVector& s) {
-    return {s[kVolume],  s[kEnergy], s[kEnthalpy],
-            s[kEntropy], s[kExergy], DerivedFromVT(s[kVolume], s[kTemperature])};
+// The member of the transport properties that holds q, if any.
+double transport::TransportProperties::*transportMember(Quantity q) {
+    using T = transport::TransportProperties;
+    switch (q) {
+    case Quantity::mu:
+        return &T::mu;
+    case Quantity::nu:
+        return &T::nu;
+    case Quantity::k:
+        return &T::k;
+    case Quantity::alpha:
+        return &T::alpha;
+    case Quantity::Pr:
+        return &T::Pr;
+    default:
+        return nullptr;
+    }
 }
 
-[[noreturn]] void notCarried(Quantity q) {
-    throw std::logic_error("a saturated phase carries no " + std::string(info(q).key));
+std::optional<double> transportValue(const std::optional<transport::TransportProperties>& t,
+                                     double transport::TransportProperties::*member) {
+    if (!t) return std::nullopt;
+    return (*t).*member;
+}
+
+SaturatedPhase phase(const TStateVector& s) {
+    const DerivedWithTransport d = DerivedWithTransportFromVT(s[kVolume], s[kTemperature]);
+    return {s[kVolume], s[kEnergy], s[kEnthalpy], s[kEntropy], s[kExergy], d.derived, d.transport};
+}
+
+[[noreturn]] void notCarried(std::string_view part, Quantity q) {
+    throw std::logic_error(std::string(part) + " carries no " + std::string(info(q).key));
 }
 
 } // namespace
 
-double SaturatedPhase::value(Quantity q) const {
+std::optional<double> SaturatedPhase::value(Quantity q) const {
     switch (q) {
     case Quantity::v:
         return v;
@@ -57,9 +83,15 @@ double SaturatedPhase::value(Quantity q) const {
     case Quantity::ex:
         return ex;
     default:
+        if (const auto member = transportMember(q)) return transportValue(transport, member);
         if (const auto d = derivedValue(derived, q)) return *d;
-        notCarried(q);
+        notCarried("a saturated phase", q);
     }
+}
+
+std::optional<double> SaturationLine::value(Quantity q) const {
+    if (q == Quantity::sigma) return sigma;
+    notCarried("the saturation line", q);
 }
 
 std::optional<double> WaterState::value(Quantity q) const {
@@ -75,6 +107,7 @@ std::optional<double> WaterState::value(Quantity q) const {
         if (!derived) return fp::store(1.0L / vector[kVolume]);
         return derived->rho;
     default:
+        if (const auto member = transportMember(q)) return transportValue(transport, member);
         if (!derived) return std::nullopt;
         return derivedValue(*derived, q);
     }
@@ -128,7 +161,11 @@ WaterState collectPoint(const TStateVector& result, std::int32_t region) {
     w.vector = result;
     w.region = region;
     const double t = result[kTemperature];
-    if (region != kRegionTwoPhase) w.derived = DerivedFromVT(result[kVolume], t);
+    if (region != kRegionTwoPhase) {
+        const DerivedWithTransport d = DerivedWithTransportFromVT(result[kVolume], t);
+        w.derived = d.derived;
+        w.transport = d.transport;
+    }
     w.f = HelmholtzFunction(result[kEnergy], t, result[kEntropy]);
     w.g = GibbsFunction(result[kEnthalpy], t, result[kEntropy]);
     return w;
@@ -147,6 +184,7 @@ WaterState CollectState(const TStateVector& result, std::int32_t region) {
     line.liquid = phase(SatLiquid);
     line.vapour = phase(SatVapour);
     line.hfg = fp::store(static_cast<long double>(SatVapour[kEnthalpy]) - SatLiquid[kEnthalpy]);
+    line.sigma = SurfaceTensionAt(TSat);
     w.sat = line;
     return w;
 }

@@ -3,7 +3,8 @@
 // boxes shows: the eight results of a request (volume, temperature,
 // pressure, internal energy, enthalpy, entropy, flow exergy, meta-quality),
 // the region, the properties from the second derivatives of the Helmholtz
-// function, and the saturation line at the state's pressure.
+// function, the transport properties, and the saturation line at the
+// state's pressure.
 //
 // Values are held in the calculation's units (see Quantities.h); value()
 // and userValue() give any quantity by its table entry.
@@ -12,6 +13,7 @@
 #include "equation/TH2O_1.h"
 #include "equation/tvpglob.h"
 #include "state/Quantities.h"
+#include "transport/Transport.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,10 +24,11 @@ namespace aqualis {
 struct SaturatedPhase {
     double v, u, h, s, ex;
     DerivedProperties derived;
+    std::optional<transport::TransportProperties> transport;
 
     // Any quantity the quantity table says each phase carries, in the
-    // calculation's unit.
-    double value(Quantity q) const;
+    // calculation's unit; empty where the phase has none.
+    std::optional<double> value(Quantity q) const;
 };
 
 // The saturated liquid and vapour at the state's pressure (for a two-phase
@@ -34,7 +37,14 @@ struct SaturationLine {
     double T;   // degC
     double p;   // MPa, the pressure the saturated states were solved at
     double hfg; // hg - hf, kJ/kg
+    // The surface tension of the liquid, N/m; none above the critical
+    // temperature of its formulation.
+    std::optional<double> sigma;
     SaturatedPhase liquid, vapour;
+
+    // A quantity the quantity table says the line carries; empty where it
+    // has none.
+    std::optional<double> value(Quantity q) const;
 };
 
 struct WaterState {
@@ -43,6 +53,8 @@ struct WaterState {
     // The properties from the second derivatives; a two-phase mixture has
     // none.
     std::optional<DerivedProperties> derived;
+    // Where it has derivatives: the transport properties, from them.
+    std::optional<transport::TransportProperties> transport;
     double f = 0, g = 0; // u - Ts, h - Ts, kJ/kg
     // The saturation line at its pressure; none above the pressure of the
     // last saturated states (220.47 bar, HighPressure.h), where the state
@@ -50,8 +62,9 @@ struct WaterState {
     std::optional<SaturationLine> sat;
 
     // A quantity in the calculation's unit; empty where the state has none
-    // (cp, cv, w, gamma, mu_jt, kappa_t and beta of a two-phase mixture; the
-    // meta-quality of a state without a saturation line).
+    // (cp, cv, w, gamma, mu_jt, kappa_t, beta and the transport properties
+    // of a two-phase mixture; the meta-quality of a state without a
+    // saturation line).
     std::optional<double> value(Quantity q) const;
     // The same in the user's unit, formed in extended precision and stored.
     std::optional<double> userValue(Quantity q) const;
@@ -68,8 +81,8 @@ const char* RegionNamePortuguese(std::int32_t region);
 
 // The state the working state holds after DetermineState (or another way of
 // finding a state that ends in FinishState): the result vector and region
-// code it handed out, with the derived properties of the state and of the
-// saturated phases.
+// code it handed out, with the derived and transport properties of the
+// state and of the saturated phases, and the line's surface tension.
 WaterState CollectState(const TStateVector& result, std::int32_t region);
 // The same for a state that has no saturation line (its vector's kQuality
 // NaN).
