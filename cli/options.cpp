@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include "concat.h"
+#include "state/OrderedPool.h"
 #include "text/errors.h"
 
 #include <charconv>
@@ -149,10 +150,10 @@ void setMaxRows(CommandLine& c, std::string_view value) {
 }
 
 void setJobs(CommandLine& c, std::string_view value) {
-    const auto n = wholeNumber(value, 1, 1024);
+    const auto n = wholeNumber(value, 1, kMostThreads);
     if (!n)
-        throw UsageError(
-            concat({"--jobs needs a number of threads from 1 to 1024, not '", value, "'"}));
+        throw UsageError(concat({"--jobs needs a number of threads from 1 to ",
+                                 std::to_string(kMostThreads), ", not '", value, "'"}));
     c.o.jobs = static_cast<unsigned>(*n);
 }
 
