@@ -3,8 +3,10 @@
 
 #include "platform/fpu.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace aqualis {
 
@@ -132,6 +134,62 @@ WaterState CollectState(const TStateVector& result, std::int32_t region) {
     w.sat.liquid = phase(SatLiquid);
     w.sat.vapour = phase(SatVapour);
     w.sat.hfg = fp::store(static_cast<long double>(SatVapour[kEnthalpy]) - SatLiquid[kEnthalpy]);
+    return w;
+}
+
+// The bytes of a state: its blocks of doubles as they are, the region and
+// whether it has derived properties. A member added to WaterState (or to
+// the blocks) changes their sizes, and then these must learn it.
+static_assert(sizeof(DerivedProperties) == 10 * sizeof(double));
+static_assert(sizeof(SaturatedPhase) == 5 * sizeof(double) + sizeof(DerivedProperties));
+static_assert(sizeof(SaturationLine) == 3 * sizeof(double) + 2 * sizeof(SaturatedPhase));
+static_assert(sizeof(WaterState) == sizeof(TStateVector) + sizeof(double) +
+                                        sizeof(std::optional<DerivedProperties>) +
+                                        2 * sizeof(double) + sizeof(SaturationLine));
+static_assert(std::is_trivially_copyable_v<WaterState>);
+
+namespace {
+template <typename Block> void putBlock(std::string& out, const Block& block) {
+    out.append(reinterpret_cast<const char*>(&block), sizeof block);
+}
+
+template <typename Block> void takeBlock(std::string_view& in, Block& block) {
+    std::memcpy(&block, in.data(), sizeof block);
+    in.remove_prefix(sizeof block);
+}
+
+constexpr std::size_t kStateBytes = sizeof(TStateVector) + sizeof(std::int32_t) + 1 +
+                                    sizeof(DerivedProperties) + 2 * sizeof(double) +
+                                    sizeof(SaturationLine);
+} // namespace
+
+std::string StateBytes(const WaterState& w) {
+    std::string out;
+    out.reserve(kStateBytes);
+    putBlock(out, w.vector);
+    putBlock(out, w.region);
+    out.push_back(w.derived ? 1 : 0);
+    putBlock(out, w.derived.value_or(DerivedProperties{}));
+    putBlock(out, w.f);
+    putBlock(out, w.g);
+    putBlock(out, w.sat);
+    return out;
+}
+
+std::optional<WaterState> StateFromBytes(std::string_view bytes) {
+    if (bytes.size() != kStateBytes) return std::nullopt;
+    WaterState w;
+    takeBlock(bytes, w.vector);
+    takeBlock(bytes, w.region);
+    const char hasDerived = bytes.front();
+    bytes.remove_prefix(1);
+    if (hasDerived != 0 && hasDerived != 1) return std::nullopt;
+    DerivedProperties derived;
+    takeBlock(bytes, derived);
+    if (hasDerived) w.derived = derived;
+    takeBlock(bytes, w.f);
+    takeBlock(bytes, w.g);
+    takeBlock(bytes, w.sat);
     return w;
 }
 
