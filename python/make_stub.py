@@ -20,7 +20,7 @@ HEADER = '''\
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Type stubs of the aqualis package: what an editor shows. Written by
 # make_stub.py from the built package; not to be edited by hand.
-from typing import Any, Dict, Mapping, NamedTuple, Optional, Tuple, Union
+from typing import Any, Dict, Literal, Mapping, NamedTuple, Optional, Sequence, Tuple, Union
 
 from numpy.typing import ArrayLike, NDArray
 
@@ -30,6 +30,7 @@ QUANTITIES: Dict[str, Tuple[str, str, str]]
 UNITS: Dict[str, str]
 PAIRS: Dict[str, Tuple[str, str]]
 UNIT_SYSTEMS: Tuple[str, ...]
+MOST_WORKERS: int
 
 _Given = Union[float, str]
 _Units = Union[str, Mapping[str, str]]
@@ -61,7 +62,10 @@ def state_classes():
         out += f"class {name}:\n{docstring(doc, 4)}\n"
         for attribute, annotation, text in attributes:
             out += f"    {attribute}: {annotation}\n{docstring(text, 4)}"
-        out += "    def as_dict(self) -> Dict[str, Any]: ...\n\n"
+        out += "    def as_dict(self) -> Dict[str, Any]: ...\n"
+        # A state never changes: its copies are itself.
+        out += f"    def __copy__(self) -> {name}: ...\n"
+        out += f"    def __deepcopy__(self, memo: Any) -> {name}: ...\n\n"
     return out
 
 
