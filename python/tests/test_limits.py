@@ -5,10 +5,8 @@
 # cores the process may run on.
 import os
 import shutil
-import signal
 import subprocess
 import sys
-import time
 
 import numpy as np
 import pytest
@@ -56,36 +54,17 @@ def test_more_workers_than_the_system_lets_start_give_the_same_arrays():
         "ValueError: workers needs a number of threads from 1 to 1024, not 1000000")
 
 
-CHILD_LOOP = r'''
-import sys, time, numpy as np, aqualis
-print("ready", flush=True)
-try:
-    aqualis.states(p=np.full(3_000_000, 80.0), T=480, workers=int(sys.argv[1]))
-    print("finished", flush=True)
-except KeyboardInterrupt:
-    print("interrupted", time.monotonic(), flush=True)
-'''
-
-
 @pytest.mark.parametrize("workers", [1, 2])
-def test_ctrl_c_stops_a_long_loop(workers):
-    # 3 million states take half a minute or more; a SIGINT a second in
-    # raises KeyboardInterrupt at once (bench/python_interrupt.py measures
-    # how soon).
-    child = subprocess.Popen([sys.executable, "-c", CHILD_LOOP, str(workers)], env=ENV,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+def test_ctrl_c_stops_a_long_loop(workers, source):
+    # A child solves 3 million states, which take half a minute or more; a
+    # SIGINT a second in raises KeyboardInterrupt at once (the benchmark
+    # measures how soon).
+    sys.path.insert(0, str(source / "bench"))
     try:
-        assert child.stdout.readline() == "ready\n"
-        time.sleep(1)
-        sent = time.monotonic()
-        child.send_signal(signal.SIGINT)
-        said = child.stdout.readline().split()
-        child.wait(timeout=60)
+        import python_interrupt
     finally:
-        child.kill()
-    assert said[0] == "interrupted", child.stderr.read()
-    assert float(said[1]) - sent < 10
-    assert child.returncode == 0
+        sys.path.pop(0)
+    assert python_interrupt.latency(workers, env=ENV) < 10
 
 
 def test_arrays_larger_than_the_memory_are_refused_before_they_are_made():
