@@ -369,8 +369,9 @@ Units
 
 Every core
   A table, --lines and --batch answer on as many threads as the machine
-  has cores (--jobs N sets the number); the output is the same, in the
-  same order, as with --jobs 1. Requests at the same pressure as the one
+  has cores (--jobs N sets the number, 1 to 1024; where the system refuses
+  a thread, those that started do the work); the output is the same, in
+  the same order, as with --jobs 1. Requests at the same pressure as the one
   before them reuse its saturated liquid and vapour, so a file whose lines
   come in runs of one pressure (as a table's rows do) is answered faster;
   --no-reuse solves every one afresh (the same answers, to compare).
