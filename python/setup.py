@@ -1,12 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the compiled module of the package from the project's own sources
-# (the calculation library and python/src/module.cpp) with the options the
-# project's CMake Release build uses, so that pip gives the same bits as
-# fast:
+# (the calculation library, the workbench's processes and cycles, and
+# python/src/module.cpp) with the options the project's CMake Release build
+# uses, so that pip gives the same bits as fast:
 #     pip install --no-build-isolation .       (from this folder)
 #     python3 -m build --no-isolation .        (an sdist, and a wheel from it)
-# An sdist carries a copy of the calculation's sources in core/, made when
-# it is made; in the project they are only in src/core.
+# An sdist carries a copy of the calculation's sources in core/ and of the
+# processes' in workbench/, made when it is made; in the project they are
+# only in src/core and src/workbench.
 import os
 import re
 import shutil
@@ -22,6 +23,10 @@ from setuptools.command.sdist import sdist
 here = Path(__file__).resolve().parent
 packed = here / "core"  # in an sdist
 core = packed if packed.is_dir() else here.parent / "src" / "core"
+workbench = here / "workbench" if packed.is_dir() else here.parent / "src" / "workbench"
+# The workbench's processes and cycles, which the module shows (the rest of
+# the workbench is the window's).
+WORKBENCH_FILES = ["Processes.h", "Processes.cpp", "Cycle.h", "Cycle.cpp"]
 
 
 def version():
@@ -37,6 +42,11 @@ def core_sources():
     # Every source of the calculation library (src/core/CMakeLists.txt lists
     # the same files), relative to this folder, as setuptools wants them.
     return sorted(os.path.relpath(path, here) for path in core.rglob("*.cpp"))
+
+
+def workbench_sources():
+    return [os.path.relpath(workbench / name, here) for name in WORKBENCH_FILES
+            if name.endswith(".cpp")]
 
 
 def core_options():
@@ -90,9 +100,10 @@ class egg_info_in_build(egg_info):
 
 
 class sdist_with_core(sdist):
-    """An sdist that builds on its own: the calculation's sources in core/
-    and the project's licence beside the package's files (the sources that
-    lie outside this folder are not written where their paths point)."""
+    """An sdist that builds on its own: the calculation's sources in core/,
+    the processes' in workbench/ and the project's licence beside the
+    package's files (the sources that lie outside this folder are not
+    written where their paths point)."""
 
     def make_release_tree(self, base_dir, files):
         files = [name for name in files if not name.startswith(("..", "build/"))]
@@ -101,6 +112,9 @@ class sdist_with_core(sdist):
             wanted = shutil.ignore_patterns("*.txt", "CMakeLists.txt", "README*", "__pycache__")
             shutil.copytree(core, Path(base_dir) / "core", ignore=wanted)
             shutil.copy(core / "compile-options.txt", Path(base_dir) / "core")
+            (Path(base_dir) / "workbench").mkdir()
+            for name in WORKBENCH_FILES:
+                shutil.copy(workbench / name, Path(base_dir) / "workbench")
             shutil.copy(here.parent / "LICENSE", base_dir)
 
 
@@ -108,8 +122,8 @@ os.chdir(here)
 ParallelCompile("AQUALIS_BUILD_JOBS").install()
 module = Pybind11Extension(
     "aqualis._aqualis",
-    sources=["src/module.cpp"] + core_sources(),
-    include_dirs=[os.path.relpath(core, here)],
+    sources=["src/module.cpp"] + core_sources() + workbench_sources(),
+    include_dirs=[os.path.relpath(core, here), os.path.relpath(workbench, here)],
     cxx_std=20,
     extra_compile_args=["-fvisibility=hidden"] + core_options(),
 )

@@ -67,11 +67,13 @@ def test_the_readmes_python_examples_give_states_everywhere(source):
     text = (source / "README.md").read_text()
     blocks = re.findall(r"^```python\n(.*?)^```$", text, re.MULTILINE | re.DOTALL)
     assert blocks
+    checked = 0
     for block in blocks:
         names = {}
         exec(compile(block, "README.md", "exec"), names)
         oks = [value["ok"] for value in names.values()
                if isinstance(value, aqualis.StateArrays) or type(value).__name__ == "DataFrame"]
-        assert oks
+        checked += len(oks)
         for ok in oks:
             assert np.all(ok), block
+    assert checked

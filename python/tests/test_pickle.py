@@ -84,7 +84,7 @@ def _solve(given):
 
 
 def _refused():
-    return aqualis.states(p=[1, 250], T=300, errors="raise")
+    return aqualis.states(p=[1, 2500], T=300, errors="raise")
 
 
 @pytest.mark.parametrize("method", ["fork", "spawn"])
@@ -97,8 +97,8 @@ def test_a_process_pool_returns_states(method):
             refusal.get(timeout=120)
     for given, answer in zip(asked, answers):
         same_to_the_bit(answer, aqualis.state(**given))
-    assert raised.value.index == (1,) and raised.value.given == {"p": 250.0, "T": 300.0}
-    assert "at index 1: p=250.0 bar, T=300.0 degC" in str(raised.value)
+    assert raised.value.index == (1,) and raised.value.given == {"p": 2500.0, "T": 300.0}
+    assert "at index 1: p=2500.0 bar, T=300.0 degC" in str(raised.value)
 
 
 def test_a_dask_cluster_returns_states():
@@ -113,7 +113,7 @@ def test_a_dask_cluster_returns_states():
         arrays = client.submit(aqualis.states, p=[1, 80], T=[50, 480]).result(timeout=120)
         assert arrays["h"].tolist() == aqualis.states(p=[1, 80], T=[50, 480])["h"].tolist()
         with pytest.raises(aqualis.Error) as raised:
-            client.submit(aqualis.state, p=250, T=300).result(timeout=120)
+            client.submit(aqualis.state, p=2500, T=300).result(timeout=120)
     with pytest.raises(aqualis.Error) as here:
-        aqualis.state(p=250, T=300)
+        aqualis.state(p=2500, T=300)
     assert raised.value.message == here.value.message

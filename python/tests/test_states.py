@@ -22,11 +22,15 @@ def state_or_error(**given):
 
 
 def flat(state):
-    """A state's values under the keys of states()."""
+    """A state's values under the keys of states(); NaN for the saturation
+    line of a state that has none."""
     d = state.as_dict()
     sat = d.pop("sat")
     d.pop("units")
     out = {k: (math.nan if v is None else v) for k, v in d.items()}
+    if sat is None:
+        sat = {k: (math.nan if not isinstance(v, dict) else {kk: math.nan for kk in v})
+               for k, v in aqualis.state(p=1, T=100).as_dict()["sat"].items()}
     out["sat.T"], out["sat.hfg"] = sat["T"], sat["hfg"]
     for phase in ("liquid", "vapour"):
         for k, v in sat[phase].items():
@@ -87,7 +91,7 @@ def test_every_shape_broadcasting_allows(given):
 
 
 def test_two_workers_give_the_same_arrays():
-    given = {"p": np.geomspace(0.006109, 250, 40)[:, None], "T": np.linspace(-30, 1350, 90)}
+    given = {"p": np.geomspace(0.006109, 2500, 40)[:, None], "T": np.linspace(-30, 1350, 90)}
     one = aqualis.states(**given, workers=1)
     two = aqualis.states(**given, workers=2)
     assert list(one) == list(two)
@@ -108,18 +112,18 @@ def test_errors_raise_names_the_first_failure_where_it_is_and_what_it_was_given(
     assert str(raised.value) == f"{message} (at index 2: p=80.0 bar, T=2000.0 degC)"
     # In two dimensions and other units, the index is the arrays' own and
     # the values are given exactly, to ask again.
-    p = np.array([[14.7], [3000.0]])
+    p = np.array([[14.7], [30000.0]])
     with pytest.raises(aqualis.Error) as raised:
         aqualis.states(p=p, T=[212, 400.1], units="us", errors="raise")
-    assert raised.value.index == (1, 0) and raised.value.given == {"p": 3000.0, "T": 212.0}
-    assert "(at index (1, 0): p=3000.0 psia, T=212.0 degF)" in str(raised.value)
+    assert raised.value.index == (1, 0) and raised.value.given == {"p": 30000.0, "T": 212.0}
+    assert "(at index (1, 0): p=30000.0 psia, T=212.0 degF)" in str(raised.value)
     failed = aqualis.states(p=p, T=[212, 400.1], units="us")
     assert failed["error"][raised.value.index] == raised.value.message
 
 
 def test_a_failed_state_keeps_its_request_in_its_columns():
-    table = aqualis.states(p=[1, 10, 100, 250], T=300)
-    assert table["p"].tolist() == [pytest.approx(1), pytest.approx(10), pytest.approx(100), 250]
+    table = aqualis.states(p=[1, 10, 100, 2500], T=300)
+    assert table["p"].tolist() == [pytest.approx(1), pytest.approx(10), pytest.approx(100), 2500]
     assert table["T"].tolist() == [300, 300, 300, 300]
     assert table["ok"].tolist() == [True, True, True, False]
     assert np.isnan(table["h"][3]) and np.isnan(table["sat.T"][3])
@@ -158,8 +162,8 @@ def test_arrays_of_what_is_no_real_number_are_a_type_error_naming_the_dtype(valu
 
 
 def test_props_choose_the_columns():
-    every = aqualis.states(p=[1, 80, 250], T=[50, 480, 300])
-    chosen = aqualis.states(p=[1, 80, 250], T=[50, 480, 300], props=["s", "h", "sat.liquid.cp"])
+    every = aqualis.states(p=[1, 80, 2500], T=[50, 480, 300])
+    chosen = aqualis.states(p=[1, 80, 2500], T=[50, 480, 300], props=["s", "h", "sat.liquid.cp"])
     assert list(chosen) == ["s", "h", "sat.liquid.cp", "ok", "error"]
     for key in chosen:
         if chosen[key].dtype == object:
@@ -168,7 +172,7 @@ def test_props_choose_the_columns():
             assert np.array_equal(chosen[key], every[key], equal_nan=True), key
     assert chosen.units == every.units
     # Given values stay in the columns of a failed state that are asked for.
-    assert aqualis.states(p=[250], T=300, props=["T", "h"])["T"][0] == 300
+    assert aqualis.states(p=[2500], T=300, props=["T", "h"])["T"][0] == 300
     assert list(aqualis.states(p=1, T=1, props=[])) == ["ok", "error"]
     with pytest.raises(ValueError, match=r"no column 'enthalpy' in states\(\) \(the columns are v, T, p"):
         aqualis.states(p=1, T=1, props=["enthalpy"])
@@ -181,12 +185,12 @@ def test_props_choose_the_columns():
 
 
 def test_masked_elements_have_no_state_and_are_no_failure():
-    p = np.ma.masked_array([80, 90, 250, 100], mask=[False, True, False, False])
+    p = np.ma.masked_array([80, 90, 2500, 100], mask=[False, True, False, False])
     T = np.ma.masked_array([480, 480, 300, 1], mask=[False, False, False, True])
     table = aqualis.states(p=p, T=T)
     assert table["ok"].tolist() == [True, False, False, False]
     assert table["error"][1] == table["error"][3] == "masked"
-    assert table["error"][2] == state_or_error(p=250, T=300)[1]
+    assert table["error"][2] == state_or_error(p=2500, T=300)[1]
     # What was given and not masked stays; what was masked is NaN.
     assert np.isnan(table["p"][1]) and table["T"][1] == 480
     assert table["p"][3] == 100 and np.isnan(table["T"][3])

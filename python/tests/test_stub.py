@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The type stubs, written at build time from the built module: mypy reads
 # them without a complaint, and mypy's stubtest finds them to say what the
-# package has, but for the read-only attributes of a state, which the stubs
-# write as attributes (the way an editor shows them best).
+# package has, but for the read-only attributes of the compiled classes,
+# which the stubs write as attributes (the way an editor shows them best).
 import os
 import subprocess
 import sys
@@ -35,7 +35,8 @@ def test_the_stubs_say_what_the_package_has(source, tmp_path):
     assert complaints == [], done.stdout + done.stderr
     # Every attribute of a state's classes is among the read-only ones.
     read_only = {line.split()[0] for line in done.stdout.splitlines() if READ_ONLY in line}
-    for cls in (aqualis.State, aqualis.Saturation, aqualis.Phase):
+    for cls in (aqualis.State, aqualis.Saturation, aqualis.Phase, aqualis.Process, aqualis.Leg,
+                aqualis.Cycle):
         for name, value in vars(cls).items():
             if isinstance(value, property):
                 assert f"aqualis.{cls.__name__}.{name}" in read_only
@@ -47,7 +48,8 @@ import numpy as np
 
 s: aqualis.State = aqualis.state(p=80, T=480, units="us", props=["h"])
 h: float = s.h
-cp: "float | None" = s.sat.liquid.cp
+# Above 220.47 bar a state has no saturation line.
+cp: "float | None" = s.sat.liquid.cp if s.sat is not None else None
 table = aqualis.states(p=np.linspace(1, 190, 5), T=300, errors="raise", workers=2,
                        props=["h", "s"])
 column = table["h"]

@@ -65,6 +65,7 @@ double SaturatedPhase::value(Quantity q) const {
 }
 
 std::optional<double> WaterState::value(Quantity q) const {
+    if (q == Quantity::x && !sat) return std::nullopt;
     if (const int e = info(q).element; e >= 0) return vector[e];
     switch (q) {
     case Quantity::f:
@@ -107,6 +108,8 @@ RegionNames regionNames(std::int32_t region) {
         return {"superheated vapour", "vapor superaquecido"};
     case kRegionSupercritical:
         return {"above the critical temperature", "acima da temperatura crítica"};
+    case kRegionSupercriticalFluid:
+        return {"supercritical fluid", "fluido supercrítico"};
     default:
         return {"unknown", "desconhecida"};
     }
@@ -121,7 +124,8 @@ const char* RegionNamePortuguese(std::int32_t region) {
     return regionNames(region).portuguese;
 }
 
-WaterState CollectState(const TStateVector& result, std::int32_t region) {
+namespace {
+WaterState collectPoint(const TStateVector& result, std::int32_t region) {
     WaterState w;
     w.vector = result;
     w.region = region;
@@ -129,23 +133,35 @@ WaterState CollectState(const TStateVector& result, std::int32_t region) {
     if (region != kRegionTwoPhase) w.derived = DerivedFromVT(result[kVolume], t);
     w.f = HelmholtzFunction(result[kEnergy], t, result[kEntropy]);
     w.g = GibbsFunction(result[kEnthalpy], t, result[kEntropy]);
-    w.sat.T = TSat;
-    w.sat.p = Target[0];
-    w.sat.liquid = phase(SatLiquid);
-    w.sat.vapour = phase(SatVapour);
-    w.sat.hfg = fp::store(static_cast<long double>(SatVapour[kEnthalpy]) - SatLiquid[kEnthalpy]);
+    return w;
+}
+} // namespace
+
+WaterState CollectStateWithoutLine(const TStateVector& result, std::int32_t region) {
+    return collectPoint(result, region);
+}
+
+WaterState CollectState(const TStateVector& result, std::int32_t region) {
+    WaterState w = collectPoint(result, region);
+    SaturationLine line;
+    line.T = TSat;
+    line.p = Target[0];
+    line.liquid = phase(SatLiquid);
+    line.vapour = phase(SatVapour);
+    line.hfg = fp::store(static_cast<long double>(SatVapour[kEnthalpy]) - SatLiquid[kEnthalpy]);
+    w.sat = line;
     return w;
 }
 
-// The bytes of a state: its blocks of doubles as they are, the region and
-// whether it has derived properties. A member added to WaterState (or to
+// The bytes of a state: its blocks of doubles as they are, the region, and
+// whether it has derived properties and a saturation line. A member added to WaterState (or to
 // the blocks) changes their sizes, and then these must learn it.
 static_assert(sizeof(DerivedProperties) == 10 * sizeof(double));
 static_assert(sizeof(SaturatedPhase) == 5 * sizeof(double) + sizeof(DerivedProperties));
 static_assert(sizeof(SaturationLine) == 3 * sizeof(double) + 2 * sizeof(SaturatedPhase));
 static_assert(sizeof(WaterState) == sizeof(TStateVector) + sizeof(double) +
                                         sizeof(std::optional<DerivedProperties>) +
-                                        2 * sizeof(double) + sizeof(SaturationLine));
+                                        2 * sizeof(double) + sizeof(std::optional<SaturationLine>));
 static_assert(std::is_trivially_copyable_v<WaterState>);
 
 namespace {
@@ -159,8 +175,16 @@ template <typename Block> void takeBlock(std::string_view& in, Block& block) {
 }
 
 constexpr std::size_t kStateBytes = sizeof(TStateVector) + sizeof(std::int32_t) + 1 +
-                                    sizeof(DerivedProperties) + 2 * sizeof(double) +
+                                    sizeof(DerivedProperties) + 2 * sizeof(double) + 1 +
                                     sizeof(SaturationLine);
+
+// A flag byte for an optional block: 0 or 1, else no state's bytes.
+std::optional<bool> takeFlag(std::string_view& in) {
+    const char flag = in.front();
+    in.remove_prefix(1);
+    if (flag != 0 && flag != 1) return std::nullopt;
+    return flag == 1;
+}
 } // namespace
 
 std::string StateBytes(const WaterState& w) {
@@ -172,7 +196,8 @@ std::string StateBytes(const WaterState& w) {
     putBlock(out, w.derived.value_or(DerivedProperties{}));
     putBlock(out, w.f);
     putBlock(out, w.g);
-    putBlock(out, w.sat);
+    out.push_back(w.sat ? 1 : 0);
+    putBlock(out, w.sat.value_or(SaturationLine{}));
     return out;
 }
 
@@ -181,15 +206,18 @@ std::optional<WaterState> StateFromBytes(std::string_view bytes) {
     WaterState w;
     takeBlock(bytes, w.vector);
     takeBlock(bytes, w.region);
-    const char hasDerived = bytes.front();
-    bytes.remove_prefix(1);
-    if (hasDerived != 0 && hasDerived != 1) return std::nullopt;
+    const std::optional<bool> hasDerived = takeFlag(bytes);
+    if (!hasDerived) return std::nullopt;
     DerivedProperties derived;
     takeBlock(bytes, derived);
-    if (hasDerived) w.derived = derived;
+    if (*hasDerived) w.derived = derived;
     takeBlock(bytes, w.f);
     takeBlock(bytes, w.g);
-    takeBlock(bytes, w.sat);
+    const std::optional<bool> hasLine = takeFlag(bytes);
+    if (!hasLine) return std::nullopt;
+    SaturationLine line;
+    takeBlock(bytes, line);
+    if (*hasLine) w.sat = line;
     return w;
 }
 
