@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include "concat.h"
+#include "state/OrderedPool.h"
 #include "text/errors.h"
 #include "text/numtext.h"
 
@@ -225,10 +226,10 @@ void setMaxRows(CommandLine& c, std::string_view value) {
 }
 
 void setJobs(CommandLine& c, std::string_view value) {
-    const auto n = wholeNumber(value, 1, 1024);
+    const auto n = wholeNumber(value, 1, kMostThreads);
     if (!n)
-        throw UsageError(
-            concat({"--jobs needs a number of threads from 1 to 1024, not '", value, "'"}));
+        throw UsageError(concat({"--jobs needs a number of threads from 1 to ",
+                                 std::to_string(kMostThreads), ", not '", value, "'"}));
     c.o.jobs = static_cast<unsigned>(*n);
 }
 
@@ -556,8 +557,9 @@ Units
 
 Every core
   A table, --lines and --batch answer on as many threads as the machine
-  has cores (--jobs N sets the number); the output is the same, in the
-  same order, as with --jobs 1. Requests at the same pressure as the one
+  has cores (--jobs N sets the number, 1 to 1024; where the system refuses
+  a thread, those that started do the work); the output is the same, in
+  the same order, as with --jobs 1. Requests at the same pressure as the one
   before them reuse its saturated liquid and vapour, so a file whose lines
   come in runs of one pressure (as a table's rows do) is answered faster;
   --no-reuse solves every one afresh (the same answers, to compare).

@@ -23,7 +23,7 @@ HEADER = '''\
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Type stubs of the aqualis package: what an editor shows. Written by
 # make_stub.py from the built package; not to be edited by hand.
-from typing import Any, Dict, List, Mapping, NamedTuple, Optional, Sequence, Tuple, Union, overload
+from typing import Any, Dict, List, Literal, Mapping, NamedTuple, Optional, Sequence, Tuple, Union, overload
 
 from numpy.typing import ArrayLike, NDArray
 
@@ -33,6 +33,7 @@ QUANTITIES: Dict[str, Tuple[str, str, str]]
 UNITS: Dict[str, str]
 PAIRS: Dict[str, Tuple[str, str]]
 UNIT_SYSTEMS: Tuple[str, ...]
+MOST_WORKERS: int
 
 _Given = Union[float, str]
 _Array = Union[Sequence[float], NDArray[Any]]

@@ -42,7 +42,8 @@ it is supercritical fluid (region 5).
 
 from __future__ import annotations
 
-from typing import Any, Mapping, Optional, Sequence, Union, overload
+import os
+from typing import Any, Dict, List, Literal, Mapping, Optional, Sequence, Tuple, Union, overload
 
 import numpy as np
 from numpy.typing import NDArray
@@ -75,6 +76,7 @@ __all__ = [
     "PAIRS",
     "UNITS",
     "UNIT_SYSTEMS",
+    "MOST_WORKERS",
 ]
 
 __version__ = _aqualis.__version__
@@ -91,20 +93,35 @@ __version__ = _aqualis.__version__
 _PAIR_INDEX = {frozenset(keys): (i, keys) for i, keys in enumerate(PAIRS.values())}
 _PAIR_TEXT = ", ".join(PAIRS)
 
+# The most threads states() starts (aqualis-cli --jobs has the same bound):
+# the loop is bound by the cores, and threads beyond them only add stacks
+# and switches.
+MOST_WORKERS: int = _aqualis.MOST_WORKERS
 
-def _units(units):
+
+def _text(value: str) -> bytes:
+    """A text for the compiled module: its UTF-8, and where it holds a lone
+    surrogate (a file name's undecodable byte, say) the bytes it stands
+    for, so that the program refuses it with its own message."""
+    try:
+        return value.encode("utf-8", "surrogateescape")
+    except UnicodeEncodeError:
+        return value.encode("utf-8", "surrogatepass")
+
+
+def _units(units: Any) -> Tuple[bytes, Dict[bytes, bytes]]:
     """A call's units: a system's name, or a dict of units by key with an
     optional "system" ({"system": "si", "p": "bar"})."""
     if isinstance(units, str):
-        return units, {}
+        return _text(units), {}
     if isinstance(units, Mapping):
-        overrides = {str(k): str(v) for k, v in units.items() if k != "system"}
-        return str(units.get("system", "window")), overrides
+        overrides = {_text(str(k)): _text(str(v)) for k, v in units.items() if k != "system"}
+        return _text(str(units.get("system", "window"))), overrides
     raise TypeError(f"units is a system's name or a dict of units by quantity, not {units!r}")
 
 
-def _pair_of(function: str, given: Mapping[str, Any]):
-    """The pair that the keywords make, and their values in its order."""
+def _pair_of(function: str, given: Mapping[str, Any]) -> Tuple[int, str, str]:
+    """The pair that the keywords make, and its keys in its order."""
     keys = frozenset(given)
     if len(given) != 2 or keys not in _PAIR_INDEX:
         got = ", ".join(sorted(given)) or "nothing"
@@ -112,15 +129,41 @@ def _pair_of(function: str, given: Mapping[str, Any]):
             f"{function}() takes two quantities that make one of the pairs {_PAIR_TEXT} "
             f"(p in bar, T in degC, h in kJ/kg, s in kJ/(kg K), x, v in m3/kg); got {got}")
     index, (first, second) = _PAIR_INDEX[keys]
-    return index, given[first], given[second]
+    return index, first, second
 
 
-def _given(value):
+def _numbers(function: str, key: str, value: Any) -> np.ndarray:
+    """A given value or array as float64, refusing what is no real number
+    (True is no temperature, and a complex pressure has no state)."""
+    array = np.asarray(value)
+    if array.dtype.kind not in "iuf":
+        what = (f"an array of {array.dtype}" if array.ndim else
+                f"{type(value).__name__} {value!r}")
+        hint = " (a text with its unit is for state())" if array.dtype.kind in "SU" else ""
+        raise TypeError(f"{function}() takes real numbers for {key}, not {what}{hint}")
+    return array.astype(np.float64, copy=False)
+
+
+def _given(key: str, value: Any) -> Union[float, bytes]:
     """A number, or a text with a unit after it ("14.7psia")."""
-    return value if isinstance(value, str) else float(value)
+    if isinstance(value, str):
+        return _text(value)
+    number = _numbers("state", key, value)
+    if number.ndim:
+        raise TypeError(f"state() takes one value for {key}, not an array of shape "
+                        f"{number.shape} (states() takes arrays)")
+    return float(number)
 
 
-def state(units: Any = "window", **given: Any) -> State:
+def _props(props: Optional[Sequence[str]]) -> Optional[List[str]]:
+    if props is None:
+        return None
+    if isinstance(props, str) or not all(isinstance(p, str) for p in props):
+        raise TypeError(f"props is a list of keys such as ['h', 's', 'sat.T'], not {props!r}")
+    return list(props)
+
+
+def state(units: Any = "window", props: Optional[Sequence[str]] = None, **given: Any) -> State:
     """The state of water given by two quantities, one of the pairs
     p-T, p-h, p-s, p-x, T-x, T-v, p-v, h-s, as keywords:
 
@@ -132,54 +175,110 @@ def state(units: Any = "window", **given: Any) -> State:
 
     `units` names a system ("window", "si", "mpa", "us"; see UNIT_SYSTEMS)
     or gives units by key ({"system": "si", "p": "bar"}); the state's units
-    are in its `units`. The window's four options (p with T, h, s or x) give
-    exactly the state the AQUALIS window gives. Raises aqualis.Error with
-    the program's message for a state outside the admitted range or an
-    unknown unit, TypeError for keywords that make no pair.
+    are in its `units`. `props` names the fields a caller needs, as for
+    states() (checked the same way; a State always has all of them). The
+    window's four options (p with T, h, s or x) give exactly the state the
+    AQUALIS window gives. Raises aqualis.Error with the program's message
+    for a state outside the admitted range or an unknown unit, TypeError
+    for keywords that make no pair or a value that is no real number or
+    text.
     """
     index, first, second = _pair_of("state", given)
     system, overrides = _units(units)
-    return _aqualis.state(index, _given(first), _given(second), system, overrides)
+    chosen = _props(props)
+    if chosen is not None:
+        _aqualis.check_props(chosen)
+    return _aqualis.state(index, _given(first, given[first]), _given(second, given[second]),
+                          system, overrides)
 
 
 def _workers(workers: Optional[int]) -> int:
+    """The threads of states(): by default one for each core this process
+    may run on (its affinity, which a container or taskset narrows)."""
     if workers is None:
-        return _aqualis.online_cores()
-    if not isinstance(workers, (int, np.integer)) or isinstance(workers, bool) or workers < 1:
-        raise ValueError(f"workers must be a whole number of threads, 1 or more, not {workers!r}")
+        try:
+            cores = len(os.sched_getaffinity(0))
+        except (AttributeError, OSError):
+            cores = os.cpu_count() or 1
+        return max(1, min(cores, MOST_WORKERS))
+    if (not isinstance(workers, (int, np.integer)) or isinstance(workers, bool)
+            or not 1 <= workers <= MOST_WORKERS):
+        raise ValueError(f"workers needs a number of threads from 1 to {MOST_WORKERS}, "
+                         f"not {workers!r}")
     return int(workers)
 
 
-def states(errors: str = "nan", workers: Optional[int] = None, units: Any = "window",
+def _available_memory() -> float:
+    """The memory the system says a program may still take without
+    swapping (MemAvailable), in bytes; 0 where it does not say."""
+    try:
+        with open("/proc/meminfo", encoding="ascii") as info:
+            for line in info:
+                if line.startswith("MemAvailable:"):
+                    return float(line.split()[1]) * 1024
+    except OSError:
+        pass
+    try:
+        return float(os.sysconf("SC_AVPHYS_PAGES") * os.sysconf("SC_PAGE_SIZE"))
+    except (AttributeError, ValueError, OSError):
+        return 0.0
+
+
+def _array_and_mask(key: str, value: Any) -> Tuple[np.ndarray, Optional[np.ndarray]]:
+    if np.ma.isMaskedArray(value):
+        mask = np.ma.getmaskarray(value)
+        return _numbers("states", key, np.ma.getdata(value)), mask if mask.any() else None
+    return _numbers("states", key, value), None
+
+
+def states(errors: Literal["nan", "raise"] = "nan", workers: Optional[int] = None,
+           units: Any = "window", props: Optional[Sequence[str]] = None,
            **given: Any) -> StateArrays:
     """States of water for arrays of two quantities (any of the pairs of
     state()), broadcast together as numpy broadcasts them:
 
         aqualis.states(p=[1, 10, 100], T=300)
-        aqualis.states(p=np.geomspace(0.1, 1000, 50)[:, None], T=np.linspace(0, 1300, 60))
+        aqualis.states(p=np.geomspace(0.1, 1000, 50)[:, None], T=np.linspace(1, 1300, 60))
+        aqualis.states(p=80, T=np.linspace(100, 600, 501), props=["h", "s"])
 
     Returns a dict of numpy arrays of the broadcast shape, under the keys
     of State (region as int8, 0 where failed; region_name as str), the
     saturation line flat ("sat.T", "sat.hfg", "sat.liquid.v", ...,
     "sat.vapour.beta"), "ok" (bool) and "error" (the program's message, ""
     where ok); NaN where a quantity is undefined (cp of a mixture, the
-    saturation line above 220.47 bar) or the state failed. pandas.DataFrame(aqualis.states(...)) makes a table of
-    1-D requests.
+    saturation line above 220.47 bar) or the
+    state failed, but a failed state keeps its given values in their own
+    columns. pandas.DataFrame(aqualis.states(...)) makes a table of 1-D
+    requests. `props` chooses the columns, by those keys, in the order
+    given ("ok" and "error" come always).
+
+    The given arrays hold real numbers (a complex, bool, object or text
+    array is a TypeError). An element masked in a numpy masked array has
+    no state: NaN, ok False and error "masked" (its given value NaN too),
+    and it is no failure. Arrays that would take more memory than the
+    system has available are refused, before any is made, with a
+    MemoryError that gives the size.
 
     errors="raise" raises aqualis.Error for the first state that fails (in
-    the order of the flattened arrays) instead. The loop runs in C++
+    the order of the flattened arrays) instead, with its `index` and the
+    `given` values, which its text names too. The loop runs in C++
     without the interpreter's lock, on `workers` threads (None: one for
-    each core); the results are the same for any number. `units` as for
-    state(): the given arrays are in those units, and so are the results
-    (their units in the result's `units`).
+    each core the process may run on; at most MOST_WORKERS, and never more
+    than the work has runs for; where the system refuses a thread, on those
+    that started); the results are the same for any number. Ctrl-C stops
+    it within a fraction of a second. `units` as for state(): the given
+    arrays are in those units, and so are the results (their units in the
+    result's `units`).
     """
     if errors not in ("nan", "raise"):
         raise ValueError(f'errors must be "nan" or "raise", not {errors!r}')
     index, first, second = _pair_of("states", given)
-    a, b = np.broadcast_arrays(np.asarray(first, dtype=np.float64),
-                               np.asarray(second, dtype=np.float64))
+    (a, mask_a), (b, mask_b) = (_array_and_mask(key, given[key]) for key in (first, second))
+    shape = np.broadcast_shapes(a.shape, b.shape)
+    spread = [None if x is None else np.broadcast_to(x, shape) for x in (a, b, mask_a, mask_b)]
     system, overrides = _units(units)
-    return _aqualis.states(index, a, b, errors == "raise", _workers(workers), system, overrides)
+    return _aqualis.states(index, *spread, errors == "raise", _workers(workers), system,
+                           overrides, _props(props), _available_memory())
 
 
 def request(opcao: str, ep: str, et: str, eh: str, es: str, etit: str,
@@ -216,9 +315,9 @@ def _run(kind: str, state: State, quantity: str, value: Any, efficiency: Any, Tb
          errors: str, workers: Optional[int]) -> Any:
     """One process, or arrays of them where the outlet value or the
     efficiency is an array."""
-    boundary = None if Tb is None else _given(Tb)
+    boundary = None if Tb is None else _given("Tb", Tb)
     if not (_is_array(value) or _is_array(efficiency)):
-        return _aqualis.process(state, kind, quantity, _given(value), float(efficiency), boundary)
+        return _aqualis.process(state, kind, quantity, _given(quantity, value), float(efficiency), boundary)
     if errors not in ("nan", "raise"):
         raise ValueError(f'errors must be "nan" or "raise", not {errors!r}')
     values, efficiencies = np.broadcast_arrays(np.asarray(value, dtype=np.float64),

@@ -32,14 +32,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -55,6 +56,16 @@ namespace {
 // and kept as long as the interpreter runs.
 PyObject* errorClass = nullptr;
 PyObject* warningClass = nullptr;
+
+// A message as a str. It quotes what the user gave, which may hold bytes
+// that are no UTF-8 (a text with a lone surrogate arrives as its bytes):
+// those are written as \xHH.
+py::str messageText(const std::string& message) {
+    PyObject* text = PyUnicode_DecodeUTF8(message.data(), static_cast<py::ssize_t>(message.size()),
+                                          "backslashreplace");
+    if (!text) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(text);
+}
 
 void registerErrors(py::module_& m) {
     errorClass = PyErr_NewExceptionWithDoc(
@@ -76,6 +87,16 @@ void registerErrors(py::module_& m) {
                                   return args.empty() ? py::str("") : py::str(args[0]);
                               }),
                               py::none(), py::none(), "the program's own message");
+    // An element of states() that failed says where it is and what it was
+    // given after the message (kept in `message` as the program says it).
+    error.attr("__str__") = py::cpp_function(
+        [](py::handle self) -> py::str {
+            const py::str message = self.attr("message");
+            const py::dict own = self.attr("__dict__");
+            if (!own.contains("_where")) return message;
+            return py::str("{} ({})").format(message, own["_where"]);
+        },
+        py::is_method(error));
     m.attr("Error") = error;
     m.attr("SolverWarning") = py::handle(warningClass);
     // The whole message, which what() would end at a NUL byte.
@@ -83,7 +104,7 @@ void registerErrors(py::module_& m) {
         try {
             if (p) std::rethrow_exception(p);
         } catch (const Error& e) {
-            PyErr_SetObject(errorClass, py::str(e.message()).ptr());
+            PyErr_SetObject(errorClass, messageText(e.message()).ptr());
         }
     });
 }
@@ -356,6 +377,57 @@ const char* docOf(const ClassInfo& c) {
     return kept(lacking.empty() ? doc : doc + lacking + ".");
 }
 
+// --- Pickles: a state carried to another process ------------------------------------------
+
+// What a state's pickle holds: the version that made it, the state's bytes
+// (every field to the bit), the unit of every quantity and the part it
+// shows. Pickles carry states between processes of one version (a process
+// pool, a Dask cluster); a pickle of another version is refused, since the
+// bytes are this build's layout.
+py::tuple pickled(const View& v) {
+    return py::make_tuple(kVersion, py::bytes(StateBytes(v.shown->state)),
+                          unitNames(v.shown->units), static_cast<int>(v.part));
+}
+
+[[noreturn]] void refusePickle(const std::string& why) {
+    const py::object unpickling = py::module_::import("pickle").attr("UnpicklingError");
+    PyErr_SetString(unpickling.ptr(), ("no aqualis state in this pickle: " + why).c_str());
+    throw py::error_already_set();
+}
+
+template <typename V> V unpickled(const py::tuple& t, const std::vector<Part>& parts) {
+    if (t.size() != 4) refusePickle("it holds " + std::to_string(t.size()) + " items, not 4");
+    const std::string version = py::str(t[0]);
+    if (version != kVersion)
+        refusePickle("it was made by aqualis " + version + ", and this is " + kVersion +
+                     " (keep as_dict() to read a state in another version)");
+    const auto state = StateFromBytes(t[1].cast<std::string>());
+    if (!state) refusePickle("its bytes are no state of this version");
+    const int part = t[3].cast<int>();
+    if (std::find_if(parts.begin(), parts.end(),
+                     [part](Part p) { return static_cast<int>(p) == part; }) == parts.end())
+        refusePickle("it holds another part of a state");
+    const auto names = t[2].cast<std::map<std::string, std::string>>();
+    return V{{std::make_shared<const Shown>(Shown{*state, unitsOf("window", names)}),
+              static_cast<Part>(part)}};
+}
+
+// Pickling and copies. A state never changes, so a copy is the state itself;
+// __reduce__ (rather than pybind11's own protocol) serves every pickle
+// protocol, 0 and 1 too.
+template <typename V, typename Class> void definePickle(Class& cls, std::vector<Part> parts) {
+    cls.def(py::pickle([](const V& v) { return pickled(v); },
+                       [parts](const py::tuple& t) { return unpickled<V>(t, parts); }));
+    cls.def("__reduce__", [](const py::object& self) {
+        return py::make_tuple(py::module_::import("copyreg").attr("__newobj__"),
+                              py::make_tuple(py::type::of(self)), pickled(self.cast<const V&>()));
+    });
+    cls.def("__copy__", [](const py::object& self) { return self; });
+    cls.def(
+        "__deepcopy__", [](const py::object& self, const py::object&) { return self; },
+        py::arg("memo"));
+}
+
 template <typename V>
 void defineClass(py::module_& m, const ClassInfo& c, std::string (*repr)(const V&)) {
     py::class_<V> cls(m, c.name, docOf(c));
@@ -389,6 +461,10 @@ void defineClass(py::module_& m, const ClassInfo& c, std::string (*repr)(const V
                    .equal(dictOf(*other.cast<const V&>().shown, other.cast<const V&>().part));
     });
     cls.def("__repr__", repr);
+    if (c.part == Part::Liquid)
+        definePickle<V>(cls, {Part::Liquid, Part::Vapour});
+    else
+        definePickle<V>(cls, {c.part});
 }
 
 // The state of a pair (the two values in the pair's order, each a number in
@@ -411,12 +487,68 @@ py::object state(int pair, const std::variant<double, std::string>& first,
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// A given array read where numpy lays it: a broadcast array repeats its
+// elements by a stride of 0, and copying it whole would take as much memory
+// as a column of the result.
+template <typename T> class Strided {
+  public:
+    using Array = py::array_t<T, py::array::forcecast>;
+
+    explicit Strided(const Array& a)
+        : data_(reinterpret_cast<const char*>(a.data())), shape_(a.shape(), a.shape() + a.ndim()),
+          strides_(a.strides(), a.strides() + a.ndim()),
+          contiguous_((a.flags() & py::array::c_style) != 0) {}
+
+    const std::vector<py::ssize_t>& shape() const { return shape_; }
+
+    // The element at a flat index in C order.
+    T operator[](std::size_t i) const {
+        std::ptrdiff_t offset = 0;
+        if (contiguous_) {
+            offset = static_cast<std::ptrdiff_t>(i * sizeof(T));
+        } else {
+            for (std::size_t d = shape_.size(); d-- > 0;) {
+                const auto extent = static_cast<std::size_t>(shape_[d]);
+                offset += static_cast<std::ptrdiff_t>(i % extent) * strides_[d];
+                i /= extent;
+            }
+        }
+        T value;
+        std::memcpy(&value, data_ + offset, sizeof value);
+        return value;
+    }
+
+  private:
+    const char* data_;
+    std::vector<py::ssize_t> shape_, strides_;
+    bool contiguous_;
+};
+
+// What states() is given: the pair's two arrays in its order and, for a
+// numpy masked array, its mask, all of one shape. A process's outlet values
+// and efficiencies are no pair (null): the outlets keep no given values.
+struct Given {
+    const PairInfo* pair;
+    Strided<double> first, second;
+    std::optional<Strided<bool>> firstMask, secondMask;
+
+    bool masked(std::size_t i) const {
+        return (firstMask && (*firstMask)[i]) || (secondMask && (*secondMask)[i]);
+    }
+    // The given values of an element, NaN where masked.
+    std::pair<double, double> at(std::size_t i) const {
+        return {firstMask && (*firstMask)[i] ? kNaN : first[i],
+                secondMask && (*secondMask)[i] ? kNaN : second[i]};
+    }
+};
+
 // One array of states(): a field's values for every element. Allocated and
 // collected with the interpreter's lock, filled without it.
 class Column {
   public:
-    Column(const RecordField& f, const std::vector<py::ssize_t>& shape, std::size_t n)
-        : field_(&f) {
+    Column(const RecordField& f, const Given& given, const std::vector<py::ssize_t>& shape,
+           std::size_t n)
+        : field_(&f), given_(givenPlace(f, given.pair)) {
         if (f.kind == FieldKind::Number)
             array_ = py::array_t<double>(shape);
         else if (f.kind == FieldKind::Code)
@@ -424,6 +556,20 @@ class Column {
         else
             texts_.resize(n);
         if (array_) data_ = array_.mutable_data();
+    }
+
+    // The memory an element takes while the arrays are filled: a number, a
+    // code, or a text's place and the str object's slot.
+    static std::size_t bytesPerElement(const RecordField& f) {
+        switch (f.kind) {
+        case FieldKind::Number:
+            return sizeof(double);
+        case FieldKind::Code:
+            return sizeof(std::int8_t);
+        case FieldKind::Text:
+            break;
+        }
+        return sizeof(std::string_view) + sizeof(PyObject*);
     }
 
     const RecordField& field() const { return *field_; }
@@ -438,10 +584,12 @@ class Column {
                    field_->value(w));
     }
 
-    // An element that has no state: NaN, code 0, no text.
-    void fail(std::size_t i) {
+    // An element that has no state: NaN, code 0, no text; but the state's
+    // given quantities keep what was given, so that a table shows the
+    // request that failed and can ask it again.
+    void fail(std::size_t i, std::pair<double, double> given) {
         if (field_->kind == FieldKind::Number)
-            numbers()[i] = kNaN;
+            numbers()[i] = given_ == 1 ? given.first : given_ == 2 ? given.second : kNaN;
         else if (field_->kind == FieldKind::Code)
             codes()[i] = 0;
         else
@@ -451,10 +599,17 @@ class Column {
     py::array take(const std::vector<py::ssize_t>& shape);
 
   private:
+    // 1 for the state's field of the pair's first quantity, 2 of its
+    // second, else 0.
+    static int givenPlace(const RecordField& f, const PairInfo* pair) {
+        if (!pair || f.part != Part::State || f.kind != FieldKind::Number) return 0;
+        return f.quantity == pair->first ? 1 : f.quantity == pair->second ? 2 : 0;
+    }
     double* numbers() { return static_cast<double*>(data_); }
     std::int8_t* codes() { return static_cast<std::int8_t*>(data_); }
 
     const RecordField* field_;
+    int given_;
     py::array array_;
     void* data_ = nullptr;
     std::vector<std::string_view> texts_;
@@ -480,8 +635,64 @@ py::array Column::take(const std::vector<py::ssize_t>& shape) {
     return std::move(array_);
 }
 
-// What states() fills: an array for each field and whether each element
-// has a state.
+// The error of an element that was masked in the given arrays: it has no
+// state, and it is no failure.
+constexpr std::string_view kMasked = "masked";
+
+// The fields states() returns: those asked for by their keys, in the order
+// asked ("ok" and "error" come always), or every field of the record.
+std::vector<const RecordField*> chosenFields(const std::optional<std::vector<std::string>>& props) {
+    std::vector<const RecordField*> out;
+    if (!props) {
+        for (const RecordField& f : kRecordFields)
+            out.push_back(&f);
+        return out;
+    }
+    for (const std::string& key : *props) {
+        if (key == "ok" || key == "error") continue;
+        const auto* f = std::find_if(kRecordFields.begin(), kRecordFields.end(),
+                                     [&](const RecordField& r) { return FieldKey(r) == key; });
+        if (f == kRecordFields.end()) {
+            std::string keys;
+            for (const RecordField& r : kRecordFields)
+                keys += (keys.empty() ? "" : ", ") + FieldKey(r);
+            throw py::value_error("no column '" + key + "' in states() (the columns are " + keys +
+                                  ", ok and error)");
+        }
+        if (std::find(out.begin(), out.end(), &*f) == out.end()) out.push_back(&*f);
+    }
+    return out;
+}
+
+// "12.4 GB": a size for a message.
+std::string sizeText(double bytes) {
+    return py::str("{:.3g} GB").format(bytes / 1e9).cast<std::string>();
+}
+
+// The memory the arrays of `n` elements take while they are filled; above
+// `limit` (the memory the system has available, from the package) they are
+// refused before any is allocated, with a MemoryError that says how to ask
+// for less.
+void checkMemory(std::size_t n, const std::vector<const RecordField*>& fields, double limit) {
+    // A state's "ok", and its error's place and str slot.
+    std::size_t perElement = sizeof(bool) + sizeof(std::string_view) + sizeof(PyObject*);
+    for (const RecordField* f : fields)
+        perElement += Column::bytesPerElement(*f);
+    const double needed = static_cast<double>(n) * static_cast<double>(perElement);
+    if (limit <= 0 || needed <= limit) return;
+    const std::string message =
+        "states() would need " + sizeText(needed) + " for " +
+        py::str("{:,}").format(n).cast<std::string>() + " states (" +
+        std::to_string(fields.size() + 2) + " arrays, " + std::to_string(perElement) +
+        " bytes a state), and " + sizeText(limit) +
+        " are available: ask for the columns you need with props=[...], or compute the arrays "
+        "in chunks";
+    PyErr_SetString(PyExc_MemoryError, message.c_str());
+    throw py::error_already_set();
+}
+
+// What states() fills: an array for each field asked and whether each
+// element has a state.
 struct Arrays {
     std::vector<py::ssize_t> shape;
     std::size_t size = 0;
@@ -489,14 +700,21 @@ struct Arrays {
     py::array_t<bool> ok;
 };
 
-Arrays allocate(const std::vector<py::ssize_t>& shape) {
+std::size_t elementsOf(const std::vector<py::ssize_t>& shape) {
+    std::size_t n = 1;
+    for (py::ssize_t extent : shape)
+        n *= static_cast<std::size_t>(extent);
+    return n;
+}
+
+Arrays allocate(const std::vector<py::ssize_t>& shape,
+                const std::vector<const RecordField*>& fields, const Given& given) {
     Arrays a;
     a.shape = shape;
-    a.size = 1;
-    for (py::ssize_t extent : shape)
-        a.size *= static_cast<std::size_t>(extent);
-    for (const RecordField& f : kRecordFields)
-        a.columns.emplace_back(f, shape, a.size);
+    a.size = elementsOf(shape);
+    a.columns.reserve(fields.size());
+    for (const RecordField* f : fields)
+        a.columns.emplace_back(*f, given, shape, a.size);
     a.ok = py::array_t<bool>(shape);
     return a;
 }
@@ -519,25 +737,68 @@ struct RunResult {
 struct Solved {
     std::vector<RunResult> runs; // in order
     std::size_t firstFailure;    // the element, or the size where none failed
+    bool interrupted = false;    // by a signal whose exception is set
 };
 
-using GivenArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
+// Whether the user interrupts (Ctrl-C) while states() runs without the
+// interpreter's lock. Python's signal handlers run on the main thread, so
+// there the lock is taken for a moment to run them, at most every
+// kLookEvery; other threads never take it.
+class Interruption {
+  public:
+    Interruption() {
+        const py::module_ threading = py::module_::import("threading");
+        mainThread_ = threading.attr("main_thread")().is(threading.attr("current_thread")());
+    }
 
-// Every element's state, `one(i)`, on `workers` threads, without the
-// interpreter's lock. With raiseFirst the elements after the first failure
-// are not solved.
+    bool happened() {
+        if (!mainThread_ || happened_) return happened_;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastLook_ < kLookEvery) return false;
+        lastLook_ = now;
+        py::gil_scoped_acquire locked;
+        happened_ = PyErr_CheckSignals() != 0;
+        return happened_;
+    }
+
+    static constexpr std::chrono::milliseconds kLookEvery{20};
+
+  private:
+    bool mainThread_ = false, happened_ = false;
+    std::chrono::steady_clock::time_point lastLook_ = std::chrono::steady_clock::now();
+};
+
+// Every element's state, `one(i)`, on up to `workers` threads, without the
+// interpreter's lock; an element `given` masks has none. With raiseFirst the
+// elements after the first failure are not solved. A signal that raises
+// stops every thread within about Interruption::kLookEvery and one element.
 template <typename One>
-Solved solveEach(const Units& units, Arrays& arrays, bool raiseFirst, unsigned workers,
-                 const One& one) {
+Solved solveEach(const Given& given, const Units& units, Arrays& arrays, bool raiseFirst,
+                 unsigned workers, const One& one) {
     bool* ok = arrays.ok.mutable_data();
     const std::size_t n = arrays.size;
     std::atomic<std::size_t> firstFailure{n};
+    std::atomic<bool> stop{false};
+    Interruption interruption;
+    const auto runLength = std::max<std::size_t>(64, n / (std::max(1u, workers) * 8) + 1);
+    const std::size_t runs = (n + runLength - 1) / runLength;
+    // No thread without a run to solve; a lone worker is the owner itself.
+    const auto used = static_cast<unsigned>(std::min<std::size_t>(workers, runs));
+    const unsigned threads = used > 1 ? used : 0;
     const auto solveRun = [&](const Run& run) {
         RunResult r;
         Collect lines;
         diag::ThreadSink collecting(lines);
         for (std::size_t i = run.begin; i < run.end; ++i) {
             if (raiseFirst && firstFailure.load(std::memory_order_relaxed) < i) break;
+            if (threads == 0 && interruption.happened()) stop = true;
+            if (stop.load(std::memory_order_relaxed)) break;
+            if (given.masked(i)) {
+                for (Column& c : arrays.columns)
+                    c.fail(i, given.at(i));
+                ok[i] = false;
+                continue;
+            }
             lines.lines.clear();
             try {
                 const WaterState w = one(i);
@@ -546,7 +807,7 @@ Solved solveEach(const Units& units, Arrays& arrays, bool raiseFirst, unsigned w
                 ok[i] = true;
             } catch (const Error& e) {
                 for (Column& c : arrays.columns)
-                    c.fail(i);
+                    c.fail(i, given.at(i));
                 ok[i] = false;
                 r.failures.push_back({i, e});
                 std::size_t seen = firstFailure.load();
@@ -561,16 +822,22 @@ Solved solveEach(const Units& units, Arrays& arrays, bool raiseFirst, unsigned w
 
     Solved out;
     py::gil_scoped_release unlocked;
-    // Runs of elements, a few for each thread, handed back in order.
-    const unsigned threads = workers > 1 ? workers : 0;
-    const std::size_t runLength = std::max<std::size_t>(64, n / (std::max(1u, workers) * 8) + 1);
-    OrderedPool<Run, RunResult> pool(threads, solveRun, fp::initialise);
-    fp::initialise();
-    for (std::size_t begin = 0; begin < n; begin += runLength)
-        pool.submit({begin, std::min(n, begin + runLength)});
-    while (auto next = pool.next())
-        out.runs.push_back(std::move(next->second));
+    {
+        // Runs of elements, a few for each thread, handed back in order.
+        OrderedPool<Run, RunResult> pool(threads, solveRun, fp::initialise);
+        fp::initialise();
+        for (std::size_t begin = 0; begin < n && !stop; begin += runLength)
+            pool.submit({begin, std::min(n, begin + runLength)});
+        while (!stop && pool.inFlight() > 0) {
+            const bool ready = pool.waitOldest(Interruption::kLookEvery);
+            if (interruption.happened())
+                stop = true;
+            else if (ready)
+                out.runs.push_back(std::move(pool.next()->second));
+        }
+    } // the threads finish the runs they began, which the stop ends at once
     out.firstFailure = firstFailure.load();
+    out.interrupted = interruption.happened();
     return out;
 }
 
@@ -578,10 +845,53 @@ Solved solveEach(const Units& units, Arrays& arrays, bool raiseFirst, unsigned w
 // is loaded: a dict, for pandas and numpy).
 PyObject* stateArraysClass = nullptr;
 
-// The arrays by key in the record's order, "ok" and "error" (the message,
-// "" where ok); the solvers' lines as warnings first. With raiseFirst the
-// first failure is raised instead, after the lines that came before it.
-py::object collect(Arrays& arrays, const Solved& solved, const Units& units, bool raiseFirst) {
+// "p=250.0 bar, T=300.0 degC": given values as a message says them, each
+// exactly, so that the request can be asked again.
+std::string givenText(const Given& given, std::size_t element, const Units& units) {
+    const auto [a, b] = given.at(element);
+    std::string out;
+    for (const auto& [q, value] :
+         {std::pair{given.pair->first, a}, std::pair{given.pair->second, b}}) {
+        out += (out.empty() ? "" : ", ") + std::string(info(q).key) + "=" +
+               py::repr(py::float_(value)).cast<std::string>();
+        if (info(q).dimension != Dimension::None) out += " " + std::string(units.of(q).name);
+    }
+    return out;
+}
+
+// The first failure of states() with errors="raise": an aqualis.Error with
+// the program's message, and where it is and what was given, in `index`
+// (for the arrays), `given` (by key) and its text.
+[[noreturn]] void raiseAt(const Error& e, std::size_t element, const Arrays& arrays,
+                          const Given& given, const Units& units) {
+    if (!given.pair) throw e;
+    py::tuple index(arrays.shape.size());
+    std::size_t rest = element;
+    for (std::size_t d = arrays.shape.size(); d-- > 0;) {
+        const auto extent = static_cast<std::size_t>(arrays.shape[d]);
+        index[d] = py::int_(rest % extent);
+        rest /= extent;
+    }
+    const auto [a, b] = given.at(element);
+    py::dict values;
+    values[text(info(given.pair->first).key)] = a;
+    values[text(info(given.pair->second).key)] = b;
+    const py::object shownIndex = index.size() == 1 ? py::object(index[0]) : py::object(index);
+    py::object error = py::handle(errorClass)(messageText(e.message()));
+    error.attr("index") = index;
+    error.attr("given") = values;
+    error.attr("_where") = "at index " + py::repr(shownIndex).cast<std::string>() + ": " +
+                           givenText(given, element, units);
+    PyErr_SetObject(errorClass, error.ptr());
+    throw py::error_already_set();
+}
+
+// The arrays by key in the order asked, "ok" and "error" (the message, ""
+// where ok, "masked" where masked); the solvers' lines as warnings first.
+// With raiseFirst the first failure is raised instead, after the lines
+// that came before it.
+py::object collect(Arrays& arrays, const Solved& solved, const Given& given, const Units& units,
+                   bool raiseFirst) {
     const std::size_t last = raiseFirst ? solved.firstFailure : arrays.size;
     std::vector<std::string> lines;
     std::vector<std::string_view> messages(arrays.size);
@@ -595,7 +905,10 @@ py::object collect(Arrays& arrays, const Solved& solved, const Units& units, boo
         }
     }
     warnLines(lines);
-    if (raiseFirst && first) throw *first;
+    if (raiseFirst && first) raiseAt(*first, solved.firstFailure, arrays, given, units);
+    if (given.firstMask || given.secondMask)
+        for (std::size_t i = 0; i < arrays.size; ++i)
+            if (given.masked(i)) messages[i] = kMasked;
     py::object out = py::handle(stateArraysClass)();
     for (Column& c : arrays.columns)
         out[text(FieldKey(c.field()))] = c.take(arrays.shape);
@@ -605,27 +918,39 @@ py::object collect(Arrays& arrays, const Solved& solved, const Units& units, boo
     return out;
 }
 
-// Arrays of states for two arrays of the same shape (numpy broadcasts them
-// before), in the call's units.
-py::object states(int pair, const GivenArray& first, const GivenArray& second, bool raiseFirst,
+using GivenArray = Strided<double>::Array;
+using MaskArray = std::optional<Strided<bool>::Array>;
+
+// Arrays of states for two arrays of one shape (the package broadcasts
+// them), in the call's units, with the columns asked for.
+py::object states(int pair, const GivenArray& first, const GivenArray& second,
+                  const MaskArray& firstMask, const MaskArray& secondMask, bool raiseFirst,
                   unsigned workers, const std::string& system,
-                  const std::map<std::string, std::string>& overrides) {
-    const InputPair p = pairAt(pair);
+                  const std::map<std::string, std::string>& overrides,
+                  const std::optional<std::vector<std::string>>& props, double memoryLimit) {
+    const Given given{&pairInfo(pairAt(pair)), Strided<double>(first), Strided<double>(second),
+                      firstMask ? std::optional(Strided<bool>(*firstMask)) : std::nullopt,
+                      secondMask ? std::optional(Strided<bool>(*secondMask)) : std::nullopt};
+    const std::vector<py::ssize_t>& shape = given.first.shape();
+    const auto sameShape = [&](const auto& other) { return other.shape() == shape; };
+    if (!sameShape(given.second) || (given.firstMask && !sameShape(*given.firstMask)) ||
+        (given.secondMask && !sameShape(*given.secondMask)))
+        throw py::value_error("the arrays differ in shape");
+    if (workers < 1 || workers > kMostThreads)
+        throw py::value_error("no number of workers from 1 to " + std::to_string(kMostThreads));
     fp::initialise();
     const Units units = unitsOf(system, overrides);
-    const std::vector<py::ssize_t> shape(first.shape(), first.shape() + first.ndim());
-    if (!std::equal(shape.begin(), shape.end(), second.shape(), second.shape() + second.ndim()))
-        throw py::value_error("the two arrays differ in shape");
-    Arrays arrays = allocate(shape);
-    const PairInfo& pairI = pairInfo(p);
-    const Unit& firstUnit = units.of(pairI.first);
-    const Unit& secondUnit = units.of(pairI.second);
-    const double* a = first.data();
-    const double* b = second.data();
-    const Solved solved = solveEach(units, arrays, raiseFirst, workers, [&](std::size_t i) {
-        return SolveStateInUnits(p, {a[i], &firstUnit}, {b[i], &secondUnit});
+    const auto fields = chosenFields(props);
+    checkMemory(elementsOf(shape), fields, memoryLimit);
+    Arrays arrays = allocate(shape, fields, given);
+    const Unit& firstUnit = units.of(given.pair->first);
+    const Unit& secondUnit = units.of(given.pair->second);
+    const InputPair p = given.pair->pair;
+    const Solved solved = solveEach(given, units, arrays, raiseFirst, workers, [&](std::size_t i) {
+        return SolveStateInUnits(p, {given.first[i], &firstUnit}, {given.second[i], &secondUnit});
     });
-    return collect(arrays, solved, units, raiseFirst);
+    if (solved.interrupted) throw py::error_already_set();
+    return collect(arrays, solved, given, units, raiseFirst);
 }
 
 // --- Processes and cycles -------------------------------------------------------------
@@ -671,9 +996,11 @@ Quantity targetOf(ProcessKind kind, const std::string& key) {
     return *q;
 }
 
-using Given = std::variant<double, std::string>;
+// A value in the call's unit, or a text with its unit.
+using ValueOrText = std::variant<double, std::string>;
 
-std::optional<GivenValue> boundaryOf(const std::optional<Given>& boundary, const Units& units) {
+std::optional<GivenValue> boundaryOf(const std::optional<ValueOrText>& boundary,
+                                     const Units& units) {
     if (!boundary) return std::nullopt;
     return givenOf(Quantity::T, *boundary, units);
 }
@@ -685,7 +1012,8 @@ std::shared_ptr<const Shown> shownIn(const WaterState& w, const Units& units) {
 // One process from a state, its values in the state's units (or texts with
 // their units).
 py::object process(const StateView& inlet, const std::string& kind, const std::string& quantity,
-                   const Given& value, double efficiency, const std::optional<Given>& boundary) {
+                   const ValueOrText& value, double efficiency,
+                   const std::optional<ValueOrText>& boundary) {
     const ProcessKind k = processKindOf(kind);
     const Quantity q = targetOf(k, quantity);
     auto shown = collecting([&] {
@@ -712,17 +1040,20 @@ std::string processKey(const BalanceFigure& f) {
 // makes them, with the process's figures under processKey.
 py::object processes(const StateView& inlet, const std::string& kind, const std::string& quantity,
                      const GivenArray& values, const GivenArray& efficiencies,
-                     const std::optional<Given>& boundary, bool raiseFirst, unsigned workers) {
+                     const std::optional<ValueOrText>& boundary, bool raiseFirst,
+                     unsigned workers) {
     const ProcessKind k = processKindOf(kind);
     const Quantity q = targetOf(k, quantity);
     fp::initialise();
     const Units& units = inlet.shown->units;
     const std::optional<GivenValue> tb = boundaryOf(boundary, units);
-    const std::vector<py::ssize_t> shape(values.shape(), values.shape() + values.ndim());
-    if (!std::equal(shape.begin(), shape.end(), efficiencies.shape(),
-                    efficiencies.shape() + efficiencies.ndim()))
+    const Given given{nullptr, Strided<double>(values), Strided<double>(efficiencies), {}, {}};
+    const std::vector<py::ssize_t>& shape = given.first.shape();
+    if (given.second.shape() != shape)
         throw py::value_error("the outlet values and the efficiencies differ in shape");
-    Arrays arrays = allocate(shape);
+    if (workers < 1 || workers > kMostThreads)
+        throw py::value_error("no number of workers from 1 to " + std::to_string(kMostThreads));
+    Arrays arrays = allocate(shape, chosenFields(std::nullopt), given);
     std::vector<py::array_t<double>> figures;
     std::vector<double*> into;
     for (std::size_t j = 0; j < kBalanceFigures.size(); ++j) {
@@ -732,15 +1063,15 @@ py::object processes(const StateView& inlet, const std::string& kind, const std:
     }
     const WaterState& in = inlet.shown->state;
     const Unit& unit = units.of(q);
-    const double* v = values.data();
-    const double* e = efficiencies.data();
-    const Solved solved = solveEach(units, arrays, raiseFirst, workers, [&](std::size_t i) {
-        const ProcessResult r = RunProcess(in, ToProcess({k, q, {v[i], &unit}, e[i], tb}));
+    const Solved solved = solveEach(given, units, arrays, raiseFirst, workers, [&](std::size_t i) {
+        const ProcessResult r =
+            RunProcess(in, ToProcess({k, q, {given.first[i], &unit}, given.second[i], tb}));
         for (std::size_t j = 0; j < kBalanceFigures.size(); ++j)
             into[j][i] = r.balance.*kBalanceFigures[j].member;
         return r.outlet;
     });
-    py::object out = collect(arrays, solved, units, raiseFirst);
+    if (solved.interrupted) throw py::error_already_set();
+    py::object out = collect(arrays, solved, given, units, raiseFirst);
     for (std::size_t j = 0; j < kBalanceFigures.size(); ++j)
         out[text(processKey(kBalanceFigures[j]))] = figures[j];
     return out;
@@ -1004,7 +1335,12 @@ py::list classTable() {
         py::list attributes;
         for (const Attribute& a : attributesOf(c.part))
             attributes.append(py::make_tuple(a.name, a.type, a.doc));
-        out.append(py::make_tuple(c.name, docOf(c), attributes, py::make_tuple(kAsDictStub)));
+        // A state never changes: its copies are itself.
+        const std::string name = c.name;
+        out.append(py::make_tuple(
+            c.name, docOf(c), attributes,
+            py::make_tuple(kAsDictStub, "def __copy__(self) -> " + name + ": ...",
+                           "def __deepcopy__(self, memo: Any) -> " + name + ": ...")));
     }
     out.append(resultTable(kProcessClass, processMembers(), py::make_tuple(kAsDictStub)));
     out.append(resultTable(kLegClass, legMembers(), py::make_tuple(kAsDictStub)));
@@ -1092,7 +1428,8 @@ PYBIND11_MODULE(_aqualis, m) {
     m.def("state", &state, py::arg("pair"), py::arg("first"), py::arg("second"), py::arg("system"),
           py::arg("overrides"));
     m.def("states", &states, py::arg("pair"), py::arg("first"), py::arg("second"),
-          py::arg("raise_first"), py::arg("workers"), py::arg("system"), py::arg("overrides"));
+          py::arg("first_mask"), py::arg("second_mask"), py::arg("raise_first"), py::arg("workers"),
+          py::arg("system"), py::arg("overrides"), py::arg("props"), py::arg("memory_limit"));
     defineProcessClasses(m);
     m.def("process", &process, py::arg("inlet"), py::arg("kind"), py::arg("quantity"),
           py::arg("value"), py::arg("efficiency"), py::arg("boundary"));
@@ -1102,7 +1439,10 @@ PYBIND11_MODULE(_aqualis, m) {
     m.def("cycle", &cycle, py::arg("items"), py::arg("mass_flow"));
     m.def("request", &request, py::arg("opcao"), py::arg("ep"), py::arg("et"), py::arg("eh"),
           py::arg("es"), py::arg("etit"), py::arg("separator"));
-    m.def("online_cores", [] { return std::max(1u, std::thread::hardware_concurrency()); });
+    m.def(
+        "check_props", [](const std::vector<std::string>& props) { chosenFields(props); },
+        py::arg("props"));
+    m.attr("MOST_WORKERS") = kMostThreads;
     // For the type stubs (make_stub.py): each class with its attributes.
     m.def("classes", &classTable);
 }

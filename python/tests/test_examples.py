@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The examples run, at small sizes, and say what they should.
 import os
+import re
 import shutil
 import subprocess
 import sys
 
+import numpy as np
 import pytest
 
 import aqualis
@@ -56,3 +58,22 @@ def test_the_notebook_runs(source, tmp_path):
         capture_output=True, text=True, timeout=300, env=ENV)
     assert done.returncode == 0, done.stderr
     assert (tmp_path / "steam.ipynb").exists()
+
+
+def test_the_readmes_python_examples_give_states_everywhere(source):
+    # A grid from T = 0 degC gave a row of NaN states (below the triple
+    # point) that nothing said had failed: every state an example asks for
+    # is one.
+    text = (source / "README.md").read_text()
+    blocks = re.findall(r"^```python\n(.*?)^```$", text, re.MULTILINE | re.DOTALL)
+    assert blocks
+    checked = 0
+    for block in blocks:
+        names = {}
+        exec(compile(block, "README.md", "exec"), names)
+        oks = [value["ok"] for value in names.values()
+               if isinstance(value, aqualis.StateArrays) or type(value).__name__ == "DataFrame"]
+        checked += len(oks)
+        for ok in oks:
+            assert np.all(ok), block
+    assert checked

@@ -163,3 +163,58 @@ def test_diagnostic_lines_are_warnings():
     with pytest.warns(aqualis.SolverWarning, match="SISTEMA INFORMA"):
         with pytest.raises(aqualis.Error):
             aqualis.state(p=190, s=9.8)
+
+
+@pytest.mark.parametrize("given, units", [
+    ({"p": 80, "T": 480}, "window"),
+    ({"p": 8e6, "T": 753.15}, "si"),
+    ({"p": 1160.3, "T": 896}, "us"),
+    ({"p": 8, "T": 480}, {"system": "mpa", "h": "Btu/lbm"}),
+])
+def test_the_saturation_line_and_its_phases_read_in_the_states_units(given, units):
+    s = aqualis.state(**given, units=units)
+    u = s.units
+    sat, liquid = s.sat, s.sat.liquid
+    assert repr(sat) == f"Saturation(T={sat.T:.6g} {u['T']}, hfg={sat.hfg:.6g} {u['h']})"
+    assert repr(liquid) == (f"Phase(v={liquid.v:.6g} {u['v']}, h={liquid.h:.6g} {u['h']}, "
+                            f"s={liquid.s:.6g} {u['s']}, cp={liquid.cp:.6g} {u['cp']})")
+    assert repr(s.sat.vapour).startswith(f"Phase(v={s.sat.vapour.v:.6g} {u['v']}, ")
+
+
+def test_the_si_saturation_line_is_in_kelvin_and_joules():
+    sat = aqualis.state(p=8e6, T=753.15, units="si").sat
+    window = aqualis.state(p=80, T=480).sat
+    assert sat.T == pytest.approx(window.T + 273.15, rel=1e-12)
+    assert sat.hfg == pytest.approx(window.hfg * 1000, rel=1e-12)
+    assert repr(sat).startswith("Saturation(T=568.217 K, hfg=1.44133e+06 J/kg")
+
+
+@pytest.mark.parametrize("value, what", [
+    (True, "bool True"),
+    (80 + 5j, "complex (80+5j)"),
+    (None, "NoneType None"),
+    ([80, 90], None),
+])
+def test_values_that_are_no_real_number_are_a_type_error(value, what):
+    with pytest.raises(TypeError) as refused:
+        aqualis.state(p=value, T=480)
+    if what:
+        assert str(refused.value) == f"state() takes real numbers for p, not {what}"
+    else:
+        assert "state() takes one value for p" in str(refused.value)
+    with pytest.raises(TypeError, match="takes real numbers for T, not bool False"):
+        aqualis.state(p=80, T=False)
+
+
+def test_a_text_with_a_lone_surrogate_is_refused_with_the_programs_message():
+    # A surrogate that stands for an undecodable byte is that byte; the
+    # program quotes it as \xHH, as a text it cannot read.
+    with pytest.raises(aqualis.Error) as refused:
+        aqualis.state(p="80\udcff", T=480)
+    assert refused.value.message == r"'80\xff' is not a valid floating point value"
+    with pytest.raises(aqualis.Error, match=r"unknown unit 'b\\xed\\xa0\\x80ar' of pressure"):
+        aqualis.state(p="80 b\ud800ar", T=480)
+    with pytest.raises(aqualis.Error, match=r"unknown unit system 'si\\xed\\xa0\\x80'"):
+        aqualis.state(p=80, T=480, units="si\ud800")
+    with pytest.raises(aqualis.Error, match=r"unknown unit 'k\\x80Pa' of pressure"):
+        aqualis.states(p=[1], T=[300], units={"p": "k\udc80Pa"})

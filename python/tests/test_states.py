@@ -2,6 +2,7 @@
 # Arrays of states: the same as one state() after another, in every shape
 # broadcasting allows, on one thread or two.
 import math
+import re
 
 import numpy as np
 import pytest
@@ -54,8 +55,11 @@ def check_against_loop(result, given):
         assert result["error"][index] == message
         assert bool(result["ok"][index]) == (state is not None)
         if state is None:
-            assert result["region"][index] == 0
-            assert math.isnan(result["h"][index]) and result["region_name"][index] == ""
+            # No state, but the request that failed stays in its columns.
+            assert result["region"][index] == 0 and result["region_name"][index] == ""
+            for key, column in result.items():
+                if column.dtype == np.float64:
+                    assert same(column[index].item(), one.get(key, math.nan)), (key, one)
             continue
         expected = flat(state)
         for key, value in expected.items():
@@ -88,7 +92,7 @@ def test_every_shape_broadcasting_allows(given):
 
 
 def test_two_workers_give_the_same_arrays():
-    given = {"p": np.geomspace(0.006109, 250, 40)[:, None], "T": np.linspace(-30, 1350, 90)}
+    given = {"p": np.geomspace(0.006109, 2500, 40)[:, None], "T": np.linspace(-30, 1350, 90)}
     one = aqualis.states(**given, workers=1)
     two = aqualis.states(**given, workers=2)
     assert list(one) == list(two)
@@ -100,15 +104,105 @@ def test_two_workers_give_the_same_arrays():
     assert not one["ok"].all() and one["ok"].any()
 
 
-def test_errors_raise_stops_at_the_first_failure():
-    with pytest.raises(aqualis.Error, match="TEMPERATURA FORA DA FAIXA ADMITIDA"):
+def test_errors_raise_names_the_first_failure_where_it_is_and_what_it_was_given():
+    _, message = state_or_error(p=80, T=2000)
+    with pytest.raises(aqualis.Error) as raised:
         aqualis.states(p=[1, 80, 80, 0], T=[100, 200, 2000, 100], errors="raise", workers=2)
+    assert raised.value.message == message  # the program's own, as state() says it
+    assert raised.value.index == (2,) and raised.value.given == {"p": 80.0, "T": 2000.0}
+    assert str(raised.value) == f"{message} (at index 2: p=80.0 bar, T=2000.0 degC)"
+    # In two dimensions and other units, the index is the arrays' own and
+    # the values are given exactly, to ask again.
+    p = np.array([[14.7], [30000.0]])
+    with pytest.raises(aqualis.Error) as raised:
+        aqualis.states(p=p, T=[212, 400.1], units="us", errors="raise")
+    assert raised.value.index == (1, 0) and raised.value.given == {"p": 30000.0, "T": 212.0}
+    assert "(at index (1, 0): p=30000.0 psia, T=212.0 degF)" in str(raised.value)
+    failed = aqualis.states(p=p, T=[212, 400.1], units="us")
+    assert failed["error"][raised.value.index] == raised.value.message
+
+
+def test_a_failed_state_keeps_its_request_in_its_columns():
+    table = aqualis.states(p=[1, 10, 100, 2500], T=300)
+    assert table["p"].tolist() == [pytest.approx(1), pytest.approx(10), pytest.approx(100), 2500]
+    assert table["T"].tolist() == [300, 300, 300, 300]
+    assert table["ok"].tolist() == [True, True, True, False]
+    assert np.isnan(table["h"][3]) and np.isnan(table["sat.T"][3])
+    # Asked again from its own row, it fails the same way.
+    with pytest.raises(aqualis.Error, match=table["error"][3].replace("(", r"\(").replace(")", r"\)")):
+        aqualis.state(p=table["p"][3], T=table["T"][3])
+    mixture = aqualis.states(p=[1, 1], x=[0.5, 1.5])
+    assert mixture["x"][1] == 1.5 and mixture["p"][1] == 1 and np.isnan(mixture["v"][1])
+
+
+def test_keywords_and_options_that_are_refused():
     with pytest.raises(ValueError, match="errors must be"):
         aqualis.states(p=1, T=1, errors="ignore")
-    with pytest.raises(ValueError, match="workers"):
-        aqualis.states(p=1, T=1, workers=0)
     with pytest.raises(TypeError, match="p-T"):
         aqualis.states(p=[1], q=[2])
+    for workers in (0, -1, aqualis.MOST_WORKERS + 1, 10**20, 2.0, True):
+        with pytest.raises(ValueError,
+                           match=f"workers needs a number of threads from 1 to 1024, not {workers!r}"):
+            aqualis.states(p=1, T=1, workers=workers)
+    assert aqualis.MOST_WORKERS == 1024
+
+
+@pytest.mark.parametrize("value, dtype", [
+    (np.array([80 + 5j]), "complex128"),
+    (np.array([80.0], dtype=object), "object"),
+    (["80", "90"], "<U2"),
+    (np.array([b"80"]), "|S2"),
+    ([True, False], "bool"),
+    (np.array(["2020-01-01"], dtype="datetime64[D]"), "datetime64[D]"),
+])
+def test_arrays_of_what_is_no_real_number_are_a_type_error_naming_the_dtype(value, dtype):
+    with pytest.raises(TypeError, match=rf"states\(\) takes real numbers for p, not an array of {re.escape(dtype)}"):
+        aqualis.states(p=value, T=480)
+    with pytest.raises(TypeError, match="takes real numbers for T"):
+        aqualis.states(p=80, T=value)
+
+
+def test_props_choose_the_columns():
+    every = aqualis.states(p=[1, 80, 2500], T=[50, 480, 300])
+    chosen = aqualis.states(p=[1, 80, 2500], T=[50, 480, 300], props=["s", "h", "sat.liquid.cp"])
+    assert list(chosen) == ["s", "h", "sat.liquid.cp", "ok", "error"]
+    for key in chosen:
+        if chosen[key].dtype == object:
+            assert (chosen[key] == every[key]).all()
+        else:
+            assert np.array_equal(chosen[key], every[key], equal_nan=True), key
+    assert chosen.units == every.units
+    # Given values stay in the columns of a failed state that are asked for.
+    assert aqualis.states(p=[2500], T=300, props=["T", "h"])["T"][0] == 300
+    assert list(aqualis.states(p=1, T=1, props=[])) == ["ok", "error"]
+    with pytest.raises(ValueError, match=r"no column 'enthalpy' in states\(\) \(the columns are v, T, p"):
+        aqualis.states(p=1, T=1, props=["enthalpy"])
+    with pytest.raises(TypeError, match="props is a list of keys"):
+        aqualis.states(p=1, T=1, props="h")
+    # state() checks its props the same way.
+    assert aqualis.state(p=80, T=480, props=["h"]) == aqualis.state(p=80, T=480)
+    with pytest.raises(ValueError, match="no column 'hh'"):
+        aqualis.state(p=80, T=480, props=["hh"])
+
+
+def test_masked_elements_have_no_state_and_are_no_failure():
+    p = np.ma.masked_array([80, 90, 2500, 100], mask=[False, True, False, False])
+    T = np.ma.masked_array([480, 480, 300, 1], mask=[False, False, False, True])
+    table = aqualis.states(p=p, T=T)
+    assert table["ok"].tolist() == [True, False, False, False]
+    assert table["error"][1] == table["error"][3] == "masked"
+    assert table["error"][2] == state_or_error(p=2500, T=300)[1]
+    # What was given and not masked stays; what was masked is NaN.
+    assert np.isnan(table["p"][1]) and table["T"][1] == 480
+    assert table["p"][3] == 100 and np.isnan(table["T"][3])
+    assert table["h"][0] == aqualis.state(p=80, T=480).h
+    # A masked element does not raise; a failure does.
+    aqualis.states(p=p[:2], T=T[:2], errors="raise")
+    with pytest.raises(aqualis.Error):
+        aqualis.states(p=p, T=T, errors="raise")
+    # A mask broadcasts with its array.
+    grid = aqualis.states(p=np.ma.masked_array([[80], [90]], mask=[[True], [False]]), T=[300, 400])
+    assert grid["ok"].tolist() == [[False, False], [True, True]]
 
 
 def test_a_pandas_table_in_one_line():

@@ -40,3 +40,33 @@ def test_the_stubs_say_what_the_package_has(source, tmp_path):
         for name, value in vars(cls).items():
             if isinstance(value, property):
                 assert f"aqualis.{cls.__name__}.{name}" in read_only
+
+
+USER_CODE = '''\
+import aqualis
+import numpy as np
+
+s: aqualis.State = aqualis.state(p=80, T=480, units="us", props=["h"])
+h: float = s.h
+# Above 220.47 bar a state has no saturation line.
+cp: "float | None" = s.sat.liquid.cp if s.sat is not None else None
+table = aqualis.states(p=np.linspace(1, 190, 5), T=300, errors="raise", workers=2,
+                       props=["h", "s"])
+column = table["h"]
+units: str = table.units["h"]
+'''
+
+
+def test_a_users_code_is_checked_against_the_stubs(tmp_path):
+    (tmp_path / "good.py").write_text(USER_CODE)
+    done = mypy("mypy", "--no-incremental", "--strict", "good.py", cwd=tmp_path)
+    assert done.returncode == 0, done.stdout + done.stderr
+    # errors is one of two words, and a state has no such attribute.
+    (tmp_path / "bad.py").write_text(
+        "import aqualis\n"
+        "aqualis.states(p=[1], T=1, errors='ignore')\n"
+        "aqualis.state(p=1, T=1).enthalpy\n")
+    done = mypy("mypy", "--no-incremental", "--strict", "bad.py", cwd=tmp_path)
+    assert done.returncode == 1
+    assert 'bad.py:2: error: Argument "errors" to "states" has incompatible type' in done.stdout
+    assert 'bad.py:3: error: "State" has no attribute "enthalpy"' in done.stdout

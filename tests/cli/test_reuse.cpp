@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The saturation block reused at the same pressure is the block a fresh
 // solve gives, bit for bit; and the command-line tool's answers are the same
-// with reuse on and off, and on one thread or two.
+// with reuse on and off, on one thread or two, and on as many as the system
+// lets it start.
 #include "capture.h"
 #include "equation/tvp03.h"
 #include "run_program.h"
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <random>
 #include <string>
+
+#include <unistd.h>
 
 namespace aqualis {
 namespace {
@@ -178,6 +181,29 @@ TEST(ReuseAndThreads, TablesAndLinesOnOneThreadOrTwo) {
                      d = cli({"--lines", "--jobs", "2"}, lines);
     EXPECT_EQ(c.status, d.status);
     EXPECT_EQ(c.out, d.out);
+}
+
+// --jobs 1024 under a limit of a few threads for the user (prlimit; the
+// superuser, whom the limit does not hold, runs it as nobody): the tool
+// works on the threads that started and answers as on one thread.
+TEST(ReuseAndThreads, MoreJobsThanTheSystemAllowsAnswerAsOne) {
+    const std::string prlimit = "/usr/bin/prlimit", setpriv = "/usr/bin/setpriv";
+    if (access(prlimit.c_str(), X_OK) != 0) GTEST_SKIP() << "no prlimit";
+    std::vector<std::string> args = {"--nproc=6", AQUALIS_CLI,   "--jobs",     "1024",
+                                     "table",     "p=1:190:7.9", "T=0:1300:26"};
+    std::string program = prlimit;
+    if (geteuid() == 0) {
+        if (access(setpriv.c_str(), X_OK) != 0) GTEST_SKIP() << "no setpriv";
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", prlimit});
+        program = setpriv;
+    }
+    const ProgramRun limited = testing::runProgram(program, args);
+    if (limited.status == 126 || limited.status == 127)
+        GTEST_SKIP() << "the tool cannot be run with the limit here: " << limited.err;
+    const ProgramRun one = cli({"--jobs", "1", "table", "p=1:190:7.9", "T=0:1300:26"}, "");
+    EXPECT_EQ(limited.status, one.status) << limited.err;
+    EXPECT_EQ(limited.err, one.err);
+    EXPECT_TRUE(limited.out == one.out);
 }
 
 } // namespace

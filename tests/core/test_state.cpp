@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // State determination: classification, the solved and mixed states, the
-// working state it leaves, and the errors that replace a silent program end.
+// working state it leaves, and the errors that replace a silent program end;
+// a complete state carried as bytes.
 #include "capture.h"
 #include "digits.h"
 #include "equation/TH2O_1.h"
 #include "equation/tvp03.h"
+#include "same_state.h"
+#include "state/InputPairs.h"
 #include "text/errors.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <tuple>
 
 namespace aqualis {
 namespace {
@@ -311,6 +316,31 @@ TEST(DetermineStateErrors, RefusesWhatDoesNotAnswerItsRequest) {
     const Result back = determine(kOptionEnthalpy, 1, kEnthalpy, top.v[kEnthalpy] + 0.5);
     EXPECT_GT(back.v[kTemperature], 1300);
     EXPECT_NEAR(back.v[kTemperature], top.v[kTemperature], 1);
+}
+
+// A state carried as bytes (the Python package's pickles) is the same state,
+// with and without derived properties and saturation line; bytes of another
+// length or with a flag that is no flag are no state.
+TEST(StateBytes, EveryFieldComesBackToTheBit) {
+    for (const auto& [pair, a, b] :
+         {std::tuple{InputPair::pT, 8.0, 480.0}, std::tuple{InputPair::px, 0.1, 0.25},
+          std::tuple{InputPair::pT, 19.0, 20.0}, std::tuple{InputPair::pT, 30.0, 600.0}}) {
+        const WaterState w = SolveState(pair, a, b);
+        const std::string bytes = StateBytes(w);
+        const auto back = StateFromBytes(bytes);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(testing::DifferingFields(w, *back), "") << a << " " << b;
+        EXPECT_EQ(back->derived.has_value(), w.derived.has_value());
+        EXPECT_EQ(back->sat.has_value(), w.sat.has_value());
+        EXPECT_FALSE(StateFromBytes(bytes.substr(1)).has_value());
+        EXPECT_FALSE(StateFromBytes(bytes + "x").has_value());
+        std::string flag = bytes;
+        flag[sizeof(TStateVector) + sizeof(std::int32_t)] = 2;
+        EXPECT_FALSE(StateFromBytes(flag).has_value());
+        std::string lineFlag = bytes;
+        lineFlag[bytes.size() - sizeof(SaturationLine) - 1] = 2;
+        EXPECT_FALSE(StateFromBytes(lineFlag).has_value());
+    }
 }
 
 } // namespace

@@ -12,8 +12,13 @@
 // Each thread has its own working state of the calculation (tvpglob.h), so
 // requests on different threads never meet; `threadStart` runs first on
 // every thread of the pool (the floating-point setting of the program).
+//
+// Where the system refuses a thread (a process or thread limit, no memory
+// for its stack), the pool works with the threads that started, and with
+// none the owner works alone: the results are the same, only slower.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -21,10 +26,18 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace aqualis {
+
+// The most threads a pool is asked for by the program's interfaces
+// (aqualis-cli --jobs, the Python package's workers). The work is bound by
+// the cores, so threads beyond them only add stacks (8 MiB of address space
+// each) and switches; 1024 is above the cores of the machines the program
+// runs on and well below the usual limits of threads for a user.
+inline constexpr unsigned kMostThreads = 1024;
 
 template <class Item, class Result> class OrderedPool {
   public:
@@ -32,11 +45,16 @@ template <class Item, class Result> class OrderedPool {
 
     OrderedPool(unsigned threads, Work work, const std::function<void()>& threadStart = {})
         : work_(std::move(work)) {
-        for (unsigned i = 0; i < threads; ++i)
-            threads_.emplace_back([this, threadStart] {
-                if (threadStart) threadStart();
-                run();
-            });
+        for (unsigned i = 0; i < threads; ++i) {
+            try {
+                threads_.emplace_back([this, threadStart] {
+                    if (threadStart) threadStart();
+                    run();
+                });
+            } catch (const std::system_error&) {
+                break; // refused by the system: the others do the work
+            }
+        }
     }
 
     ~OrderedPool() {
@@ -66,6 +84,10 @@ template <class Item, class Result> class OrderedPool {
         workAvailable_.notify_one();
     }
 
+    // The threads that started (fewer than asked where the system refused
+    // some; none: the owner works at submit).
+    std::size_t threads() const { return threads_.size(); }
+
     std::size_t inFlight() const {
         std::lock_guard lock(mutex_);
         return slots_.size();
@@ -88,6 +110,14 @@ template <class Item, class Result> class OrderedPool {
     bool oldestReady() const {
         std::lock_guard lock(mutex_);
         return !slots_.empty() && slots_.front().done;
+    }
+
+    // The same, waiting for it at most `timeout` (so that an owner that
+    // waits can look at other things meanwhile, such as an interruption).
+    template <class Rep, class Period> bool waitOldest(std::chrono::duration<Rep, Period> timeout) {
+        std::unique_lock lock(mutex_);
+        return resultReady_.wait_for(lock, timeout,
+                                     [&] { return !slots_.empty() && slots_.front().done; });
     }
 
   private:

@@ -4,8 +4,10 @@
 #include "platform/fpu.h"
 #include "transport/StateTransport.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace aqualis {
 
@@ -186,6 +188,74 @@ WaterState CollectState(const TStateVector& result, std::int32_t region) {
     line.hfg = fp::store(static_cast<long double>(SatVapour[kEnthalpy]) - SatLiquid[kEnthalpy]);
     line.sigma = SurfaceTensionAt(TSat);
     w.sat = line;
+    return w;
+}
+
+// The bytes of a state: its blocks of doubles as they are, the region, and
+// whether it has derived properties and a saturation line. A member added to WaterState (or to
+// the blocks) changes their sizes, and then these must learn it.
+static_assert(sizeof(DerivedProperties) == 10 * sizeof(double));
+static_assert(sizeof(SaturatedPhase) == 5 * sizeof(double) + sizeof(DerivedProperties));
+static_assert(sizeof(SaturationLine) == 3 * sizeof(double) + 2 * sizeof(SaturatedPhase));
+static_assert(sizeof(WaterState) == sizeof(TStateVector) + sizeof(double) +
+                                        sizeof(std::optional<DerivedProperties>) +
+                                        2 * sizeof(double) + sizeof(std::optional<SaturationLine>));
+static_assert(std::is_trivially_copyable_v<WaterState>);
+
+namespace {
+template <typename Block> void putBlock(std::string& out, const Block& block) {
+    out.append(reinterpret_cast<const char*>(&block), sizeof block);
+}
+
+template <typename Block> void takeBlock(std::string_view& in, Block& block) {
+    std::memcpy(&block, in.data(), sizeof block);
+    in.remove_prefix(sizeof block);
+}
+
+constexpr std::size_t kStateBytes = sizeof(TStateVector) + sizeof(std::int32_t) + 1 +
+                                    sizeof(DerivedProperties) + 2 * sizeof(double) + 1 +
+                                    sizeof(SaturationLine);
+
+// A flag byte for an optional block: 0 or 1, else no state's bytes.
+std::optional<bool> takeFlag(std::string_view& in) {
+    const char flag = in.front();
+    in.remove_prefix(1);
+    if (flag != 0 && flag != 1) return std::nullopt;
+    return flag == 1;
+}
+} // namespace
+
+std::string StateBytes(const WaterState& w) {
+    std::string out;
+    out.reserve(kStateBytes);
+    putBlock(out, w.vector);
+    putBlock(out, w.region);
+    out.push_back(w.derived ? 1 : 0);
+    putBlock(out, w.derived.value_or(DerivedProperties{}));
+    putBlock(out, w.f);
+    putBlock(out, w.g);
+    out.push_back(w.sat ? 1 : 0);
+    putBlock(out, w.sat.value_or(SaturationLine{}));
+    return out;
+}
+
+std::optional<WaterState> StateFromBytes(std::string_view bytes) {
+    if (bytes.size() != kStateBytes) return std::nullopt;
+    WaterState w;
+    takeBlock(bytes, w.vector);
+    takeBlock(bytes, w.region);
+    const std::optional<bool> hasDerived = takeFlag(bytes);
+    if (!hasDerived) return std::nullopt;
+    DerivedProperties derived;
+    takeBlock(bytes, derived);
+    if (*hasDerived) w.derived = derived;
+    takeBlock(bytes, w.f);
+    takeBlock(bytes, w.g);
+    const std::optional<bool> hasLine = takeFlag(bytes);
+    if (!hasLine) return std::nullopt;
+    SaturationLine line;
+    takeBlock(bytes, line);
+    if (*hasLine) w.sat = line;
     return w;
 }
 

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace aqualis {
 
@@ -69,6 +71,13 @@ struct WaterState {
     // The same in the user's unit, formed in extended precision and stored.
     std::optional<double> userValue(Quantity q) const;
 };
+
+// A state as bytes and back, every field to the bit: what the Python
+// package's pickles carry between processes of one build (the fields in
+// this machine's byte order, not a format to keep). StateFromBytes is empty
+// for bytes of another length or with a flag that is neither 0 nor 1.
+std::string StateBytes(const WaterState& w);
+std::optional<WaterState> StateFromBytes(std::string_view bytes);
 
 // The value in the user's unit, stored as a double.
 double userValueOf(Quantity q, double calculated);
