@@ -116,13 +116,17 @@ TEST(Density, EachBranchReachesTheScansRootFromItsOwnSide) {
             const std::vector<double> roots = scannedRoots(p, T, 0.86, 2000);
             ASSERT_FALSE(roots.empty()) << at(p, T);
             const bool liquid = roots.front() < liquidBranchEnd(T, 0.86, 2000);
-            if (!liquid) ASSERT_EQ(roots.size(), 1u) << at(p, T);
+            if (!liquid) {
+                ASSERT_EQ(roots.size(), 1u) << at(p, T);
+            }
             check(p, T, Branch::Liquid, roots.front(), liquid);
             // Below 300 degC the dome holds spurious roots of the equation;
             // vapour at these pressures lies above 361 degC.
             if (T < 360) continue;
             const bool vapour = roots.back() > vapourBranchEnd(T, 0.86, 2000);
-            if (!vapour) ASSERT_EQ(roots.size(), 1u) << at(p, T);
+            if (!vapour) {
+                ASSERT_EQ(roots.size(), 1u) << at(p, T);
+            }
             check(p, T, Branch::Vapour, roots.back(), vapour);
         }
     EXPECT_GT(compared, 150);

@@ -338,7 +338,12 @@ TEST(StateBytes, EveryFieldComesBackToTheBit) {
         flag[sizeof(TStateVector) + sizeof(std::int32_t)] = 2;
         EXPECT_FALSE(StateFromBytes(flag).has_value());
         std::string lineFlag = bytes;
-        lineFlag[bytes.size() - sizeof(SaturationLine) - 1] = 2;
+        // After the vector, the region, the flagged derived and transport
+        // properties, f and g.
+        const std::size_t lineAt = sizeof(TStateVector) + sizeof(std::int32_t) + 1 +
+                                   sizeof(DerivedProperties) + 1 +
+                                   sizeof(transport::TransportProperties) + 2 * sizeof(double);
+        lineFlag[lineAt] = 2;
         EXPECT_FALSE(StateFromBytes(lineFlag).has_value());
     }
 }

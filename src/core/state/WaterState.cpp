@@ -192,13 +192,18 @@ WaterState CollectState(const TStateVector& result, std::int32_t region) {
 }
 
 // The bytes of a state: its blocks of doubles as they are, the region, and
-// whether it has derived properties and a saturation line. A member added to WaterState (or to
-// the blocks) changes their sizes, and then these must learn it.
+// before each part a state may lack a flag that says whether it has it. A
+// member added to WaterState (or to its parts) changes their sizes, and
+// then these must learn it.
 static_assert(sizeof(DerivedProperties) == 10 * sizeof(double));
-static_assert(sizeof(SaturatedPhase) == 5 * sizeof(double) + sizeof(DerivedProperties));
-static_assert(sizeof(SaturationLine) == 3 * sizeof(double) + 2 * sizeof(SaturatedPhase));
+static_assert(sizeof(transport::TransportProperties) == 5 * sizeof(double));
+static_assert(sizeof(SaturatedPhase) == 5 * sizeof(double) + sizeof(DerivedProperties) +
+                                            sizeof(std::optional<transport::TransportProperties>));
+static_assert(sizeof(SaturationLine) ==
+              3 * sizeof(double) + sizeof(std::optional<double>) + 2 * sizeof(SaturatedPhase));
 static_assert(sizeof(WaterState) == sizeof(TStateVector) + sizeof(double) +
                                         sizeof(std::optional<DerivedProperties>) +
+                                        sizeof(std::optional<transport::TransportProperties>) +
                                         2 * sizeof(double) + sizeof(std::optional<SaturationLine>));
 static_assert(std::is_trivially_copyable_v<WaterState>);
 
@@ -212,16 +217,62 @@ template <typename Block> void takeBlock(std::string_view& in, Block& block) {
     in.remove_prefix(sizeof block);
 }
 
-constexpr std::size_t kStateBytes = sizeof(TStateVector) + sizeof(std::int32_t) + 1 +
-                                    sizeof(DerivedProperties) + 2 * sizeof(double) + 1 +
-                                    sizeof(SaturationLine);
+template <typename Block> void putOptional(std::string& out, const std::optional<Block>& block) {
+    out.push_back(block ? 1 : 0);
+    putBlock(out, block.value_or(Block{}));
+}
 
-// A flag byte for an optional block: 0 or 1, else no state's bytes.
-std::optional<bool> takeFlag(std::string_view& in) {
+// False where the flag byte is neither 0 nor 1: no state's bytes.
+template <typename Block> bool takeOptional(std::string_view& in, std::optional<Block>& block) {
     const char flag = in.front();
     in.remove_prefix(1);
-    if (flag != 0 && flag != 1) return std::nullopt;
-    return flag == 1;
+    if (flag != 0 && flag != 1) return false;
+    Block value{};
+    takeBlock(in, value);
+    if (flag == 1)
+        block = value;
+    else
+        block.reset();
+    return true;
+}
+
+template <typename Block> constexpr std::size_t kOptionalBytes = 1 + sizeof(Block);
+
+constexpr std::size_t kPhaseBytes =
+    5 * sizeof(double) + sizeof(DerivedProperties) + kOptionalBytes<transport::TransportProperties>;
+constexpr std::size_t kLineBytes = 3 * sizeof(double) + kOptionalBytes<double> + 2 * kPhaseBytes;
+constexpr std::size_t kStateBytes =
+    sizeof(TStateVector) + sizeof(std::int32_t) + kOptionalBytes<DerivedProperties> +
+    kOptionalBytes<transport::TransportProperties> + 2 * sizeof(double) + 1 + kLineBytes;
+
+void putPhase(std::string& out, const SaturatedPhase& p) {
+    for (double v : {p.v, p.u, p.h, p.s, p.ex})
+        putBlock(out, v);
+    putBlock(out, p.derived);
+    putOptional(out, p.transport);
+}
+
+bool takePhase(std::string_view& in, SaturatedPhase& p) {
+    for (double* v : {&p.v, &p.u, &p.h, &p.s, &p.ex})
+        takeBlock(in, *v);
+    takeBlock(in, p.derived);
+    return takeOptional(in, p.transport);
+}
+
+void putLine(std::string& out, const SaturationLine& line) {
+    putBlock(out, line.T);
+    putBlock(out, line.p);
+    putBlock(out, line.hfg);
+    putOptional(out, line.sigma);
+    putPhase(out, line.liquid);
+    putPhase(out, line.vapour);
+}
+
+bool takeLine(std::string_view& in, SaturationLine& line) {
+    takeBlock(in, line.T);
+    takeBlock(in, line.p);
+    takeBlock(in, line.hfg);
+    return takeOptional(in, line.sigma) && takePhase(in, line.liquid) && takePhase(in, line.vapour);
 }
 } // namespace
 
@@ -230,12 +281,12 @@ std::string StateBytes(const WaterState& w) {
     out.reserve(kStateBytes);
     putBlock(out, w.vector);
     putBlock(out, w.region);
-    out.push_back(w.derived ? 1 : 0);
-    putBlock(out, w.derived.value_or(DerivedProperties{}));
+    putOptional(out, w.derived);
+    putOptional(out, w.transport);
     putBlock(out, w.f);
     putBlock(out, w.g);
     out.push_back(w.sat ? 1 : 0);
-    putBlock(out, w.sat.value_or(SaturationLine{}));
+    putLine(out, w.sat.value_or(SaturationLine{}));
     return out;
 }
 
@@ -244,18 +295,15 @@ std::optional<WaterState> StateFromBytes(std::string_view bytes) {
     WaterState w;
     takeBlock(bytes, w.vector);
     takeBlock(bytes, w.region);
-    const std::optional<bool> hasDerived = takeFlag(bytes);
-    if (!hasDerived) return std::nullopt;
-    DerivedProperties derived;
-    takeBlock(bytes, derived);
-    if (*hasDerived) w.derived = derived;
+    if (!takeOptional(bytes, w.derived) || !takeOptional(bytes, w.transport)) return std::nullopt;
     takeBlock(bytes, w.f);
     takeBlock(bytes, w.g);
-    const std::optional<bool> hasLine = takeFlag(bytes);
-    if (!hasLine) return std::nullopt;
-    SaturationLine line;
-    takeBlock(bytes, line);
-    if (*hasLine) w.sat = line;
+    const char hasLine = bytes.front();
+    bytes.remove_prefix(1);
+    if (hasLine != 0 && hasLine != 1) return std::nullopt;
+    SaturationLine line{};
+    if (!takeLine(bytes, line)) return std::nullopt;
+    if (hasLine == 1) w.sat = line;
     return w;
 }
 
