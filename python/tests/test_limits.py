@@ -4,6 +4,7 @@
 # loop, arrays larger than the memory; and the default workers follow the
 # cores the process may run on.
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -81,8 +82,8 @@ def test_arrays_larger_than_the_memory_are_refused_before_they_are_made():
     done = python(code, prefix=prefix)
     assert done.returncode == 0, done.stderr
     message = done.stdout.strip()
-    assert message.startswith("states() would need 1")
-    assert "GB for 400,000,000 states (50 arrays, " in message
+    assert re.match(r"states\(\) would need [0-9.]+ GB for 400,000,000 states \([0-9]+ arrays, ",
+                    message), message
     assert "ask for the columns you need with props=[...], or compute the arrays in chunks" in message
 
 

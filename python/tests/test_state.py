@@ -175,7 +175,8 @@ def test_the_saturation_line_and_its_phases_read_in_the_states_units(given, unit
     s = aqualis.state(**given, units=units)
     u = s.units
     sat, liquid = s.sat, s.sat.liquid
-    assert repr(sat) == f"Saturation(T={sat.T:.6g} {u['T']}, hfg={sat.hfg:.6g} {u['h']})"
+    assert repr(sat) == (f"Saturation(T={sat.T:.6g} {u['T']}, hfg={sat.hfg:.6g} {u['h']}, "
+                         f"sigma={sat.sigma:.6g} {u['sigma']})")
     assert repr(liquid) == (f"Phase(v={liquid.v:.6g} {u['v']}, h={liquid.h:.6g} {u['h']}, "
                             f"s={liquid.s:.6g} {u['s']}, cp={liquid.cp:.6g} {u['cp']})")
     assert repr(s.sat.vapour).startswith(f"Phase(v={s.sat.vapour.v:.6g} {u['v']}, ")
