@@ -18,13 +18,7 @@ ProgramRun cli(const std::vector<std::string>& args, const std::string& input = 
     return aqualis::testing::runProgram(AQUALIS_CLI, args, input);
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
+using aqualis::testing::lines;
 
 std::vector<std::string> fields(const std::string& line, char by = '\t') {
     std::vector<std::string> out;

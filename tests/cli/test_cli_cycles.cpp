@@ -22,13 +22,7 @@ ProgramRun cli(const std::vector<std::string>& args) {
     return aqualis::testing::runProgram(AQUALIS_CLI, args, "");
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
+using aqualis::testing::lines;
 
 std::vector<json> records(const ProgramRun& r) {
     std::vector<json> out;
