@@ -62,11 +62,18 @@ std::string numberText(double x, const char* format) {
     return buf;
 }
 
+// The saturated states at a pressure of the range, as the window's option 4
+// finds them: from the lowest pressure, whose saturation temperature lies a
+// hair below the triple point, where the input pairs refuse the state.
+WaterState saturatedAt(double p, double x) {
+    return SolveWindowOption(kOptionQuality, p, x);
+}
+
 void dome(DiagramCurves& out) {
     out.liquid.label = "líquido saturado";
     out.vapour.label = "vapor saturado";
     for (double p : admittedPressures(kDomePressures)) {
-        const WaterState w = SolveState(InputPair::px, p, 0);
+        const WaterState w = saturatedAt(p, 0);
         out.liquid.points.push_back(pointOf(w.sat.liquid, w.sat));
         out.vapour.points.push_back(pointOf(w.sat.vapour, w.sat));
     }
@@ -184,7 +191,7 @@ Curve qualityLine(double x) {
     c.value = x;
     c.label = "x = " + numberText(x, "%g");
     for (double p : admittedPressures(kDomePressures))
-        c.points.push_back(pointOf(SolveState(InputPair::px, p, x)));
+        c.points.push_back(pointOf(saturatedAt(p, x)));
     return c;
 }
 

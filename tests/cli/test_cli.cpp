@@ -364,8 +364,16 @@ TEST(CliPairs, OutsideTheRangeIsRefusedNotClamped) {
     EXPECT_EQ(cli({"p=80", "T=1e308"}).err,
               "aqualis-cli: TEMPERATURA FORA DA FAIXA ADMITIDA (0.01 A 1300 C)\n");
     EXPECT_EQ(cli({"p=80", "T=1e308"}).status, 1);
-    // The lowest pressure as written is admitted.
-    EXPECT_EQ(cli({"p=0.006109", "x=0.5"}).status, 0);
+    // The lowest pressure and temperature as written are admitted; the
+    // mixture at the lowest pressure, at 0.00084 degC, is below the triple
+    // point, and so is sub-zero liquid by its enthalpy and entropy.
+    EXPECT_EQ(cli({"p=0.006109", "T=0.01"}).status, 0);
+    for (const std::vector<std::string>& below :
+         {std::vector<std::string>{"p=0.006109", "x=0.5"},
+          {"h=-39.398513754003254", "s=-0.14682815306750502"},
+          {"h=1900.4559729889697", "s=6.956874954960471"}})
+        EXPECT_EQ(cli(below).err,
+                  "aqualis-cli: TEMPERATURA FORA DA FAIXA ADMITIDA (0.01 A 1300 C)\n");
 }
 
 TEST(CliTable, AnyPairAndJsonFromValues) {

@@ -261,7 +261,7 @@ TEST(Units, OutsideTheRangeInTheUnitsGiven) {
         }
     }
     // The bounds themselves, given in another unit, are in the range.
-    EXPECT_NO_THROW(SolveStateInUnits(InputPair::px, in(0.6109, "kPa"), in(0.5, "1")));
+    EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(0.6109, "kPa"), in(273.16, "K")));
     EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(19, "MPa"), in(1573.15, "K")));
     // In the window's units, the window's messages.
     try {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -23,9 +24,17 @@ using fp::store;
 using namespace constants;
 
 constexpr double kHighestSolvedTemperature = kHighestTemperature + kTemperatureMargin;
-// Solved states may lie this far below the triple point (a volume copied
-// from a state at 0.01 degC may solve to a hair below it).
-constexpr double kLowestSolvedTemperature = 0; // degC
+// The searches for a liquid temperature go down to 0 degC, below the
+// range, so that a state of the range is never missed for lying at its edge.
+constexpr double kLowestSearchedTemperature = 0; // degC
+// A state found from other values than its temperature is answered down to
+// this hair below the triple point, what the solvers leave open: a state at
+// 0.01 degC asked again by its volume, enthalpy or entropy comes back within
+// it. Below it the state is outside the range, as a given temperature below
+// 0.01 degC is; so is the two-phase state at the lowest admitted pressure,
+// whose saturation temperature is 0.00084 degC.
+constexpr double kLowestAnsweredTemperature =
+    kTriplePointTemperature - 2 * kNewtonTolerance; // degC
 // And the pressure of a state found from other values may miss the range
 // by this much (relative): a state the four options answer at 190 bar has
 // the equation's pressure there, a hair above or below.
@@ -64,10 +73,14 @@ WaterState finish() {
     return CollectState(v, region);
 }
 
-// A state found by enthalpy or entropy, within the range from the triple
-// point (the window answers liquid below it as well).
+bool fromTheTriplePoint(double T) {
+    return T >= kLowestAnsweredTemperature;
+}
+
+// A state within the range from the triple point (the window answers liquid
+// below it as well).
 WaterState fromTheTriplePoint(WaterState w) {
-    if (w.vector[kTemperature] < kLowestSolvedTemperature) raise(ErrorKind::TemperatureRangeTriple);
+    if (!fromTheTriplePoint(w.vector[kTemperature])) raise(ErrorKind::TemperatureRangeTriple);
     return w;
 }
 
@@ -106,6 +119,24 @@ void saturatedStatesAt(std::int32_t option, double T, double psat) {
     Target[0] = psat;
     TSat = T;
     SolveSaturatedStates(option);
+}
+
+// --- The saturation line --------------------------------------------------------------
+
+// What a volume loses in rounding: written as text and read back, converted
+// between units, or mixed from the saturated states (relative).
+constexpr double kVolumeRounding = 4 * std::numeric_limits<double>::epsilon();
+
+// Whether v is the saturated volume vsat within rounding.
+bool onTheLine(double v, double vsat) {
+    return std::fabs(v - vsat) <= kVolumeRounding * vsat;
+}
+
+// The saturated liquid (x = 0) or vapour (x = 1) of the working state, as
+// the pairs with a quality give it.
+WaterState saturatedPhase(double x) {
+    MixSaturatedStates(x);
+    return finish();
 }
 
 // The mixture of the saturated states in the working state with the
@@ -171,10 +202,10 @@ WaterState temperatureVolume(double T, double v) {
     double psat = 0;
     if (saturationInRange(T, psat)) {
         saturatedStatesAt(kOptionTemperatureVolume, T, psat);
-        if (v >= SatLiquid[kVolume] && v <= SatVapour[kVolume]) {
-            Target[1] = v;
-            return mixtureWithVolume(v);
-        }
+        Target[1] = v;
+        if (onTheLine(v, SatVapour[kVolume])) return saturatedPhase(1);
+        if (onTheLine(v, SatLiquid[kVolume])) return saturatedPhase(0);
+        if (v >= SatLiquid[kVolume] && v <= SatVapour[kVolume]) return mixtureWithVolume(v);
         const std::int32_t region = v < SatLiquid[kVolume] ? kRegionLiquid : kRegionSuperheated;
         return singlePhase(kOptionTemperatureVolume, v, T, region);
     }
@@ -253,7 +284,7 @@ double vapourTemperature(double p, double v, double tsat) {
 // two only for volumes that liquid has near 4 degC.
 std::vector<double> liquidTemperatures(double p, double v, double tsat) {
     const auto f = [&](double T) { return pressureResidual(v, T, p); };
-    const double lowest = kLowestSolvedTemperature;
+    const double lowest = kLowestSearchedTemperature;
     if (v > kAnomalyVolume) {
         // Down from the saturation temperature, where the liquid is less
         // dense than v. Below the answer (v, T) soon leaves the liquid for
@@ -308,19 +339,42 @@ WaterState pressureVolume(double p, double v) {
     Target[1] = v;
     SolveSaturationBlock(kOptionPressureVolume);
     const double vf = SatLiquid[kVolume], vg = SatVapour[kVolume], tsat = TSat;
+    // A volume on the saturation line within rounding is the saturated
+    // phase. So is one just beyond the line, within what the saturated
+    // phase's own solve leaves open (kNewtonTolerance in v), where the
+    // equation at tsat puts the phase on the far side of p: there the phase
+    // has no state at p but the saturated one.
+    if (onTheLine(v, vg) || (v > vg && v - vg <= kNewtonTolerance && pressureAt(v, tsat) >= p))
+        return saturatedPhase(1);
+    const bool liquidLine =
+        onTheLine(v, vf) || (v < vf && vf - v <= kNewtonTolerance && pressureAt(v, tsat) <= p);
     if (v > vg) {
         const double T = vapourTemperature(p, v, tsat);
         FillState(v, T);
         Region = kRegionSuperheated;
         return finish();
     }
-    const std::vector<double> liquid =
-        v < vf || v <= kAnomalyVolume ? liquidTemperatures(p, v, tsat) : std::vector<double>{};
-    const bool mixture = v >= vf;
-    if (liquid.empty() && !mixture) raise(ErrorKind::NoStateInRange);
+    std::vector<double> liquid = (v < vf && !liquidLine) || v <= kAnomalyVolume
+                                     ? liquidTemperatures(p, v, tsat)
+                                     : std::vector<double>{};
+    // The states of the range only. A liquid within the solvers' reach of
+    // the saturation temperature is the saturated liquid, which the mixture
+    // of nearly no vapour beside it already is. (Liquid just above 4 degC
+    // has the volume of the saturated liquid at a second, colder
+    // temperature: that one stays.)
+    const bool onOrInside = v >= vf || liquidLine;
+    const bool below = std::any_of(liquid.begin(), liquid.end(),
+                                   [](double T) { return !fromTheTriplePoint(T); }) ||
+                       (onOrInside && !fromTheTriplePoint(tsat));
+    const bool mixture = onOrInside && fromTheTriplePoint(tsat);
+    std::erase_if(liquid, [&](double T) {
+        return !fromTheTriplePoint(T) || (mixture && tsat - T <= kNewtonTolerance);
+    });
+    if (liquid.empty() && !mixture)
+        raise(below ? ErrorKind::TemperatureRangeTriple : ErrorKind::NoStateInRange);
     if (liquid.size() + mixture > 1)
         raise(ErrorKind::TwoStates, messages::twoStates(liquid[0], mixture ? tsat : liquid[1]));
-    if (mixture) return mixtureWithVolume(v);
+    if (mixture) return liquidLine ? saturatedPhase(0) : mixtureWithVolume(v);
     FillState(v, liquid[0]);
     Region = kRegionLiquid;
     return finish();
@@ -363,7 +417,8 @@ Probe probe(double p, double s) {
 WaterState enthalpyEntropy(double h, double s) {
     requireFinite(h, s);
     diag::Silence quiet; // the probes' diagnostic lines would only mislead
-    const double pLow = lowestPressure(), pHigh = kHighestPressure;
+    double pLow = lowestPressure();
+    const double pHigh = kHighestPressure;
     // How near the enthalpy must come; a state just beyond either end of
     // the pressure range within it is the state at that end.
     const double accepted = 1e-7 * std::fmax(1, std::fabs(h));
@@ -372,11 +427,24 @@ WaterState enthalpyEntropy(double h, double s) {
         return CollectState(pr.vector, pr.region);
     };
     Probe best = probe(pLow, s);
+    // Where the entropy's state at the lowest pressure lies below the triple
+    // point (a mixture at 0.00084 degC, a liquid below 0 degC), so do those
+    // up to the triple point's saturation pressure: the search starts there,
+    // and a state between the two is below the range. (There the saturation
+    // pressure equation and the fundamental equation part enough for the
+    // enthalpy at a fixed entropy to fall as the pressure rises, so no
+    // search could start lower.)
+    bool belowTheTriplePoint = false;
+    if (best.ok && !fromTheTriplePoint(best.vector[kTemperature])) {
+        belowTheTriplePoint = best.vector[kEnthalpy] - h <= accepted;
+        pLow = saturationPressure(kTriplePointTemperature);
+        best = probe(pLow, s);
+    }
     if (best.beyond) raise(ErrorKind::TemperatureRangeTriple);
     if (!best.ok) raise(ErrorKind::NoStateInRange);
     if (best.vector[kEnthalpy] > h) {
         if (best.vector[kEnthalpy] - h <= accepted) return answer(best);
-        raise(ErrorKind::NoStateInRange);
+        raise(belowTheTriplePoint ? ErrorKind::TemperatureRangeTriple : ErrorKind::NoStateInRange);
     }
     const Probe top = probe(pHigh, s);
     if (top.ok && top.vector[kEnthalpy] < h) {
@@ -439,8 +507,9 @@ std::string PairNames() {
     return out;
 }
 
-WaterState SolveState(InputPair pair, double first, double second) {
-    fp::begin();
+namespace {
+
+WaterState solvePair(InputPair pair, double first, double second) {
     switch (pair) {
     case InputPair::pT:
         requireFinite(first, second);
@@ -451,10 +520,10 @@ WaterState SolveState(InputPair pair, double first, double second) {
         return SolveWindowOption(kOptionTemperature, first, second);
     case InputPair::ph:
         requireFinite(first, second);
-        return fromTheTriplePoint(SolveWindowOption(kOptionEnthalpy, first, second));
+        return SolveWindowOption(kOptionEnthalpy, first, second);
     case InputPair::ps:
         requireFinite(first, second);
-        return fromTheTriplePoint(SolveWindowOption(kOptionEntropy, first, second));
+        return SolveWindowOption(kOptionEntropy, first, second);
     case InputPair::px:
         requireFinite(first, second);
         return SolveWindowOption(kOptionQuality, first, second);
@@ -468,6 +537,15 @@ WaterState SolveState(InputPair pair, double first, double second) {
         return enthalpyEntropy(first, second);
     }
     raise(ErrorKind::InvalidOption);
+}
+
+} // namespace
+
+WaterState SolveState(InputPair pair, double first, double second) {
+    fp::begin();
+    // Every pair answers from the triple point, whichever values it found
+    // the state from.
+    return fromTheTriplePoint(solvePair(pair, first, second));
 }
 
 namespace {

@@ -8,9 +8,12 @@
 // are exactly the window's. The others are found with the same formulation
 // and the same saturated states, and carry the same region codes and
 // meta-quality. Every state lies in the admitted range: pressure 0.006109
-// to 190 bar, temperature up to 1300 degC (from the triple point, 0.01 degC,
-// for the four new pairs); a request outside it is refused with the
-// program's message, never answered by an extrapolated state.
+// to 190 bar, temperature from the triple point, 0.01 degC, to 1300 degC
+// (the window answers liquid below 0.01 degC, and the two-phase states at
+// the lowest pressures, whose saturation temperature lies below it; here
+// they are refused); a request outside it is refused with the program's
+// message, never answered by an extrapolated state. A volume within
+// rounding of the saturated liquid's or vapour's is that saturated phase.
 #pragma once
 
 #include "state/Quantities.h"
