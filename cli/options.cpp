@@ -298,7 +298,9 @@ One state
     v (m3/kg), T (degC), p (bar), u (kJ/kg), h (kJ/kg), s (kJ/(kg K)),
     ex (flow exergy, kJ/kg), x (meta-quality), region (1 compressed
     liquid, 2 two-phase mixture, 3 superheated vapour, 4 above the
-    critical temperature), region_name, rho (kg/m3), cp and cv
+    critical temperature), region_name, phase (compressed liquid,
+    saturated liquid, two-phase mixture, saturated vapour, superheated
+    vapour or supercritical fluid), rho (kg/m3), cp and cv
     (kJ/(kg K)), w (speed of sound, m/s), gamma (cp/cv), mu_jt
     (Joule-Thomson, K/bar), kappa_t (isothermal compressibility, 1/bar),
     beta (isobaric expansion, 1/K), f and g (Helmholtz and Gibbs
@@ -306,7 +308,9 @@ One state
     h, s, ex, rho, cp, cv, w, gamma, mu_jt, kappa_t, beta.
   A two-phase mixture has no cp, cv, w, gamma, mu_jt, kappa_t or beta:
   null in JSON, an empty field in CSV. --format csv prints a header and
-  one row (v to region; with --all every quantity). Numbers in JSON and
+  one row (v to region, and phase; with --all every quantity). A state
+  of quality exactly 0 or 1 is the saturated liquid or vapour, and so is
+  one given by a volume within rounding of theirs. Numbers in JSON and
   CSV are the shortest texts that read back to the same double.
   The four options give exactly the window's state; the pressure and
   temperature must lie in the admitted range (the window limits them).

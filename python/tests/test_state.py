@@ -121,7 +121,7 @@ def test_units_and_pairs_come_from_the_calculations_table():
     # The stubs an editor reads name every attribute the package has.
     stub = (aqualis.__file__[: -len("__init__.py")] + "__init__.pyi")
     text = open(stub, encoding="utf-8").read()
-    for key in KEYS + ["region", "region_name", "sat"]:
+    for key in KEYS + ["region", "region_name", "phase", "sat"]:
         assert f"    {key}: " in text, key
 
 
@@ -129,3 +129,15 @@ def test_diagnostic_lines_are_warnings():
     with pytest.warns(aqualis.SolverWarning, match="SISTEMA INFORMA"):
         with pytest.raises(aqualis.Error):
             aqualis.state(p=190, s=9.8)
+
+
+def test_the_phase_beside_the_region():
+    hot = aqualis.state(p=80, T=480)
+    assert (hot.region, hot.region_name, hot.phase) == (
+        4, "above the critical temperature", "superheated vapour")
+    assert aqualis.state(p=80, T=200).phase == "compressed liquid"
+    assert aqualis.state(T=100, x=0).phase == "saturated liquid"
+    assert aqualis.state(T=100, x=1).phase == "saturated vapour"
+    arrays = aqualis.states(p=80, x=[0, 0.5, 1, 2])
+    assert list(arrays["phase"]) == [
+        "saturated liquid", "two-phase mixture", "saturated vapour", ""]

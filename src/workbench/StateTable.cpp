@@ -182,7 +182,8 @@ const std::vector<TableColumn>& TableColumns() {
     static const std::vector<TableColumn> columns = [] {
         std::vector<TableColumn> c = {{TableColumn::Number}, {TableColumn::Label},
                                       {TableColumn::Input},  {TableColumn::Given1},
-                                      {TableColumn::Given2}, {TableColumn::Region}};
+                                      {TableColumn::Given2}, {TableColumn::Region},
+                                      {TableColumn::Phase}};
         for (const RecordField& f : kRecordFields)
             if (f.kind == FieldKind::Number) c.push_back({TableColumn::Value, &f});
         return c;
@@ -219,6 +220,8 @@ std::string TableColumn::header(const Units& units) const {
         return "Dado 2";
     case Region:
         return "Região";
+    case Phase:
+        return "Fase";
     case Value:
         break;
     }
@@ -238,6 +241,8 @@ std::string TableColumn::csvHeader(const Units& units) const {
         return std::string(kLeadingHeader[kind]);
     case Region:
         return "region";
+    case Phase:
+        return std::string(record::kPhaseKey);
     case Value:
         break;
     }
@@ -259,6 +264,8 @@ std::string CellText(const TableRow& row, std::size_t number, const TableColumn&
         return givenShown(row.inputs, 2, separator);
     case TableColumn::Region:
         return RegionNamePortuguese(row.state.region);
+    case TableColumn::Phase:
+        return PhaseNamePortuguese(PhaseOf(row.state));
     case TableColumn::Value:
         break;
     }
@@ -312,9 +319,6 @@ std::string StateTable::toCsv(const Units& units) const {
             case TableColumn::Given2:
                 fields.push_back(
                     CsvField(InputText(row.inputs, c.kind == TableColumn::Given1 ? 1 : 2)));
-                break;
-            case TableColumn::Region:
-                fields.push_back(CsvField(RegionNamePortuguese(row.state.region)));
                 break;
             default:
                 fields.push_back(CsvField(CellText(row, r + 1, c, units, '.', 0)));

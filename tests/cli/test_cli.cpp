@@ -48,7 +48,8 @@ TEST(CliOneState, TextShowsTheWindowsLabelsAndTexts) {
                      "Vol. Esp. (m3/kg)          4.0338E-002\n"
                      "Energia Int. (kJ/kg)       3.0256E+003\n"
                      "Exergia de fluxo (kJ/kg)   1.3677E+003\n"
-                     "Region                     above the critical temperature\n");
+                     "Region                     above the critical temperature\n"
+                     "Phase                      superheated vapour\n");
     // Either order of the arguments.
     EXPECT_EQ(cli({"T=480", "p=80"}).out, r.out);
 }
@@ -57,25 +58,27 @@ TEST(CliOneState, FullJsonAndCsv) {
     const ProgramRun full = cli({"--format", "full", "p=80", "T=480"});
     EXPECT_EQ(full.status, 0);
     const auto fl = lines(full.out);
-    ASSERT_EQ(fl.size(), 9u);
+    ASSERT_EQ(fl.size(), 10u);
     EXPECT_EQ(fl[1], "Temperatura (°C)           480");
     EXPECT_EQ(fl[5], "Vol. Esp. (m3/kg)          0.040338447084043973"); // 17 digits
 
     const ProgramRun json = cli({"--format=json", "p=80", "T=480"});
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.out.substr(0, 28), "{\"v\": 0.04033844708404397, \"");
-    for (const char* field : {"\"T\": 480,", "\"p\": ", "\"u\": ", "\"h\": ", "\"s\": ", "\"ex\": ",
-                              "\"x\": 1.40960", "\"region\": 4,"})
+    for (const char* field :
+         {"\"T\": 480,", "\"p\": ", "\"u\": ", "\"h\": ", "\"s\": ", "\"ex\": ", "\"x\": 1.40960",
+          "\"region\": 4,", "\"phase\": \"superheated vapour\","})
         EXPECT_NE(json.out.find(field), std::string::npos) << field;
 
     const ProgramRun csv = cli({"--format", "csv", "p=80", "T=480"});
     const auto cl = lines(csv.out);
     ASSERT_EQ(cl.size(), 2u);
-    EXPECT_EQ(cl[0],
-              "v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],s [kJ/(kg K)],ex [kJ/kg],x,region");
-    EXPECT_EQ(fields(cl[1], ',').size(), 9u);
+    EXPECT_EQ(cl[0], "v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],s [kJ/(kg K)],ex [kJ/kg],x,"
+                     "region,phase");
+    EXPECT_EQ(fields(cl[1], ',').size(), 10u);
     EXPECT_EQ(fields(cl[1], ',')[1], "480");
     EXPECT_EQ(fields(cl[1], ',')[8], "4");
+    EXPECT_EQ(fields(cl[1], ',')[9], "superheated vapour");
 }
 
 TEST(CliOneState, EachQuantitySelectsItsOption) {
@@ -145,11 +148,11 @@ TEST(CliTable, HeaderAndEveryCombination) {
     const auto rows = lines(r.out);
     ASSERT_EQ(rows.size(), 1u + 10 * 11);
     EXPECT_EQ(rows[0], "p_in [bar],T_in [degC],v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],"
-                       "s [kJ/(kg K)],ex [kJ/kg],x,region,error");
+                       "s [kJ/(kg K)],ex [kJ/kg],x,region,phase,error");
     EXPECT_EQ(rows[1].substr(0, 7), "10,100,");
     EXPECT_EQ(rows.back().substr(0, 7), "190,600");
     for (const auto& row : rows)
-        EXPECT_EQ(fields(row, ',').size(), 12u) << row;
+        EXPECT_EQ(fields(row, ',').size(), 13u) << row;
 
     const ProgramRun list = cli({"--format", "full", "table", "p=1,10,100", "x=0:1:0.25"});
     EXPECT_EQ(lines(list.out).size(), 1u + 3 * 5);
@@ -161,7 +164,7 @@ TEST(CliTable, FailedCombinationsAreMarkedAndExitOne) {
     EXPECT_EQ(r.status, 1);
     const auto rows = lines(r.out);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1], "0,100,,,,,,,,,,\"PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\"");
+    EXPECT_EQ(rows[1], "0,100,,,,,,,,,,,\"PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\"");
     EXPECT_NE(r.err.find("PRESSAO FORA DA FAIXA"), std::string::npos);
     const ProgramRun json = cli({"--format", "json", "table", "p=80", "T=100,480"});
     EXPECT_EQ(lines(json.out).size(), 2u);
@@ -328,9 +331,34 @@ TEST(CliPairs, EveryPairInEitherOrder) {
     }
 }
 
+TEST(CliPairs, TheSaturatedPhasesByTheirVolumesAndTheirPhases) {
+    // The vapour's volume at 101.66 bar as written, a hair off the one p-x
+    // gives: the saturated vapour, as p-x at x = 1 gives it.
+    const auto pv =
+        parsed(cli({"--format", "json", "p=101.65975161847653", "v=0.017662435636478145"}).out);
+    const auto px = parsed(cli({"--format", "json", "p=101.65975161847653", "x=1"}).out);
+    EXPECT_EQ(pv, px);
+    EXPECT_EQ(pv["phase"], "saturated vapour");
+    EXPECT_EQ(pv["region"], 2);
+    const struct {
+        std::vector<std::string> request;
+        const char* phase;
+    } cases[] = {{{"p=80", "T=200"}, "compressed liquid"},
+                 {{"T=100", "x=0"}, "saturated liquid"},
+                 {{"p=1", "x=0.5"}, "two-phase mixture"},
+                 {{"T=100", "x=1"}, "saturated vapour"},
+                 {{"p=80", "T=480"}, "superheated vapour"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--format", "json"};
+        args.insert(args.end(), c.request.begin(), c.request.end());
+        EXPECT_EQ(parsed(cli(args).out)["phase"], c.phase) << c.request[0];
+    }
+}
+
 TEST(CliPairs, JsonHasEveryKeyAndNullWhereAMixtureHasNone) {
     const auto j = parsed(cli({"--format", "json", "p=80", "T=480"}).out);
-    EXPECT_EQ(j.size(), 22u); // 20 quantities, the saturation line and the units
+    EXPECT_EQ(j.size(),
+              23u); // 18 quantities, the region's 3 fields, the saturation line and the units
     EXPECT_EQ(j["units"]["p"], "bar");
     EXPECT_EQ(j["units"]["s"], "kJ/(kg K)");
     EXPECT_TRUE(j["cp"].is_number());

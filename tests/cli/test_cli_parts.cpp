@@ -210,8 +210,8 @@ TEST(CliRecords, CsvHeaderAndRowsAgree) {
     const auto count = [](const std::string& row) {
         return std::count(row.begin(), row.end(), ',') + 1;
     };
-    EXPECT_EQ(csvHeader({}, Style{}, false),
-              "v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],s [kJ/(kg K)],ex [kJ/kg],x,region");
+    EXPECT_EQ(csvHeader({}, Style{}, false), "v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],"
+                                             "s [kJ/(kg K)],ex [kJ/kg],x,region,phase");
     for (bool all : {false, true}) {
         const Style style{Format::Csv, all, Units()};
         const std::string header = csvHeader({Quantity::p, Quantity::T}, style, true);

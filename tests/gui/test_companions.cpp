@@ -422,7 +422,7 @@ class CompanionTest : public QObject {
             if (columns[c].field && FieldKey(*columns[c].field) == "sat.vapour.h") vapourH = c;
             shown += table().columnShown(c);
         }
-        QCOMPARE(shown, 6 + 12); // the leading six and kDefaultQuantities
+        QCOMPARE(shown, 7 + 12); // the leading seven and kDefaultQuantities
         QVERIFY(liquidH > 0 && !table().columnShown(liquidH));
         QAction* pick = nullptr;
         for (QAction* a : table().viewMenu()->findChildren<QAction*>())

@@ -213,15 +213,20 @@ TEST(StateTableRows, SelectionTextUnderBothSeparators) {
                             ReadGiven(Quantity::T, "150.5", Units(), '.')),
                  "entrada, turbina");
     const std::vector<std::size_t> rows = {0, 1},
-                                   columns = {0, 1, 2, 3, 4, 5, TableColumnOf(Quantity::T)};
+                                   columns = {0, 1, 2, 3, 4, 5, 6, TableColumnOf(Quantity::T)};
+    // The region as the window names it, and the phase beside it.
     EXPECT_EQ(TableSelectionText(table, rows, columns, Units(), '.'),
-              "Estado\tRótulo\tEntrada\tDado 1\tDado 2\tRegião\tT (°C)\n"
-              "1\t\tjanela 1\t80 bar\t480 °C\tacima da temperatura crítica\t480\n"
-              "2\tentrada, turbina\tp-T\t1 bar\t150.5 °C\tvapor superaquecido\t150.5\n");
+              "Estado\tRótulo\tEntrada\tDado 1\tDado 2\tRegião\tFase\tT (°C)\n"
+              "1\t\tjanela 1\t80 bar\t480 °C\tacima da temperatura crítica\tvapor "
+              "superaquecido\t480\n"
+              "2\tentrada, turbina\tp-T\t1 bar\t150.5 °C\tvapor superaquecido\tvapor "
+              "superaquecido\t150.5\n");
     EXPECT_EQ(TableSelectionText(table, rows, columns, Units(), ','),
-              "Estado\tRótulo\tEntrada\tDado 1\tDado 2\tRegião\tT (°C)\n"
-              "1\t\tjanela 1\t80 bar\t480 °C\tacima da temperatura crítica\t480\n"
-              "2\tentrada, turbina\tp-T\t1 bar\t150,5 °C\tvapor superaquecido\t150,5\n");
+              "Estado\tRótulo\tEntrada\tDado 1\tDado 2\tRegião\tFase\tT (°C)\n"
+              "1\t\tjanela 1\t80 bar\t480 °C\tacima da temperatura crítica\tvapor "
+              "superaquecido\t480\n"
+              "2\tentrada, turbina\tp-T\t1 bar\t150,5 °C\tvapor superaquecido\tvapor "
+              "superaquecido\t150,5\n");
     // In kelvin, and a label with a tab that would split its cell.
     table.setLabel(1, "a\tb");
     EXPECT_EQ(
@@ -312,7 +317,8 @@ TEST(StateTableCsv, WrittenAndReadBackIsTheSameTable) {
     }
     const std::string csv = t.toCsv(Units());
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
-              "state,label,input,given 1,given 2,region,v [m3/kg],T [degC],p [bar],u [kJ/kg],"
+              "state,label,input,given 1,given 2,region,phase,v [m3/kg],T [degC],p [bar],"
+              "u [kJ/kg],"
               "h [kJ/kg],s [kJ/(kg K)],ex [kJ/kg],x,rho [kg/m3],cp [kJ/(kg K)],cv [kJ/(kg K)],"
               "w [m/s]");
     EXPECT_NE(csv.find("\r\n1,entrada da turbina,window 1,8 MPa,480 degC,"), std::string::npos);

@@ -37,6 +37,10 @@ FieldValue regionName(const WaterState& w, Quantity) {
     return std::string_view(RegionName(w.region));
 }
 
+FieldValue phaseName(const WaterState& w, Quantity) {
+    return std::string_view(PhaseName(PhaseOf(w)));
+}
+
 } // namespace record
 
 namespace {
