@@ -59,7 +59,8 @@ struct Line {
     bool tooLong = false;
 };
 
-constexpr const char* kTooLong = "line longer than 1 MiB";
+// What --batch answers a line too long to keep, in its own words.
+constexpr const char* kTooLongForBatch = "line longer than 1 MiB";
 
 } // namespace
 
@@ -74,7 +75,7 @@ long runState(const Options& o, Output& out, Output& err) {
     try {
         w = solve(o.request, o.units);
     } catch (const Error& e) {
-        err.line("aqualis-cli: " + escapedControls(e.message()));
+        err.line("aqualis-cli: " + escapedControls(e.programMessage()));
         return 1;
     }
     switch (o.format) {
@@ -105,15 +106,16 @@ long runTable(const Options& o, Output& out, Output& err) {
     struct Cell {
         GivenValue a, b;
     };
-    const auto failedCell = [&](const Cell& c, const std::string& message) {
+    const auto failedCell = [&](const Cell& c, const Error& e) {
         const std::vector<AxisValue> given = axisValues(o.request.pair, c.a, c.b, o.units);
         Answer answer;
         answer.failed = true;
-        answer.err = concat({"aqualis-cli: ", info(pair.first).key, "=",
-                             numberText(c.a.value, Format::Json), c.a.unit->name, " ",
-                             info(pair.second).key, "=", numberText(c.b.value, Format::Json),
-                             c.b.unit->name, ": ", escapedControls(message), "\n"});
-        answer.out = (json ? jsonError(message, given) : csvErrorRow(message, style, given)) + "\n";
+        answer.err =
+            concat({"aqualis-cli: ", info(pair.first).key, "=", numberText(c.a.value, Format::Json),
+                    WrittenUnit(*c.a.unit), " ", info(pair.second).key, "=",
+                    numberText(c.b.value, Format::Json), WrittenUnit(*c.b.unit), ": ",
+                    escapedControls(e.programMessage()), "\n"});
+        answer.out = (json ? jsonError(e, given) : csvErrorRow(e, style, given)) + "\n";
         return answer;
     };
     Answers<Cell> answers(
@@ -128,7 +130,7 @@ long runTable(const Options& o, Output& out, Output& err) {
                               false,
                               {}};
             } catch (const Error& e) {
-                return failedCell(c, e.message());
+                return failedCell(c, e);
             }
         },
         failedCell, out, err);
@@ -142,27 +144,23 @@ long runTable(const Options& o, Output& out, Output& err) {
 namespace {
 
 // The record of a --lines request that failed.
-std::string linesError(const std::string& message, const Options& o) {
-    return o.format == Format::Json ? jsonError(message)
-                                    : csvErrorRow(message, Style{Format::Csv, o.all, o.units}, {});
+std::string linesError(const Error& e, const Options& o) {
+    return o.format == Format::Json ? jsonError(e)
+                                    : csvErrorRow(e, Style{Format::Csv, o.all, o.units}, {});
 }
 
 } // namespace
 
 std::string linesAnswer(const std::string& line, const Options& o, bool& failed) {
     failed = true;
-    std::string message;
     try {
         const WaterState w = solve(pairOfAssignments(words(line)), o.units);
         const Style style{Format::Csv, o.all, o.units};
         failed = false;
         return o.format == Format::Json ? jsonRecord(w, style) : csvRow(w, style, {}, true);
-    } catch (const UsageError& e) {
-        message = e.what();
     } catch (const Error& e) {
-        message = e.message();
+        return linesError(e, o);
     }
-    return linesError(message, o);
 }
 
 std::string batchLine(std::string_view line, Format format, bool& failed) {
@@ -185,12 +183,14 @@ std::string batchLine(std::string_view line, Format format, bool& failed) {
 namespace {
 
 // What a mode of request lines writes: a first line (or none), the answer
-// of each line (`failed` set where it fails), and the answer of a line
-// refused unread (too long) or whose diagnostic line could not be written.
+// of each line (`failed` set where it fails), the answer of a line whose
+// diagnostic line could not be written, and of one refused unread (too
+// long).
 struct LineMode {
     std::string header;
     std::function<std::string(const std::string& line, bool& failed)> answer;
-    std::function<std::string(const std::string& message)> refusal;
+    std::function<std::string(const Error& e)> refusal;
+    std::string tooLong;
 };
 
 LineMode lineModeOf(const Options& o) {
@@ -199,10 +199,12 @@ LineMode lineModeOf(const Options& o) {
                 [&o](const std::string& line, bool& failed) {
                     return batchLine(line, o.format, failed);
                 },
-                batchError};
+                [](const Error& e) { return batchError(e.message()); },
+                batchError(kTooLongForBatch)};
     return {o.format == Format::Csv ? csvHeader({}, styleOf(o), true) + "\n" : "",
             [&o](const std::string& line, bool& failed) { return linesAnswer(line, o, failed); },
-            [&o](const std::string& message) { return linesError(message, o); }};
+            [&o](const Error& e) { return linesError(e, o); },
+            linesError(Error(ErrorKind::LineTooLong, std::string(messages::kLineTooLong)), o)};
 }
 
 // Reads every line into `answers`; before the reader waits for more input,
@@ -227,13 +229,13 @@ void answerEveryLine(int fd, Answers<Line>& answers, Output& out) {
 long runRequestLines(const Options& o, int in, Output& out, Output& err) {
     const LineMode mode = lineModeOf(o);
     out.write(mode.header);
-    const auto refuse = [&](const Line&, const std::string& message) {
-        return Answer{mode.refusal(message) + "\n", "", true, {}};
+    const auto refuse = [&](const Line&, const Error& e) {
+        return Answer{mode.refusal(e) + "\n", "", true, {}};
     };
     Answers<Line> answers(
         jobsOf(o),
         [&](const Line& line) {
-            if (line.tooLong) return refuse(line, kTooLong);
+            if (line.tooLong) return Answer{mode.tooLong + "\n", "", true, {}};
             bool failed = true;
             std::string text = mode.answer(line.text, failed);
             return Answer{text + "\n", "", failed, {}};

@@ -43,36 +43,29 @@ void checkCombination(Mode mode, Format format) {
         throw UsageError("--lines writes one record a line: --format json or csv");
 }
 
-} // namespace
-
-std::optional<Assignment> assignmentOf(std::string_view text, std::string& why) {
+// "p=80" as an assignment.
+Assignment assignmentOf(std::string_view text) {
     const auto eq = text.find('=');
-    if (eq == std::string_view::npos || eq == 0) {
-        why = concat({"'", text, "' is not NAME=VALUE"});
-        return std::nullopt;
-    }
+    if (eq == std::string_view::npos || eq == 0)
+        raise(ErrorKind::BadRequest, messages::notAssignment(text));
     const std::string_view name = text.substr(0, eq);
     const auto q = quantityWithKey(name);
-    if (!q || !givable(*q)) {
-        why = concat({"unknown quantity '", name, "' (give two of p, T, h, s, x, v)"});
-        return std::nullopt;
-    }
+    if (!q || !givable(*q))
+        raise(ErrorKind::BadRequest, messages::unknownQuantity(name, "p, T, h, s, x, v"));
     return Assignment{*q, std::string(text.substr(eq + 1))};
 }
 
+} // namespace
+
 PairRequest pairOfAssignments(const std::vector<std::string>& texts) {
-    if (texts.size() != 2) throw UsageError("give two quantities, one of the pairs " + PairNames());
-    std::string why;
-    const auto a = assignmentOf(texts[0], why);
-    if (!a) throw UsageError(why);
-    const auto b = assignmentOf(texts[1], why);
-    if (!b) throw UsageError(why);
-    const auto pair = pairOf(a->quantity, b->quantity);
+    if (texts.size() != 2) raise(ErrorKind::BadRequest, messages::twoQuantities(PairNames()));
+    const Assignment a = assignmentOf(texts[0]), b = assignmentOf(texts[1]);
+    const auto pair = pairOf(a.quantity, b.quantity);
     if (!pair)
-        throw UsageError(concat({info(a->quantity).key, " and ", info(b->quantity).key,
-                                 " make no pair; the pairs are ", PairNames()}));
-    const bool inOrder = pairInfo(*pair).first == a->quantity;
-    return {*pair, inOrder ? a->value : b->value, inOrder ? b->value : a->value};
+        raise(ErrorKind::BadRequest,
+              messages::noPair(info(a.quantity).key, info(b.quantity).key, PairNames()));
+    const bool inOrder = pairInfo(*pair).first == a.quantity;
+    return {*pair, inOrder ? a.value : b.value, inOrder ? b.value : a.value};
 }
 
 std::vector<GivenValue> rangeValues(Quantity q, const std::string& text, const Units& units) {
@@ -158,9 +151,7 @@ void setJobs(CommandLine& c, std::string_view value) {
 
 void setSystem(CommandLine& c, std::string_view name) {
     const auto system = Units::System(name);
-    if (!system)
-        throw UsageError(
-            concat({"unknown unit system '", name, "' (the systems are ", systemNames(), ")"}));
+    if (!system) throw UsageError(messages::unknownUnitSystem(name, systemNames()));
     c.o.units = *system;
     c.systemGiven = true;
 }
@@ -266,7 +257,11 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (c.operands.empty() && !c.table) throw UsageError("nothing to calculate");
     o.mode = c.table ? Mode::Table : Mode::State;
-    o.request = pairOfAssignments(c.operands);
+    try {
+        o.request = pairOfAssignments(c.operands);
+    } catch (const Error& e) {
+        throw UsageError(e.message());
+    }
     return o;
 }
 
@@ -367,8 +362,8 @@ Units
     speed             m/s, ft/s
   JSON records name the unit of every key in "units"; CSV headers carry it
   in brackets (p [psia]). A pressure or temperature outside the range in
-  another unit is refused in that unit ("pressure 3000 psia is above the
-  admitted 2755.7 psia (190 bar)"). --batch keeps the window's units.
+  another unit is refused in that unit ("PRESSAO 3000 psia ACIMA DA MAXIMA
+  ADMITIDA, 2755.7 psia (190 BAR)"). --batch keeps the window's units.
 
 Every core
   A table, --lines and --batch answer on as many threads as the machine

@@ -244,10 +244,11 @@ std::string jsonRecord(const WaterState& w, const Style& style,
     return out;
 }
 
-std::string jsonError(const std::string& message, const std::vector<AxisValue>& given) {
+std::string jsonError(const Error& e, const std::vector<AxisValue>& given) {
     std::string out = "{";
     appendMembers(out, given);
-    return out + "\"error\": " + jsonString(message) + "}";
+    return out + "\"error\": " + jsonString(e.programMessage()) +
+           ", \"code\": " + jsonString(errorCode(e.kind())) + "}";
 }
 
 namespace {
@@ -290,7 +291,10 @@ std::string csvHeader(const std::vector<Quantity>& given, const Style& style, bo
         fields.push_back(ColumnName(std::string(info(q).key) + "_in", style.units.of(q)));
     for (const std::string& c : csvColumns(style))
         fields.push_back(c);
-    if (errorColumn) fields.emplace_back("error");
+    if (errorColumn) {
+        fields.emplace_back("error");
+        fields.emplace_back("code");
+    }
     return joined(fields);
 }
 
@@ -299,15 +303,15 @@ std::string csvRow(const WaterState& w, const Style& style, const std::vector<Ax
     std::vector<std::string> fields = givenFields(given);
     for (const RecordField* f : recordFields(style.all))
         fields.push_back(csvField(*f, f->value(w), style));
-    if (errorColumn) fields.emplace_back();
+    if (errorColumn) fields.resize(fields.size() + 2);
     return joined(fields);
 }
 
-std::string csvErrorRow(const std::string& message, const Style& style,
-                        const std::vector<AxisValue>& given) {
+std::string csvErrorRow(const Error& e, const Style& style, const std::vector<AxisValue>& given) {
     std::vector<std::string> fields = givenFields(given);
     fields.resize(fields.size() + csvColumns(style).size());
-    fields.push_back(CsvQuoted(escapedControls(message)));
+    fields.push_back(CsvQuoted(escapedControls(e.programMessage())));
+    fields.emplace_back(errorCode(e.kind()));
     return joined(fields);
 }
 

@@ -93,8 +93,7 @@ TEST(CliOneState, FailureIsExitOneWithTheMessageOnStandardError) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\n");
-    EXPECT_EQ(cli({"p=80.0.0", "T=100"}).err,
-              "aqualis-cli: '80.0.0' is not a valid floating point value\n");
+    EXPECT_EQ(cli({"p=80.0.0", "T=100"}).err, "aqualis-cli: NUMERO INVALIDO '80.0.0'\n");
     EXPECT_EQ(cli({"p=80", "x=2"}).status, 1);
 }
 
@@ -126,7 +125,9 @@ TEST(CliUsage, TwoDashesEndTheOptions) {
     EXPECT_EQ(r.out, cli({"--format", "json", "p=80", "T=480"}).out);
     const ProgramRun after = cli({"--", "--all", "p=80"});
     EXPECT_EQ(after.status, 2);
-    EXPECT_EQ(after.err.rfind("aqualis-cli: '--all' is not NAME=VALUE\nusage: aqualis-cli", 0), 0u)
+    EXPECT_EQ(after.err.rfind(
+                  "aqualis-cli: DADO '--all' FORA DA FORMA NOME=VALOR\nusage: aqualis-cli", 0),
+              0u)
         << after.err;
 }
 
@@ -148,11 +149,11 @@ TEST(CliTable, HeaderAndEveryCombination) {
     const auto rows = lines(r.out);
     ASSERT_EQ(rows.size(), 1u + 10 * 11);
     EXPECT_EQ(rows[0], "p_in [bar],T_in [degC],v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],"
-                       "s [kJ/(kg K)],ex [kJ/kg],x,region,phase,error");
+                       "s [kJ/(kg K)],ex [kJ/kg],x,region,phase,error,code");
     EXPECT_EQ(rows[1].substr(0, 7), "10,100,");
     EXPECT_EQ(rows.back().substr(0, 7), "190,600");
     for (const auto& row : rows)
-        EXPECT_EQ(fields(row, ',').size(), 13u) << row;
+        EXPECT_EQ(fields(row, ',').size(), 14u) << row;
 
     const ProgramRun list = cli({"--format", "full", "table", "p=1,10,100", "x=0:1:0.25"});
     EXPECT_EQ(lines(list.out).size(), 1u + 3 * 5);
@@ -164,7 +165,8 @@ TEST(CliTable, FailedCombinationsAreMarkedAndExitOne) {
     EXPECT_EQ(r.status, 1);
     const auto rows = lines(r.out);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1], "0,100,,,,,,,,,,,\"PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\"");
+    EXPECT_EQ(rows[1], "0,100,,,,,,,,,,,\"PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\","
+                       "pressure_range");
     EXPECT_NE(r.err.find("PRESSAO FORA DA FAIXA"), std::string::npos);
     const ProgramRun json = cli({"--format", "json", "table", "p=80", "T=100,480"});
     EXPECT_EQ(lines(json.out).size(), 2u);
@@ -613,9 +615,9 @@ TEST(CliStreams, LineEndsByteOrderMarksAndControlBytes) {
                                                         16));
     EXPECT_EQ(nul.out, "error\t'8\\x000' is not a valid floating point value\n");
     const ProgramRun tab = cli({"p=8\x01", "T=1"});
-    EXPECT_EQ(tab.err, "aqualis-cli: '8\\x01' is not a valid floating point value\n");
+    EXPECT_EQ(tab.err, "aqualis-cli: NUMERO INVALIDO '8\\x01'\n");
     const ProgramRun lines = cli({"--lines", "--format", "csv"}, std::string("p=\x7f T=1\n"));
-    EXPECT_NE(lines.out.find("\"'\\x7f' is not a valid floating point value\""), std::string::npos);
+    EXPECT_NE(lines.out.find("\"NUMERO INVALIDO '\\x7f'\",bad_number"), std::string::npos);
 }
 
 } // namespace
@@ -682,12 +684,12 @@ TEST(CliUnits, RefusalsInTheUnitsGiven) {
     const ProgramRun kelvin = cli({"--units", "si", "p=1e5", "T=100"});
     EXPECT_EQ(kelvin.status, 1);
     EXPECT_EQ(kelvin.err,
-              "aqualis-cli: temperature 100 K is below the admitted 273.16 K (0.01 degC)\n");
+              "aqualis-cli: TEMPERATURA 100 K ABAIXO DA MINIMA ADMITIDA, 273.16 K (0.01 C)\n");
     EXPECT_EQ(cli({"p=3000psia", "T=212F"}).err,
-              "aqualis-cli: pressure 3000 psia is above the admitted 2755.7 psia (190 bar)\n");
+              "aqualis-cli: PRESSAO 3000 psia ACIMA DA MAXIMA ADMITIDA, 2755.7 psia (190 BAR)\n");
     EXPECT_EQ(cli({"p=14.7psix", "T=1"}).err,
-              "aqualis-cli: unknown unit 'psix' of pressure: the units of pressure are Pa, kPa, "
-              "MPa, bar, atm, psia\n");
+              "aqualis-cli: UNIDADE DESCONHECIDA 'psix' PARA p (UNIDADES DE PRESSAO: Pa, kPa, "
+              "MPa, bar, atm, psia)\n");
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--units", "imperial", "p=1", "T=1"},
                                                {"--unit", "p=degF", "p=1", "T=1"},
@@ -701,8 +703,9 @@ TEST(CliUnits, RefusalsInTheUnitsGiven) {
     const auto answers = lines(cli({"--lines", "--units", "us"}, "p=14.7 T=212\np=1 T=1kg\n").out);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_FALSE(parsed(answers[0]).contains("error"));
-    EXPECT_EQ(parsed(answers[1])["error"], "unknown unit 'kg' of temperature: the units of "
-                                           "temperature are K, degC, degF, degR");
+    EXPECT_EQ(parsed(answers[1])["error"], "UNIDADE DESCONHECIDA 'kg' PARA T (UNIDADES DE "
+                                           "TEMPERATURA: K, degC, degF, degR)");
+    EXPECT_EQ(parsed(answers[1])["code"], "unknown_unit");
 }
 
 } // namespace

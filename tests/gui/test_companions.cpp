@@ -276,8 +276,7 @@ class CompanionTest : public QObject {
                  QString::fromUtf8(messages::kPressureRange.data()));
         typeState(static_cast<int>(InputPair::hs), "3000", "7 bar");
         QCOMPARE(model().rowCount(), rows);
-        QVERIFY(
-            table().messageLabel()->text().startsWith("unknown unit 'bar' of specific entropy"));
+        QVERIFY(table().messageLabel()->text().startsWith("UNIDADE DESCONHECIDA 'bar' PARA s"));
         // The placeholders name the quantities in the table's units.
         table().setUnitSystem("us");
         table().pairBox()->setCurrentIndex(static_cast<int>(InputPair::pT));

@@ -352,13 +352,12 @@ TEST(StateTableCsv, WhatIsNoTableIsRefusedWithItsLine) {
          "TABELA DE ESTADOS, LINHA 2: NUMERO DE CAMPOS DIFERENTE DO CABECALHO"},
         {header + "1,a,p-T,80,480,\r\n2,b,p-q,1,2,\r\n",
          "TABELA DE ESTADOS, LINHA 3: ENTRADA DESCONHECIDA 'p-q'"},
-        {header + "1,a,p-T,80,hot,\r\n",
-         "TABELA DE ESTADOS, LINHA 2: 'hot' is not a valid floating point value"},
+        {header + "1,a,p-T,80,hot,\r\n", "TABELA DE ESTADOS, LINHA 2: NUMERO INVALIDO 'hot'"},
         {header + "1,a,p-T,300,100,\r\n",
          "TABELA DE ESTADOS, LINHA 2: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)"},
         {header + "1,a,p-T,80 degC,100,\r\n",
-         "TABELA DE ESTADOS, LINHA 2: unknown unit 'degC' of pressure: the units of pressure are "
-         "Pa, kPa, MPa, bar, atm, psia"},
+         "TABELA DE ESTADOS, LINHA 2: UNIDADE DESCONHECIDA 'degC' PARA p (UNIDADES DE PRESSAO: "
+         "Pa, kPa, MPa, bar, atm, psia)"},
         {header + "1,\xFF\xFE,p-T,80,480,\r\n",
          "TABELA DE ESTADOS, LINHA 1: TEXTO QUE NAO E UTF-8"},
         {std::string("\x89PNG\r\n\x1A\n\0\0", 10),

@@ -5,7 +5,7 @@
 // flushing it to the disk, and renaming it over the old one: the rename is
 // atomic, so a crash, a kill or a full disk leaves the old file or the new
 // one, never a part of either. Failures raise the program's I/O error with
-// the system's error number.
+// the system's error number and its reason.
 #pragma once
 
 #include <optional>

@@ -46,10 +46,6 @@ constexpr double kSolvedPressureMargin = 1e-4;
 // temperatures is denser than this, at every admitted pressure.
 constexpr double kAnomalyVolume = 1.001; // cm3/g
 
-void requireFinite(double a, double b) {
-    if (!std::isfinite(a) || !std::isfinite(b)) raise(ErrorKind::NotFinite);
-}
-
 bool pressureInRange(double p) {
     return p <= kHighestPressure && static_cast<ld>(p) >= kLowestPressure;
 }
@@ -150,7 +146,6 @@ WaterState mixtureWithVolume(double v) {
 }
 
 WaterState temperatureQuality(double T, double x) {
-    requireFinite(T, x);
     if (!(x >= 0 && x <= 1)) raise(ErrorKind::QualityRange);
     double psat = 0;
     if (!saturationInRange(T, psat)) raise(ErrorKind::SaturationTemperatureRange);
@@ -195,7 +190,6 @@ double vapourVolumeAtHighestPressure(double T) {
 }
 
 WaterState temperatureVolume(double T, double v) {
-    requireFinite(T, v);
     if (!(v > 0)) raise(ErrorKind::VolumeRange);
     if (!(T >= kTriplePointTemperature) || T > kHighestTemperature)
         raise(ErrorKind::TemperatureRangeTriple);
@@ -331,7 +325,6 @@ std::vector<double> liquidTemperatures(double p, double v, double tsat) {
 }
 
 WaterState pressureVolume(double p, double v) {
-    requireFinite(p, v);
     if (!(v > 0)) raise(ErrorKind::VolumeRange);
     if (!pressureInRange(p)) raise(ErrorKind::PressureRange);
     Option = kOptionPressureVolume;
@@ -415,7 +408,6 @@ Probe probe(double p, double s) {
 }
 
 WaterState enthalpyEntropy(double h, double s) {
-    requireFinite(h, s);
     diag::Silence quiet; // the probes' diagnostic lines would only mislead
     double pLow = lowestPressure();
     const double pHigh = kHighestPressure;
@@ -509,23 +501,45 @@ std::string PairNames() {
 
 namespace {
 
+// The refusal of an infinite given value: its quantity's range where it
+// has one (1e309 bar lies above the range as 1e300 bar does), else as no
+// finite number.
+ErrorKind infiniteRefusal(InputPair pair, Quantity q) {
+    switch (q) {
+    case Quantity::p:
+        return ErrorKind::PressureRange;
+    case Quantity::T:
+        return pair == InputPair::Tx ? ErrorKind::SaturationTemperatureRange
+                                     : ErrorKind::TemperatureRangeTriple;
+    case Quantity::x:
+        return ErrorKind::QualityRange;
+    default:
+        return ErrorKind::NotFinite;
+    }
+}
+
+// Given values that are no number are refused first, then infinite ones.
+void requireGiven(InputPair pair, double first, double second) {
+    if (std::isnan(first) || std::isnan(second)) raise(ErrorKind::NotFinite);
+    const PairInfo& i = pairInfo(pair);
+    if (std::isinf(first)) raise(infiniteRefusal(pair, i.first));
+    if (std::isinf(second)) raise(infiniteRefusal(pair, i.second));
+}
+
 WaterState solvePair(InputPair pair, double first, double second) {
+    requireGiven(pair, first, second);
     switch (pair) {
     case InputPair::pT:
-        requireFinite(first, second);
         // The window limits the temperature to 1300 degC and takes any below
         // the triple point; here both are refused.
         if (!(second >= kTriplePointTemperature && second <= kHighestTemperature))
             raise(ErrorKind::TemperatureRangeTriple);
         return SolveWindowOption(kOptionTemperature, first, second);
     case InputPair::ph:
-        requireFinite(first, second);
         return SolveWindowOption(kOptionEnthalpy, first, second);
     case InputPair::ps:
-        requireFinite(first, second);
         return SolveWindowOption(kOptionEntropy, first, second);
     case InputPair::px:
-        requireFinite(first, second);
         return SolveWindowOption(kOptionQuality, first, second);
     case InputPair::Tx:
         return temperatureQuality(first, second);
@@ -550,12 +564,24 @@ WaterState SolveState(InputPair pair, double first, double second) {
 
 namespace {
 
+// A given value converted to another unit: beyond the double range it is
+// infinite, and refused as an infinite value is.
+template <class Convert> double convertedOrInfinite(double value, Convert convert) {
+    try {
+        return convert();
+    } catch (const Error& e) {
+        if (e.kind() != ErrorKind::Overflow) throw;
+        return std::copysign(std::numeric_limits<double>::infinity(), value);
+    }
+}
+
 // A value in the user's unit in the calculation's. The lowest pressure,
 // 0.006109 bar, is a double a hair below 6.109e-4 MPa once divided by 10;
 // a pressure the user gives at or above the bound as written in the user's
 // unit is admitted.
 double fromUser(Quantity q, double value) {
-    const double converted = text::storeDouble(fromUserUnit(q, value));
+    const double converted =
+        convertedOrInfinite(value, [&] { return text::storeDouble(fromUserUnit(q, value)); });
     if (q == Quantity::p && static_cast<ld>(converted) < kLowestPressure &&
         value >= store(toUserUnit(q, kLowestPressure)))
         return lowestPressure();
@@ -571,15 +597,22 @@ WaterState SolveStateFromUser(InputPair pair, double first, double second) {
 
 namespace {
 
-// The range of a given pressure or temperature, in the window's units.
+// The range of a given pressure or temperature, in the window's units, and
+// how the program's messages name the quantity, its window unit and the
+// refusal.
 struct Range {
     double lowest, highest;
+    std::string_view name, windowUnit;
+    ErrorKind refusal;
 };
 
 std::optional<Range> rangeOf(Quantity q) {
     if (q == Quantity::p)
-        return Range{store(toUserUnit(q, kLowestPressure)), store(toUserUnit(q, kHighestPressure))};
-    if (q == Quantity::T) return Range{kTriplePointTemperature, kHighestTemperature};
+        return Range{store(toUserUnit(q, kLowestPressure)), store(toUserUnit(q, kHighestPressure)),
+                     "PRESSAO", "BAR", ErrorKind::PressureRangeInUnit};
+    if (q == Quantity::T)
+        return Range{kTriplePointTemperature, kHighestTemperature, "TEMPERATURA", "C",
+                     ErrorKind::TemperatureRangeInUnit};
     return std::nullopt;
 }
 
@@ -588,30 +621,53 @@ std::optional<Range> rangeOf(Quantity q) {
 double inWindowUnit(Quantity q, const GivenValue& g) {
     const Unit& window = WindowUnit(q);
     if (g.unit == nullptr || g.unit == &window) return g.value;
-    requireFinite(g.value, 0);
-    double value = Units::toWindow(q, g.value, *g.unit);
-    if (const auto range = rangeOf(q)) {
+    if (std::isnan(g.value)) raise(ErrorKind::NotFinite);
+    const auto range = rangeOf(q);
+    if (range) {
         // The bounds in the given unit, as the user reads them; a value
         // within them is within the range, however its conversion rounds.
         const double lowest = Units::fromWindow(q, range->lowest, *g.unit);
         const double highest = Units::fromWindow(q, range->highest, *g.unit);
         if (g.value < lowest || g.value > highest) {
             const bool above = g.value > highest;
-            raise(ErrorKind::OutOfRangeInUnit,
-                  messages::outOfRangeInUnit(info(q).description, g.value, g.unit->name, above,
-                                             above ? highest : lowest,
-                                             above ? range->highest : range->lowest, window.name));
+            raise(range->refusal, messages::outOfRangeInUnit(range->name, g.value, g.unit->name,
+                                                             above, above ? highest : lowest,
+                                                             above ? range->highest : range->lowest,
+                                                             range->windowUnit));
         }
-        value = std::clamp(value, range->lowest, range->highest);
     }
-    return value;
+    const double value =
+        convertedOrInfinite(g.value, [&] { return Units::toWindow(q, g.value, *g.unit); });
+    return range ? std::clamp(value, range->lowest, range->highest) : value;
+}
+
+// The given values as the user gave them, for a message: "p = 100 bar,
+// x = 0.5".
+std::string givenText(const PairInfo& pair, const GivenValue& first, const GivenValue& second) {
+    std::string out;
+    for (const auto& [q, g] : {std::pair{pair.first, first}, std::pair{pair.second, second}}) {
+        if (!out.empty()) out += ", ";
+        out.append(info(q).key).append(" = ").append(text::shortest(g.value, '.'));
+        const std::string_view unit = WrittenUnit(g.unit ? *g.unit : WindowUnit(q));
+        if (!unit.empty()) out.append(" ").append(unit);
+    }
+    return out;
 }
 
 } // namespace
 
 WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second) {
     const PairInfo& i = pairInfo(pair);
-    return SolveStateFromUser(pair, inWindowUnit(i.first, first), inWindowUnit(i.second, second));
+    try {
+        return SolveStateFromUser(pair, inWindowUnit(i.first, first),
+                                  inWindowUnit(i.second, second));
+    } catch (const Error& e) {
+        // A solve that failed, by its own test or by a floating-point error
+        // inside the formulation, is refused as a request without a
+        // solution, with the values it was asked with.
+        if (!isSolverFailure(e.kind())) throw;
+        raise(ErrorKind::NoSolution, messages::noSolution(givenText(i, first, second)));
+    }
 }
 
 } // namespace aqualis

@@ -71,10 +71,15 @@ WaterState SolveState(InputPair pair, double first, double second);
 // m3/kg, quality), each converted in extended precision and stored.
 WaterState SolveStateFromUser(InputPair pair, double first, double second);
 
-// The same from values in any units. A pressure or temperature outside the
-// admitted range in another unit than the window's is refused with a
-// message in that unit ("pressure 3000 psia is above the admitted 2755.7
-// psia (190 bar)").
+// The same from values in any units, for the interfaces beyond the
+// window's boxes (the command-line tool's own modes, the Python package,
+// the table of states). A pressure or temperature outside the admitted
+// range in another unit than the window's is refused with a message in
+// that unit ("PRESSAO 3000 psia ACIMA DA MAXIMA ADMITIDA, 2755.7 psia (190
+// BAR)"); a solve that fails (its own test, or a floating-point error in
+// the formulation) with the no-solution message and the given values
+// ("SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 100 bar, s = 10
+// kJ/(kg K))").
 WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second);
 
 } // namespace aqualis
