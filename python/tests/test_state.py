@@ -3,6 +3,7 @@
 # keywords, the State object.
 import math
 import random
+import warnings
 
 import pytest
 
@@ -51,6 +52,7 @@ def test_state_is_the_command_line_tools_json_to_the_bit(cli):
             with pytest.raises(aqualis.Error) as refused:
                 aqualis.state(**request)
             assert refused.value.message == record["error"]
+            assert refused.value.code == record["code"]
             continue
         answered += 1
         # == on floats: the same double, bit for bit (JSON's shortest texts
@@ -129,6 +131,38 @@ def test_diagnostic_lines_are_warnings():
     with pytest.warns(aqualis.SolverWarning, match="SISTEMA INFORMA"):
         with pytest.raises(aqualis.Error):
             aqualis.state(p=190, s=9.8)
+
+
+def test_a_failed_solve_warns_its_line_once_and_raises_once():
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        with pytest.raises(aqualis.Error) as refused:
+            aqualis.state(p=190, s=9.8)
+    assert [str(w.message) for w in caught] == [
+        "SISTEMA INFORMA: NUMERO MAXIMO DE ITERACOES EXCEDIDO"]
+    assert refused.value.message == (
+        "SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 190 bar, s = 9.8 kJ/(kg K))")
+    assert refused.value.code == "no_solution"
+
+
+@pytest.mark.parametrize("given, code, message", [
+    ({"p": 250, "T": 100}, "pressure_range", "PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)"),
+    ({"p": 1e5, "T": 100, "units": "si"}, "temperature_range",
+     "TEMPERATURA 100 K ABAIXO DA MINIMA ADMITIDA, 273.16 K (0.01 C)"),
+    ({"p": 25e6, "T": 400, "units": "si"}, "pressure_range",
+     "PRESSAO 2.5e+07 Pa ACIMA DA MAXIMA ADMITIDA, 1.9e+07 Pa (190 BAR)"),
+    ({"p": 10, "x": 2}, "quality_range", "TITULO FORA DA FAIXA DE 0 A 1"),
+    ({"p": 100, "s": 10}, "no_solution",
+     "SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 100 bar, s = 10 kJ/(kg K))"),
+    ({"p": 1, "T": float("nan")}, "not_finite", "VALOR NAO FINITO NOS DADOS"),
+    ({"p": "1psix", "T": 300}, "unknown_unit",
+     "UNIDADE DESCONHECIDA 'psix' PARA p (UNIDADES DE PRESSAO: Pa, kPa, MPa, bar, atm, psia)"),
+])
+def test_every_refusal_has_a_code_and_the_programs_language(given, code, message):
+    with pytest.raises(aqualis.Error) as refused:
+        aqualis.state(**given)
+    assert (refused.value.code, refused.value.message) == (code, message)
+    assert aqualis.Error("made elsewhere").code is None
 
 
 def test_the_phase_beside_the_region():
