@@ -528,6 +528,22 @@ TEST(CliStreams, WriteAndReadFailuresAreReportedWithTheirOwnStatus) {
     EXPECT_EQ(cliRedirected({"--lines"}, {Redirect::File, "/"}, {}).status, 3);
 }
 
+// With no standard error, a request's diagnostic line cannot be written:
+// its record says so with the system's reason, in the program's words.
+TEST(CliStreams, ADiagnosticLineWithNoStandardErrorIsAnIOErrorWithItsReason) {
+    const std::string script = "exec \"$0\" \"$@\" 2>&-";
+    const ProgramRun r = aqualis::testing::runProgram(
+        "/bin/sh", {"-c", script, AQUALIS_CLI, "--format", "json", "table", "p=190", "s=9.8"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "{\"p_in\": 190, \"s_in\": 9.8, \"error\": \"ERRO DE ENTRADA E SAIDA 105: SAIDA "
+              "NAO ABERTA\", \"code\": \"io_error\"}\n");
+    // --batch keeps the window's text, with the reason after the number.
+    const ProgramRun batch = aqualis::testing::runProgram(
+        "/bin/sh", {"-c", script, AQUALIS_CLI, "--batch"}, "3\t190\t0\t0\t9.8\t0\n");
+    EXPECT_EQ(batch.out, "error\tI/O error 105: no output open\n");
+}
+
 // A reader that goes away: the tool stops at once, by SIGPIPE, even after a
 // diagnostic line (which makes it ignore SIGPIPE for its own writes).
 TEST(CliStreams, AClosedPipeStopsTheToolWithAnEndlessProducer) {
@@ -678,6 +694,61 @@ TEST(CliUnits, TableRangesCarryTheirUnits) {
     // In the window's unit of v, the same table as without it.
     EXPECT_EQ(cli({"table", "T=200:300:50", "v=0.1:0.3:0.1m3/kg"}).out,
               cli({"table", "T=200:300:50", "v=0.1:0.3:0.1"}).out);
+}
+
+// Each refusal says what is wrong with the request, never a floating-point
+// error of the solve: no solution with the values asked, a value beyond
+// the double range by its quantity's range.
+TEST(CliMessages, EachRefusalSaysWhatIsWrong) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } cases[] = {
+        {{"p=100", "s=10"},
+         1,
+         "aqualis-cli: SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 100 bar, s = 10 "
+         "kJ/(kg K))\n"},
+        {{"p=1e309", "T=100"},
+         1,
+         "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\n"},
+        {{"--units", "us", "p=1e309", "T=100"},
+         1,
+         "aqualis-cli: PRESSAO ACIMA DA MAXIMA ADMITIDA, 2755.7 psia (190 BAR)\n"},
+        {{"p=80", "h=-1e309"}, 1, "aqualis-cli: VALOR NAO FINITO NOS DADOS\n"},
+        // A quality has no unit name after its value.
+        {{"table", "T=0.005", "x=0.5"},
+         1,
+         "aqualis-cli: T=0.005degC x=0.5: TEMPERATURA FORA DA FAIXA DE SATURACAO (0.01 A 361.54 "
+         "C)\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun r = cli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.err;
+        EXPECT_EQ(r.err, c.err);
+    }
+    for (const char* range : {"p=1:10:nan", "p=1:10:inf", "p=nan:10:1"}) {
+        const ProgramRun r = cli({"table", range, "T=100"});
+        EXPECT_EQ(r.status, 2) << range;
+        EXPECT_EQ(r.err.rfind("aqualis-cli: FAIXA INVALIDA '" + std::string(range + 2) +
+                                  "' (INICIO:FIM:PASSO OU a,b,c)\nusage:",
+                              0),
+                  0u)
+            << r.err;
+    }
+    // A scan across p-s, far beyond the states on both sides: every refusal
+    // is a range or no solution, with its code.
+    const ProgramRun scan = cli({"--format", "json", "table", "p=0.01:190:7.5", "s=-1:12:0.25"});
+    int refused = 0;
+    for (const std::string& line : lines(scan.out)) {
+        const auto j = parsed(line);
+        if (!j.contains("error")) continue;
+        ++refused;
+        const std::string code = j["code"];
+        EXPECT_TRUE(code == "no_solution" || code == "temperature_range") << line;
+        EXPECT_EQ(j["error"].get<std::string>().find("floating"), std::string::npos) << line;
+    }
+    EXPECT_GT(refused, 100);
 }
 
 TEST(CliUnits, RefusalsInTheUnitsGiven) {
