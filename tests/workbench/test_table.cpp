@@ -436,6 +436,10 @@ TEST_F(ScratchDir, AFailedSaveLeavesTheOldFile) {
         ADD_FAILURE() << "saved";
     } catch (const InOutError& e) {
         EXPECT_EQ(e.code(), ENOTDIR);
+        // The number with the system's reason, as the table's window shows it.
+        EXPECT_EQ(e.message(),
+                  "I/O error " + std::to_string(ENOTDIR) + ": " + std::strerror(ENOTDIR));
+        EXPECT_TRUE(isSystemMessage(e.message()));
     }
 }
 
