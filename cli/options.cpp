@@ -315,10 +315,11 @@ A table
   aqualis-cli table p=1,10,100 x=0:1:0.25
   Every combination of the two ranges, as CSV with a header row; a range
   is START:STOP:STEP (STOP included) or a comma list. The columns are the
-  given values (p_in, T_in, ...), the quantities and an error column with
-  the message of a combination that fails. The numbers are "%15.5e" texts
-  (default), 17 significant digits (full) or the shortest exact ones
-  (csv); --format json writes one JSON record per line instead. A range
+  given values (p_in, T_in, ...), the quantities, and the error and code
+  columns with the message and code of a combination that fails. The
+  numbers are "%15.5e" texts (default), 17 significant digits (full) or
+  the shortest exact ones (csv); --format json writes one JSON record per
+  line instead. A range
   has at most 100,001 values, and a table more than 10,000,000 rows only
   with --max-rows N.
 
@@ -327,7 +328,9 @@ Lines of requests
   Each input line holds a pair as on the command line; each output line is
   one record (JSON by default; --format csv writes one header, then a row
   a line), in the order of the input. A line that fails is answered by
-  {"error": "MESSAGE"} (or a CSV row with only its error field).
+  {"error": "MESSAGE", "code": "CODE"} (or a CSV row with only its error
+  and code fields). The code is stable, for a program to act on:
+  pressure_range, temperature_range, quality_range, no_solution, ...
 
 A file of requests in the window's texts
   printf '1\t80.0\t480.0\t0\t0\t0\n' | aqualis-cli --batch
