@@ -230,6 +230,19 @@ GivenValue in(double value, const char* unit) {
     return {value, &named(unit)};
 }
 
+// The request refused with this code and message, one of the program's.
+void expectRefused(InputPair pair, GivenValue a, GivenValue b, std::string_view code,
+                   const std::string& message) {
+    try {
+        SolveStateInUnits(pair, a, b);
+        ADD_FAILURE() << message;
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), message);
+        EXPECT_EQ(errorCode(e.kind()), code) << message;
+        EXPECT_TRUE(isSystemMessage(e.message())) << e.message();
+    }
+}
+
 TEST(Units, OneAtmosphereAndOneHundredDegreesIsTheWindowsState) {
     const WaterState a = SolveStateInUnits(InputPair::pT, in(1, "atm"), in(100, "C"));
     const WaterState b = SolveStateFromUser(InputPair::pT, 1.01325, 100);
@@ -253,17 +266,9 @@ TEST(Units, OutsideTheRangeInTheUnitsGiven) {
         {InputPair::Tx, in(2400, "degF"), in(0.5, "1"),
          "TEMPERATURA 2400 degF ACIMA DA MAXIMA ADMITIDA, 2372 degF (1300 C)"},
     };
-    for (const auto& c : cases) {
-        try {
-            SolveStateInUnits(c.pair, c.a, c.b);
-            ADD_FAILURE() << c.message;
-        } catch (const Error& e) {
-            EXPECT_EQ(e.message(), c.message);
-            EXPECT_TRUE(isSystemMessage(e.message()));
-            EXPECT_EQ(errorCode(e.kind()),
-                      c.message[0] == 'P' ? "pressure_range" : "temperature_range");
-        }
-    }
+    for (const auto& c : cases)
+        expectRefused(c.pair, c.a, c.b,
+                      c.message[0] == 'P' ? "pressure_range" : "temperature_range", c.message);
     // The bounds themselves, given in another unit, are in the range.
     EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(0.6109, "kPa"), in(273.16, "K")));
     EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(19, "MPa"), in(1573.15, "K")));
@@ -309,16 +314,8 @@ TEST(Units, RefusalsSayWhatIsWrongWithTheRequest) {
         {InputPair::ph, in(10, "psia"), in(1e308, "Btu/lbm"), "not_finite",
          std::string(messages::kNotFinite)},
     };
-    for (const auto& c : cases) {
-        try {
-            SolveStateInUnits(c.pair, c.a, c.b);
-            ADD_FAILURE() << c.message;
-        } catch (const Error& e) {
-            EXPECT_EQ(e.message(), c.message);
-            EXPECT_EQ(errorCode(e.kind()), c.code) << c.message;
-            EXPECT_TRUE(isSystemMessage(e.message())) << e.message();
-        }
-    }
+    for (const auto& c : cases)
+        expectRefused(c.pair, c.a, c.b, c.code, c.message);
     // The window's own option keeps its own texts.
     try {
         SolveStateFromUser(InputPair::ps, 100, 10);
