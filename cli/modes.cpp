@@ -18,17 +18,6 @@ namespace aqualis::cli {
 
 namespace {
 
-Style styleOf(const Options& o) {
-    return {o.format, o.all, o.units};
-}
-
-// The state of a request's two texts, each read with its unit.
-WaterState solve(const PairRequest& r, const Units& units) {
-    const PairInfo& i = pairInfo(r.pair);
-    return SolveStateInUnits(r.pair, ReadGiven(i.first, r.first, units),
-                             ReadGiven(i.second, r.second, units));
-}
-
 // A table's given values as its records show them, in the output's units.
 std::vector<AxisValue> axisValues(InputPair pair, const GivenValue& a, const GivenValue& b,
                                   const Units& units) {
@@ -59,10 +48,23 @@ struct Line {
     bool tooLong = false;
 };
 
-// What --batch answers a line too long to keep, in its own words.
-constexpr const char* kTooLongForBatch = "line longer than 1 MiB";
+// A refusal of the tool's own modes in the program's language, its quote
+// of the user's text short.
+Error shortened(const Error& e) {
+    return {e.kind(), messages::withShortQuote(e.programMessage(), kMostQuoted)};
+}
 
 } // namespace
+
+Style styleOf(const Options& o) {
+    return {o.format, o.all, o.units};
+}
+
+WaterState solve(const PairRequest& r, const Units& units) {
+    const PairInfo& i = pairInfo(r.pair);
+    return SolveStateInUnits(r.pair, ReadGiven(i.first, r.first, units),
+                             ReadGiven(i.second, r.second, units));
+}
 
 unsigned onlineCores() {
     const long n = sysconf(_SC_NPROCESSORS_ONLN);
@@ -75,7 +77,7 @@ long runState(const Options& o, Output& out, Output& err) {
     try {
         w = solve(o.request, o.units);
     } catch (const Error& e) {
-        err.line("aqualis-cli: " + escapedControls(e.programMessage()));
+        err.line("aqualis-cli: " + escapedControls(shortened(e).message()));
         return 1;
     }
     switch (o.format) {
@@ -159,7 +161,7 @@ std::string linesAnswer(const std::string& line, const Options& o, bool& failed)
         failed = false;
         return o.format == Format::Json ? jsonRecord(w, style) : csvRow(w, style, {}, true);
     } catch (const Error& e) {
-        return linesError(e, o);
+        return linesError(shortened(e), o);
     }
 }
 
@@ -183,14 +185,12 @@ std::string batchLine(std::string_view line, Format format, bool& failed) {
 namespace {
 
 // What a mode of request lines writes: a first line (or none), the answer
-// of each line (`failed` set where it fails), the answer of a line whose
-// diagnostic line could not be written, and of one refused unread (too
-// long).
+// of each line (`failed` set where it fails), and the answer of a line
+// refused unread (too long) or whose diagnostic line could not be written.
 struct LineMode {
     std::string header;
     std::function<std::string(const std::string& line, bool& failed)> answer;
     std::function<std::string(const Error& e)> refusal;
-    std::string tooLong;
 };
 
 LineMode lineModeOf(const Options& o) {
@@ -199,12 +199,10 @@ LineMode lineModeOf(const Options& o) {
                 [&o](const std::string& line, bool& failed) {
                     return batchLine(line, o.format, failed);
                 },
-                [](const Error& e) { return batchError(e.message()); },
-                batchError(kTooLongForBatch)};
+                [](const Error& e) { return batchError(e.message()); }};
     return {o.format == Format::Csv ? csvHeader({}, styleOf(o), true) + "\n" : "",
             [&o](const std::string& line, bool& failed) { return linesAnswer(line, o, failed); },
-            [&o](const Error& e) { return linesError(e, o); },
-            linesError(Error(ErrorKind::LineTooLong, std::string(messages::kLineTooLong)), o)};
+            [&o](const Error& e) { return linesError(e, o); }};
 }
 
 // Reads every line into `answers`; before the reader waits for more input,
@@ -232,10 +230,11 @@ long runRequestLines(const Options& o, int in, Output& out, Output& err) {
     const auto refuse = [&](const Line&, const Error& e) {
         return Answer{mode.refusal(e) + "\n", "", true, {}};
     };
+    const Error tooLong(ErrorKind::LineTooLong, messages::lineTooLong(LineReader::kLongestLine));
     Answers<Line> answers(
         jobsOf(o),
         [&](const Line& line) {
-            if (line.tooLong) return Answer{mode.tooLong + "\n", "", true, {}};
+            if (line.tooLong) return refuse(line, tooLong);
             bool failed = true;
             std::string text = mode.answer(line.text, failed);
             return Answer{text + "\n", "", failed, {}};

@@ -670,4 +670,8 @@ WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second
     }
 }
 
+double CalculationValue(Quantity q, const GivenValue& given) {
+    return fromUser(q, inWindowUnit(q, given));
+}
+
 } // namespace aqualis

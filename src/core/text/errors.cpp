@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/errors.h"
 
+#include "text/Utf8.h"
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -160,6 +163,51 @@ std::string tableFile(std::size_t line, std::string_view what) {
 std::string tableUnknownInput(std::string_view name) {
     return quoted(name, "").insert(0, "ENTRADA DESCONHECIDA ");
 }
+
+namespace {
+constexpr std::string_view kCycleInletHead = "O PROCESSO QUE LEVA AO ESTADO ";
+constexpr std::string_view kCycleInletMiddle = " NAO PARTE DO ESTADO ";
+} // namespace
+
+std::string cycleInlet(std::size_t state, std::size_t before) {
+    std::string out(kCycleInletHead);
+    out.append(std::to_string(state)).append(kCycleInletMiddle).append(std::to_string(before));
+    return out;
+}
+
+namespace {
+constexpr std::string_view kLineTooLongHead = "LINHA COM MAIS DE ";
+constexpr std::string_view kLineTooLongTail = " BYTES";
+constexpr std::string_view kEllipsis = "\u2026";
+
+// Where the text from `at` on holds `most` characters, or npos where it
+// holds fewer.
+std::size_t afterCharacters(std::string_view text, std::size_t at, std::size_t most) {
+    for (std::size_t n = 0; n < most; ++n) {
+        if (at >= text.size()) return std::string_view::npos;
+        at += std::max<std::size_t>(1, Utf8SequenceLength(text, at));
+    }
+    return at;
+}
+} // namespace
+
+std::string lineTooLong(std::size_t most) {
+    std::string out(kLineTooLongHead);
+    out.append(std::to_string(most)).append(kLineTooLongTail);
+    return out;
+}
+
+std::string withShortQuote(std::string_view message, std::size_t most) {
+    const std::size_t open = message.find('\'');
+    const std::size_t close = message.rfind('\'');
+    if (open == close) return std::string(message);
+    const std::string_view text = message.substr(0, close);
+    const std::size_t cut = afterCharacters(text, open + 1, most);
+    if (cut == std::string_view::npos || cut >= close) return std::string(message);
+    std::string out(message.substr(0, cut));
+    out.append(kEllipsis).append(message.substr(close));
+    return out;
+}
 } // namespace messages
 
 namespace {
@@ -215,8 +263,26 @@ std::string_view fixedMessage(ErrorKind kind) {
         return messages::kNoStateInRange;
     case ErrorKind::NoSolution:
         return messages::kNoSolution;
-    case ErrorKind::LineTooLong:
-        return messages::kLineTooLong;
+    case ErrorKind::EfficiencyRange:
+        return messages::kEfficiencyRange;
+    case ErrorKind::ExpansionPressure:
+        return messages::kExpansionPressure;
+    case ErrorKind::CompressionPressure:
+        return messages::kCompressionPressure;
+    case ErrorKind::ThrottlingPressure:
+        return messages::kThrottlingPressure;
+    case ErrorKind::HeatingDirection:
+        return messages::kHeatingDirection;
+    case ErrorKind::CoolingDirection:
+        return messages::kCoolingDirection;
+    case ErrorKind::BoundaryTemperature:
+        return messages::kBoundaryTemperature;
+    case ErrorKind::BoundarySide:
+        return messages::kBoundarySide;
+    case ErrorKind::CycleStates:
+        return messages::kCycleStates;
+    case ErrorKind::MassFlowRange:
+        return messages::kMassFlowRange;
     case ErrorKind::BadNumber:
     case ErrorKind::BadInteger:
     case ErrorKind::InOut:
@@ -228,6 +294,8 @@ std::string_view fixedMessage(ErrorKind kind) {
     case ErrorKind::TableFile:
     case ErrorKind::BadRange:
     case ErrorKind::BadRequest:
+    case ErrorKind::LineTooLong:
+    case ErrorKind::CycleInlet:
         break; // these carry a message built from their circumstances
     }
     return "internal error: message missing";
@@ -282,6 +350,35 @@ bool isOutOfRangeInUnit(std::string_view message) {
             return true;
     return false;
 }
+
+// "O PROCESSO QUE LEVA AO ESTADO N NAO PARTE DO ESTADO M"
+bool isCycleInlet(std::string_view message) {
+    const auto number = [](std::string_view& rest) {
+        const std::size_t digits = rest.find_first_not_of("0123456789");
+        if (digits == 0) return false;
+        rest.remove_prefix(digits == std::string_view::npos ? rest.size() : digits);
+        return true;
+    };
+    if (message.substr(0, messages::kCycleInletHead.size()) != messages::kCycleInletHead)
+        return false;
+    std::string_view rest = message.substr(messages::kCycleInletHead.size());
+    if (!number(rest) ||
+        rest.substr(0, messages::kCycleInletMiddle.size()) != messages::kCycleInletMiddle)
+        return false;
+    rest.remove_prefix(messages::kCycleInletMiddle.size());
+    return number(rest) && rest.empty();
+}
+
+// "LINHA COM MAIS DE N BYTES"
+bool isLineTooLong(std::string_view message) {
+    const std::string_view head = messages::kLineTooLongHead, tail = messages::kLineTooLongTail;
+    if (message.size() <= head.size() + tail.size() || message.substr(0, head.size()) != head ||
+        message.substr(message.size() - tail.size()) != tail)
+        return false;
+    const std::string_view digits =
+        message.substr(head.size(), message.size() - head.size() - tail.size());
+    return digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
 } // namespace
 
 void raise(ErrorKind kind) {
@@ -310,7 +407,16 @@ bool isSystemMessage(std::string_view message) {
         messages::kNotFinite,
         messages::kNoStateInRange,
         messages::kNoSolution,
-        messages::kLineTooLong,
+        messages::kEfficiencyRange,
+        messages::kExpansionPressure,
+        messages::kCompressionPressure,
+        messages::kThrottlingPressure,
+        messages::kHeatingDirection,
+        messages::kCoolingDirection,
+        messages::kBoundaryTemperature,
+        messages::kBoundarySide,
+        messages::kCycleStates,
+        messages::kMassFlowRange,
     };
     for (std::string_view m : fixed)
         if (message == m) return true;
@@ -339,6 +445,7 @@ bool isSystemMessage(std::string_view message) {
     if (isNumbered(message, messages::kInOutHead) ||
         isNumbered(message, messages::kInOutInProgramLanguageHead))
         return true;
+    if (isCycleInlet(message) || isLineTooLong(message)) return true;
     return quotes(message, " is not a valid floating point value") ||
            quotes(message, " is not a valid integer value");
 }

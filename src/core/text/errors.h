@@ -53,6 +53,18 @@ enum class ErrorKind {
     BadRange,                   // a table's axis that is no range or list, or one too long
     BadRequest,                 // a request that is no pair of NAME=VALUE
     LineTooLong,                // a line of requests too long to be read
+    // Processes from one state to another, and cycles of them:
+    EfficiencyRange,     // an isentropic efficiency not above 0 and up to 1
+    ExpansionPressure,   // an expansion to a pressure above the inlet's
+    CompressionPressure, // a compression to a pressure below the inlet's
+    ThrottlingPressure,  // a throttling to a pressure above the inlet's
+    HeatingDirection,    // a heating to an enthalpy below the inlet's
+    CoolingDirection,    // a cooling to an enthalpy above the inlet's
+    BoundaryTemperature, // a boundary temperature not above 0 K
+    BoundarySide,        // a boundary colder than the water it heats, or warmer than it cools
+    CycleStates,         // a cycle of fewer than two states
+    CycleInlet,          // a process in a cycle that does not start from the state before it
+    MassFlowRange,       // a cycle's mass flow that is not positive
 };
 
 // The code of each family of refusals: a name a program can act on, which
@@ -107,6 +119,23 @@ constexpr std::string_view errorCode(ErrorKind kind) {
         return "bad_request";
     case ErrorKind::LineTooLong:
         return "line_too_long";
+    case ErrorKind::EfficiencyRange:
+        return "efficiency_range";
+    case ErrorKind::ExpansionPressure:
+    case ErrorKind::CompressionPressure:
+    case ErrorKind::ThrottlingPressure:
+        return "process_pressure";
+    case ErrorKind::HeatingDirection:
+    case ErrorKind::CoolingDirection:
+        return "process_direction";
+    case ErrorKind::BoundaryTemperature:
+    case ErrorKind::BoundarySide:
+        return "boundary_temperature";
+    case ErrorKind::CycleStates:
+    case ErrorKind::CycleInlet:
+        return "cycle_steps";
+    case ErrorKind::MassFlowRange:
+        return "mass_flow_range";
     }
     return "error";
 }
@@ -233,7 +262,6 @@ std::string notAssignment(std::string_view text);
 std::string twoQuantities(std::string_view pairs);
 // "p E p NAO FORMAM UM PAR (OS PARES SAO p-T, p-h, ...)"
 std::string noPair(std::string_view a, std::string_view b, std::string_view pairs);
-inline constexpr std::string_view kLineTooLong = "LINHA MAIS LONGA QUE 1 MIB";
 // "ERRO DE ENTRADA E SAIDA 28: No space left on device"
 std::string inOutInProgramLanguage(int code, std::string_view reason);
 inline constexpr std::string_view kOutputNotOpenInProgramLanguage = "SAIDA NAO ABERTA";
@@ -246,6 +274,38 @@ inline constexpr std::string_view kTableQuote = "ASPAS NAO FECHADAS";
 inline constexpr std::string_view kTableFields = "NUMERO DE CAMPOS DIFERENTE DO CABECALHO";
 inline constexpr std::string_view kTableEncoding = "TEXTO QUE NAO E UTF-8";
 std::string tableUnknownInput(std::string_view name); // "ENTRADA DESCONHECIDA 'p-q'"
+
+inline constexpr std::string_view kEfficiencyRange =
+    "RENDIMENTO ISENTROPICO FORA DA FAIXA (MAIOR QUE 0 E ATE 1)";
+inline constexpr std::string_view kExpansionPressure =
+    "PRESSAO DE SAIDA MAIOR QUE A DE ENTRADA NA EXPANSAO";
+inline constexpr std::string_view kCompressionPressure =
+    "PRESSAO DE SAIDA MENOR QUE A DE ENTRADA NA COMPRESSAO";
+inline constexpr std::string_view kThrottlingPressure =
+    "PRESSAO DE SAIDA MAIOR QUE A DE ENTRADA NO ESTRANGULAMENTO";
+inline constexpr std::string_view kHeatingDirection =
+    "AQUECIMENTO ATE UMA ENTALPIA MENOR QUE A DE ENTRADA";
+inline constexpr std::string_view kCoolingDirection =
+    "RESFRIAMENTO ATE UMA ENTALPIA MAIOR QUE A DE ENTRADA";
+inline constexpr std::string_view kBoundaryTemperature =
+    "TEMPERATURA DE FRONTEIRA FORA DA FAIXA (ACIMA DE 0 K)";
+inline constexpr std::string_view kBoundarySide =
+    "TEMPERATURA DE FRONTEIRA INCOMPATIVEL COM O SENTIDO DO CALOR";
+inline constexpr std::string_view kCycleStates = "UM CICLO PRECISA DE PELO MENOS DOIS ESTADOS";
+inline constexpr std::string_view kMassFlowRange = "VAZAO MASSICA FORA DA FAIXA (MAIOR QUE ZERO)";
+// "O PROCESSO QUE LEVA AO ESTADO 3 NAO PARTE DO ESTADO 2"
+std::string cycleInlet(std::size_t state, std::size_t before);
+
+// "LINHA COM MAIS DE 65536 BYTES": a request line too long to be read.
+std::string lineTooLong(std::size_t most);
+
+// The message with the text it quotes (what the user typed, between its
+// first and its last apostrophe: no fixed part of a message holds one) cut
+// after `most` characters and "…", so that a message stays short whatever
+// was typed. A character is a UTF-8 sequence or any other single byte; a
+// message that quotes nothing, or a text no longer than that, is returned
+// whole.
+std::string withShortQuote(std::string_view message, std::size_t most);
 } // namespace messages
 
 [[noreturn]] void raise(ErrorKind kind);
