@@ -222,7 +222,7 @@ TEST(CliRefusals, EachWithTheProgramsMessageOrAUsageLine) {
         {{"process", "p=80", "T=480", "throttle", "p=1", "eta=0.9"},
          2,
          "'eta' is no value of throttle"},
-        {{"cycle", "p=80", "T=480", "p=1", "x=0"}, 2, "give two quantities"},
+        {{"cycle", "p=80", "T=480", "p=1", "x=0"}, 2, "INFORME DUAS GRANDEZAS"},
         {{"cycle", "expand", "p=1"}, 2, "give the state a process starts from first"},
         {{"--mass-flow", "10", "p=80", "T=480"}, 2, "--mass-flow is a cycle's"},
     };
