@@ -383,7 +383,8 @@ std::string helpText() {
     std::string help = kUsage;
     help += R"help(
 The thermodynamic properties of water and steam, from the triple point to
-190 bar and 1300 degC, by the same calculation as the AQUALIS window.
+1000 bar and 1300 degC, by the same calculation as the AQUALIS window
+(which stops at 190 bar).
 Numbers are read and written with "." as the decimal separator. An
 option's argument follows it or an "=" (--format json, --format=json);
 "--" ends the options.
@@ -407,7 +408,8 @@ One state
     v (m3/kg), T (degC), p (bar), u (kJ/kg), h (kJ/kg), s (kJ/(kg K)),
     ex (flow exergy, kJ/kg), x (meta-quality), region (1 compressed
     liquid, 2 two-phase mixture, 3 superheated vapour, 4 above the
-    critical temperature), region_name, phase (compressed liquid,
+    critical temperature, 5 supercritical fluid: above the critical
+    pressure and temperature), region_name, phase (compressed liquid,
     saturated liquid, two-phase mixture, saturated vapour, superheated
     vapour or supercritical fluid), rho (kg/m3), cp and cv
     (kJ/(kg K)), w (speed of sound, m/s), gamma (cp/cv), mu_jt
@@ -416,13 +418,17 @@ One state
     functions, kJ/kg), and sat: T, hfg, and liquid and vapour with v, u,
     h, s, ex, rho, cp, cv, w, gamma, mu_jt, kappa_t, beta.
   A two-phase mixture has no cp, cv, w, gamma, mu_jt, kappa_t or beta:
-  null in JSON, an empty field in CSV. --format csv prints a header and
-  one row (v to region, and phase; with --all every quantity). A state
-  of quality exactly 0 or 1 is the saturated liquid or vapour, and so is
-  one given by a volume within rounding of theirs. Numbers in JSON and
+  null in JSON, an empty field in CSV. Above 220.47 bar, where the
+  saturated states end (373.98 degC, just below the critical point), a
+  state has no saturation line and no meta-quality: sat and x are null.
+  --format csv prints a header and one row (v to region, and phase; with
+  --all every quantity). A state of quality exactly 0 or 1 is the
+  saturated liquid or vapour, and so is one given by a volume within
+  rounding of theirs. Numbers in JSON and
   CSV are the shortest texts that read back to the same double.
-  The four options give exactly the window's state; the pressure and
-  temperature must lie in the admitted range (the window limits them).
+  Up to 190 bar the four options give exactly the window's state; the
+  pressure and temperature must lie in the admitted range (the window
+  limits them).
 
 A table
   aqualis-cli table p=10:190:20 T=100:600:50
@@ -534,8 +540,9 @@ Units
     speed             m/s, ft/s
   JSON records name the unit of every key in "units"; CSV headers carry it
   in brackets (p [psia]). A pressure or temperature outside the range in
-  another unit is refused in that unit ("PRESSAO 3000 psia ACIMA DA MAXIMA
-  ADMITIDA, 2755.7 psia (190 BAR)"). --batch keeps the window's units.
+  another unit is refused in that unit ("PRESSAO 20000 psia ACIMA DA
+  MAXIMA ADMITIDA, 14504 psia (1000 BAR)"). --batch keeps the window's
+  units and range.
 
 Every core
   A table, --lines and --batch answer on as many threads as the machine

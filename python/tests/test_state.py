@@ -78,8 +78,24 @@ def test_a_mixture_has_no_derived_properties():
     assert m.rho > 0 and m.sat.liquid.cp > 4
 
 
+def test_above_the_last_saturated_states_no_line_and_no_meta_quality():
+    s = aqualis.state(p=300, T=600)
+    assert s.region == 5 and s.region_name == "supercritical fluid"
+    assert s.sat is None and s.x is None
+    assert s.as_dict()["sat"] is None
+    assert s.cp > 0 and s.w > 0 and s.ex > 0
+    assert "x=None" in repr(s)
+    # Below the critical pressure the line is there up to 220.47 bar.
+    assert aqualis.state(p=220, x=0.5).sat.hfg > 0
+    with pytest.raises(aqualis.Error, match=r"FAIXA DE SATURACAO \(0.006109 A 220.47 BAR\)"):
+        aqualis.state(p=221, x=0.5)
+    arrays = aqualis.states(p=[100, 300], T=600)
+    assert not math.isnan(arrays["sat.T"][0]) and math.isnan(arrays["sat.T"][1])
+    assert math.isnan(arrays["x"][1]) and list(arrays["region"]) == [4, 5]
+
+
 def test_errors_carry_the_programs_message():
-    with pytest.raises(aqualis.Error, match=r"PRESSAO FORA DA FAIXA ADMITIDA \(0.006109 A 190 BAR\)"):
+    with pytest.raises(aqualis.Error, match=r"PRESSAO FORA DA FAIXA ADMITIDA \(0.006109 A 1000 BAR\)"):
         aqualis.state(p=1e300, T=480)
     with pytest.raises(ValueError):  # an Error is a ValueError
         aqualis.state(T=100, x=2)
@@ -146,11 +162,12 @@ def test_a_failed_solve_warns_its_line_once_and_raises_once():
 
 
 @pytest.mark.parametrize("given, code, message", [
-    ({"p": 250, "T": 100}, "pressure_range", "PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)"),
+    ({"p": 1100, "T": 100}, "pressure_range",
+     "PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)"),
     ({"p": 1e5, "T": 100, "units": "si"}, "temperature_range",
      "TEMPERATURA 100 K ABAIXO DA MINIMA ADMITIDA, 273.16 K (0.01 C)"),
-    ({"p": 25e6, "T": 400, "units": "si"}, "pressure_range",
-     "PRESSAO 2.5e+07 Pa ACIMA DA MAXIMA ADMITIDA, 1.9e+07 Pa (190 BAR)"),
+    ({"p": 110e6, "T": 400, "units": "si"}, "pressure_range",
+     "PRESSAO 1.1e+08 Pa ACIMA DA MAXIMA ADMITIDA, 1e+08 Pa (1000 BAR)"),
     ({"p": 10, "x": 2}, "quality_range", "TITULO FORA DA FAIXA DE 0 A 1"),
     ({"p": 100, "s": 10}, "no_solution",
      "SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 100 bar, s = 10 kJ/(kg K))"),

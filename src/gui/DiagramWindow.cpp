@@ -318,8 +318,8 @@ void DiagramWindow::drawCurves() {
         chart()->removeSeries(s);
     addCurve(curves->liquid, pen(kDomeColour, 2), "Saturação", true);
     addCurve(curves->vapour, pen(kDomeColour, 2), "Saturação", false);
-    addCurve(curves->beyond, pen(kDomeColour, 1.5, Qt::DashLine), "Saturação além de 190 bar",
-             true);
+    addCurve(curves->beyond, pen(kDomeColour, 1.5, Qt::DashLine),
+             "Saturação perto do ponto crítico", true);
     bool first = true;
     for (std::size_t i = 0; i < curves->isobars.size(); ++i) {
         const Curve& c = curves->isobars[i];

@@ -92,7 +92,7 @@ TEST(CliOneState, FailureIsExitOneWithTheMessageOnStandardError) {
     const ProgramRun r = cli({"p=0", "T=100"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\n");
+    EXPECT_EQ(r.err, "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)\n");
     EXPECT_EQ(cli({"p=80.0.0", "T=100"}).err, "aqualis-cli: NUMERO INVALIDO '80.0.0'\n");
     EXPECT_EQ(cli({"p=80", "x=2"}).status, 1);
 }
@@ -165,7 +165,7 @@ TEST(CliTable, FailedCombinationsAreMarkedAndExitOne) {
     EXPECT_EQ(r.status, 1);
     const auto rows = lines(r.out);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1], "0,100,,,,,,,,,,,\"PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\","
+    EXPECT_EQ(rows[1], "0,100,,,,,,,,,,,\"PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)\","
                        "pressure_range");
     EXPECT_NE(r.err.find("PRESSAO FORA DA FAIXA"), std::string::npos);
     const ProgramRun json = cli({"--format", "json", "table", "p=80", "T=100,480"});
@@ -361,6 +361,37 @@ TEST(CliPairs, JsonHasEveryKeyAndNullWhereAMixtureHasNone) {
     EXPECT_TRUE(m["sat"]["liquid"]["cp"].is_number());
 }
 
+TEST(CliPairs, AboveTheLastSaturatedStatesNoLineAndNoMetaQuality) {
+    // Supercritical fluid at 300 bar: no saturation line, no meta-quality;
+    // every other figure, the exergy and the derived properties included.
+    const auto j = parsed(cli({"--format", "json", "p=300", "T=600"}).out);
+    EXPECT_EQ(j.size(), 23u); // as below the line, the phase among them
+    EXPECT_EQ(j["region"], 5);
+    EXPECT_EQ(j["region_name"], "supercritical fluid");
+    EXPECT_EQ(j["phase"], "supercritical fluid");
+    EXPECT_TRUE(j["sat"].is_null());
+    EXPECT_TRUE(j["x"].is_null());
+    for (const char* key : {"v", "h", "s", "ex", "cp", "w", "kappa_t"})
+        EXPECT_TRUE(j[key].is_number()) << key;
+    // Between 190 bar and the last saturated states the line is there.
+    const auto below = parsed(cli({"--format", "json", "p=210", "T=300"}).out);
+    EXPECT_EQ(below["region"], 1);
+    EXPECT_EQ(below["phase"], "compressed liquid");
+    EXPECT_NEAR(below["sat"]["T"].get<double>(), 369.9, 0.1);
+    EXPECT_TRUE(below["x"].is_number());
+    // In CSV, the line's fields and x are empty.
+    const auto rows = lines(cli({"--all", "--format", "csv", "p=300", "T=600"}).out);
+    ASSERT_EQ(rows.size(), 2u);
+    const auto header = fields(rows[0], ','), row = fields(rows[1], ',');
+    ASSERT_EQ(header.size(), row.size());
+    for (std::size_t i = 0; i < header.size(); ++i)
+        EXPECT_EQ(row[i].empty(), header[i] == "x" || header[i].rfind("sat.", 0) == 0) << header[i];
+    // A table across 190 bar: the rows up to it as the window's, above it
+    // the tool's own.
+    const auto table = lines(cli({"table", "p=150:450:100", "T=500"}).out);
+    EXPECT_EQ(table.size(), 5u);
+}
+
 TEST(CliPairs, TextAndCsvAddTheDerivedPropertiesWithAll) {
     const ProgramRun text = cli({"--all", "p=1", "T=20"});
     EXPECT_NE(text.out.find("Calor específico cp (kJ/kg°C)"), std::string::npos);
@@ -379,9 +410,12 @@ TEST(CliPairs, TextAndCsvAddTheDerivedPropertiesWithAll) {
 }
 
 TEST(CliPairs, OutsideTheRangeIsRefusedNotClamped) {
-    // The window limits the pressure and temperature; the tool refuses them.
+    // The window limits the pressure and temperature; the tool refuses them,
+    // beyond its own range of 1000 bar.
     EXPECT_EQ(cli({"p=1e300", "T=480"}).err,
-              "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\n");
+              "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)\n");
+    EXPECT_EQ(cli({"p=1000.5", "T=480"}).err,
+              "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)\n");
     EXPECT_EQ(cli({"p=80", "T=1e308"}).err,
               "aqualis-cli: TEMPERATURA FORA DA FAIXA ADMITIDA (0.01 A 1300 C)\n");
     EXPECT_EQ(cli({"p=80", "T=1e308"}).status, 1);
@@ -718,15 +752,15 @@ TEST(CliMessages, EachRefusalSaysWhatIsWrong) {
          "kJ/(kg K))\n"},
         {{"p=1e309", "T=100"},
          1,
-         "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\n"},
+         "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)\n"},
         {{"--units", "us", "p=1e309", "T=100"},
          1,
-         "aqualis-cli: PRESSAO ACIMA DA MAXIMA ADMITIDA, 2755.7 psia (190 BAR)\n"},
+         "aqualis-cli: PRESSAO ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)\n"},
         {{"p=80", "h=-1e309"}, 1, "aqualis-cli: VALOR NAO FINITO NOS DADOS\n"},
         // A quality has no unit name after its value.
         {{"table", "T=0.005", "x=0.5"},
          1,
-         "aqualis-cli: T=0.005degC x=0.5: TEMPERATURA FORA DA FAIXA DE SATURACAO (0.01 A 361.54 "
+         "aqualis-cli: T=0.005degC x=0.5: TEMPERATURA FORA DA FAIXA DE SATURACAO (0.01 A 373.98 "
          "C)\n"},
     };
     for (const auto& c : cases) {
@@ -763,8 +797,8 @@ TEST(CliUnits, RefusalsInTheUnitsGiven) {
     EXPECT_EQ(kelvin.status, 1);
     EXPECT_EQ(kelvin.err,
               "aqualis-cli: TEMPERATURA 100 K ABAIXO DA MINIMA ADMITIDA, 273.16 K (0.01 C)\n");
-    EXPECT_EQ(cli({"p=3000psia", "T=212F"}).err,
-              "aqualis-cli: PRESSAO 3000 psia ACIMA DA MAXIMA ADMITIDA, 2755.7 psia (190 BAR)\n");
+    EXPECT_EQ(cli({"p=20000psia", "T=212F"}).err,
+              "aqualis-cli: PRESSAO 20000 psia ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)\n");
     EXPECT_EQ(cli({"p=14.7psix", "T=1"}).err,
               "aqualis-cli: UNIDADE DESCONHECIDA 'psix' PARA p (UNIDADES DE PRESSAO: Pa, kPa, "
               "MPa, bar, atm, psia)\n");

@@ -248,7 +248,7 @@ TEST(Units, OneAtmosphereAndOneHundredDegreesIsTheWindowsState) {
     const WaterState b = SolveStateFromUser(InputPair::pT, 1.01325, 100);
     EXPECT_EQ(a.vector, b.vector);
     EXPECT_EQ(a.region, kRegionSuperheated); // TSat at 1 atm is 99.995 degC here
-    EXPECT_NEAR(a.sat.T, 99.995, 1e-3);
+    EXPECT_NEAR(a.sat->T, 99.995, 1e-3);
 }
 
 TEST(Units, OutsideTheRangeInTheUnitsGiven) {
@@ -259,8 +259,10 @@ TEST(Units, OutsideTheRangeInTheUnitsGiven) {
     } cases[] = {
         {InputPair::pT, in(1, "bar"), in(100, "K"),
          "TEMPERATURA 100 K ABAIXO DA MINIMA ADMITIDA, 273.16 K (0.01 C)"},
-        {InputPair::pT, in(3000, "psia"), in(212, "F"),
-         "PRESSAO 3000 psia ACIMA DA MAXIMA ADMITIDA, 2755.7 psia (190 BAR)"},
+        {InputPair::pT, in(20000, "psia"), in(212, "F"),
+         "PRESSAO 20000 psia ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)"},
+        {InputPair::pv, in(101, "MPa"), in(1, "m3/kg"),
+         "PRESSAO 101 MPa ACIMA DA MAXIMA ADMITIDA, 100 MPa (1000 BAR)"},
         {InputPair::pT, in(0.5, "kPa"), in(300, "K"),
          "PRESSAO 0.5 kPa ABAIXO DA MINIMA ADMITIDA, 0.6109 kPa (0.006109 BAR)"},
         {InputPair::Tx, in(2400, "degF"), in(0.5, "1"),
@@ -272,12 +274,14 @@ TEST(Units, OutsideTheRangeInTheUnitsGiven) {
     // The bounds themselves, given in another unit, are in the range.
     EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(0.6109, "kPa"), in(273.16, "K")));
     EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(19, "MPa"), in(1573.15, "K")));
-    // In the window's units, the window's messages.
+    EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(100, "MPa"), in(1573.15, "K")));
+    EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(14503.77, "psia"), in(32.018, "F")));
+    // In the window's units, the program's messages of the tool's range.
     try {
-        SolveStateInUnits(InputPair::pT, in(300, "bar"), in(100, "degC"));
+        SolveStateInUnits(InputPair::pT, in(1001, "bar"), in(100, "degC"));
         ADD_FAILURE();
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), messages::kPressureRange);
+        EXPECT_EQ(e.message(), messages::kToolPressureRange);
     }
 }
 
@@ -301,13 +305,18 @@ TEST(Units, RefusalsSayWhatIsWrongWithTheRequest) {
         {InputPair::ps, in(190, "bar"), in(9.8, "kJ/(kg K)"), "no_solution",
          messages::noSolution("p = 190 bar, s = 9.8 kJ/(kg K)")},
         {InputPair::pT, in(inf, "bar"), in(100, "degC"), "pressure_range",
-         std::string(messages::kPressureRange)},
+         std::string(messages::kToolPressureRange)},
         {InputPair::pT, in(1, "bar"), in(-inf, "degC"), "temperature_range",
          std::string(messages::kTemperatureRangeTriple)},
         {InputPair::px, in(10, "bar"), in(inf, "1"), "quality_range",
          std::string(messages::kQualityRange)},
+        // Beyond the tool's range, and a quality where no saturated states are.
+        {InputPair::pT, in(1001, "bar"), in(100, "degC"), "pressure_range",
+         std::string(messages::kToolPressureRange)},
+        {InputPair::px, in(300, "bar"), in(0.5, "1"), "saturation_pressure_range",
+         std::string(messages::kSaturationPressureRange)},
         {InputPair::pT, in(inf, "psia"), in(212, "degF"), "pressure_range",
-         "PRESSAO ACIMA DA MAXIMA ADMITIDA, 2755.7 psia (190 BAR)"},
+         "PRESSAO ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)"},
         {InputPair::ph, in(10, "bar"), in(std::nan(""), "kJ/kg"), "not_finite",
          std::string(messages::kNotFinite)},
         // Finite as given, beyond the double range once converted.

@@ -4,16 +4,18 @@
 // quality) and four more (temperature and quality, temperature and volume,
 // pressure and volume, enthalpy and entropy).
 //
-// The four options are answered by DetermineState itself, so their results
-// are exactly the window's. The others are found with the same formulation
-// and the same saturated states, and carry the same region codes and
-// meta-quality. Every state lies in the admitted range: pressure 0.006109
-// to 190 bar, temperature from the triple point, 0.01 degC, to 1300 degC
-// (the window answers liquid below 0.01 degC, and the two-phase states at
-// the lowest pressures, whose saturation temperature lies below it; here
-// they are refused); a request outside it is refused with the program's
-// message, never answered by an extrapolated state. A volume within
-// rounding of the saturated liquid's or vapour's is that saturated phase.
+// Up to 190 bar the four options are answered by DetermineState itself, so
+// their results are exactly the window's; above it, up to the tool's 1000
+// bar, by the states beyond the window's range (HighPressure.h). The
+// others are found with the same formulation and the same saturated
+// states, and carry the same region codes and meta-quality. Every state
+// lies in the tool's range: pressure 0.006109 to 1000 bar, temperature
+// from the triple point, 0.01 degC, to 1300 degC (the window answers
+// liquid below 0.01 degC, and the two-phase states at the lowest
+// pressures, whose saturation temperature lies below it; here they are
+// refused); a request outside it is refused with the program's message,
+// never answered by an extrapolated state. A volume within rounding of the
+// saturated liquid's or vapour's is that saturated phase.
 #pragma once
 
 #include "state/Quantities.h"
@@ -73,11 +75,11 @@ WaterState SolveStateFromUser(InputPair pair, double first, double second);
 
 // The same from values in any units, for the interfaces beyond the
 // window's boxes (the command-line tool's own modes, the Python package,
-// the table of states). A pressure or temperature outside the admitted
-// range in another unit than the window's is refused with a message in
-// that unit ("PRESSAO 3000 psia ACIMA DA MAXIMA ADMITIDA, 2755.7 psia (190
-// BAR)"); a solve that fails (its own test, or a floating-point error in
-// the formulation) with the no-solution message and the given values
+// the table of states). A pressure or temperature outside the tool's range
+// in another unit than the window's is refused with a message in that unit
+// ("PRESSAO 20000 psia ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)");
+// a solve that fails (its own test, or a floating-point error in the
+// formulation) with the no-solution message and the given values
 // ("SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 100 bar, s = 10
 // kJ/(kg K))").
 WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second);

@@ -40,7 +40,7 @@ enum class ErrorKind {
     // States given by other pairs than the window's four options:
     TemperatureRange,           // a temperature above 1300 degC
     TemperatureRangeTriple,     // a temperature outside 0.01 to 1300 degC
-    SaturationTemperatureRange, // a saturation temperature outside 0.01 degC to that at 190 bar
+    SaturationTemperatureRange, // a saturation temperature outside 0.01 to 373.98 degC
     VolumeRange,                // a specific volume that is not positive
     NotFinite,                  // a value that is no finite number
     NoStateInRange,             // no state in the admitted range has the given values
@@ -53,6 +53,8 @@ enum class ErrorKind {
     BadRange,                   // a table's axis that is no range or list, or one too long
     BadRequest,                 // a request that is no pair of NAME=VALUE
     LineTooLong,                // a line of requests too long to be read
+    ToolPressureRange,          // a pressure outside the tool's own range, 0.006109 to 1000 bar
+    SaturationPressureRange,    // a saturation pressure outside 0.006109 to 220.47 bar
     // Processes from one state to another, and cycles of them:
     EfficiencyRange,     // an isentropic efficiency not above 0 and up to 1
     ExpansionPressure,   // an expansion to a pressure above the inlet's
@@ -84,6 +86,7 @@ constexpr std::string_view errorCode(ErrorKind kind) {
         return "io_error";
     case ErrorKind::PressureRange:
     case ErrorKind::PressureRangeInUnit:
+    case ErrorKind::ToolPressureRange:
         return "pressure_range";
     case ErrorKind::InvalidOption:
         return "invalid_option";
@@ -101,6 +104,8 @@ constexpr std::string_view errorCode(ErrorKind kind) {
         return "temperature_range";
     case ErrorKind::SaturationTemperatureRange:
         return "saturation_temperature_range";
+    case ErrorKind::SaturationPressureRange:
+        return "saturation_pressure_range";
     case ErrorKind::VolumeRange:
         return "volume_range";
     case ErrorKind::NotFinite:
@@ -206,13 +211,19 @@ inline constexpr std::string_view kTemperatureRange =
 inline constexpr std::string_view kTemperatureRangeTriple =
     "TEMPERATURA FORA DA FAIXA ADMITIDA (0.01 A 1300 C)";
 inline constexpr std::string_view kSaturationTemperatureRange =
-    "TEMPERATURA FORA DA FAIXA DE SATURACAO (0.01 A 361.54 C)";
+    "TEMPERATURA FORA DA FAIXA DE SATURACAO (0.01 A 373.98 C)";
 inline constexpr std::string_view kVolumeRange =
     "VOLUME ESPECIFICO FORA DA FAIXA ADMITIDA (MAIOR QUE ZERO)";
 inline constexpr std::string_view kNotFinite = "VALOR NAO FINITO NOS DADOS";
 inline constexpr std::string_view kNoStateInRange =
-    "NENHUM ESTADO NA FAIXA ADMITIDA (0.006109 A 190 BAR, 0.01 A 1300 C) TEM ESTES DADOS";
+    "NENHUM ESTADO NA FAIXA ADMITIDA (0.006109 A 1000 BAR, 0.01 A 1300 C) TEM ESTES DADOS";
 inline constexpr std::string_view kNoSolution = "SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS";
+// The range of the command-line tool's own modes, the Python package and
+// the table of states (the window and --batch keep kPressureRange).
+inline constexpr std::string_view kToolPressureRange =
+    "PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)";
+inline constexpr std::string_view kSaturationPressureRange =
+    "PRESSAO FORA DA FAIXA DE SATURACAO (0.006109 A 220.47 BAR)";
 
 // Diagnostic lines of the solvers (written to the diagnostic output, and two
 // of them also serve as the message of a NoConvergence error).
@@ -245,7 +256,7 @@ std::string unknownUnitOfNumber(std::string_view unit, std::string_view key);
 std::string unknownUnitSystem(std::string_view name, std::string_view systems);
 // "GRANDEZA DESCONHECIDA 'q' (AS GRANDEZAS SAO p, T, h, s, x, v)"
 std::string unknownQuantity(std::string_view name, std::string_view known);
-// "PRESSAO 3000 psia ACIMA DA MAXIMA ADMITIDA, 2755.7 psia (190 BAR)"; a
+// "PRESSAO 20000 psia ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)"; a
 // value that is no finite number is left out.
 std::string outOfRangeInUnit(std::string_view quantity, double value, std::string_view unit,
                              bool above, double bound, double windowBound,
