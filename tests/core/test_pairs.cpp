@@ -6,6 +6,7 @@
 #include "equation/TH2O_1.h"
 #include "equation/tvp03.h"
 #include "platform/diag.h"
+#include "state/HighPressure.h"
 #include "state/InputPairs.h"
 #include "text/errors.h"
 
@@ -304,6 +305,18 @@ TEST_F(Pairs, TheSaturatedStatesRoundTripOnTheLines) {
         for (double x : {0.0, 1.0}) {
             const WaterState s = SolveState(InputPair::px, p, x);
             roundTrip(s.vector, s.region, p, r);
+            onTheLine(InputPair::pv, p, s, x, r);
+            const WaterState byT = SolveState(InputPair::Tx, s.vector[kTemperature], x);
+            onTheLine(InputPair::Tv, byT.vector[kTemperature], byT, x, r);
+        }
+    }
+    // Above 190 bar to the last saturated states, where the density solve
+    // gives them.
+    const double last = HighestSaturationPressure();
+    for (int i = 1; i <= 60; ++i) {
+        const double p = kHighest + (last - kHighest) * i / 60;
+        for (double x : {0.0, 1.0}) {
+            const WaterState s = SolveState(InputPair::px, p, x);
             onTheLine(InputPair::pv, p, s, x, r);
             const WaterState byT = SolveState(InputPair::Tx, s.vector[kTemperature], x);
             onTheLine(InputPair::Tv, byT.vector[kTemperature], byT, x, r);
