@@ -38,7 +38,7 @@ template <class Item> class Answers {
   public:
     using Solve = std::function<Answer(const Item&)>;
     // The answer of a request whose diagnostic line could not be written.
-    using Refuse = std::function<Answer(const Item&, const std::string& message)>;
+    using Refuse = std::function<Answer(const Item&, const Error& failure)>;
 
     // `jobs` threads (1: the owner solves each request itself).
     Answers(unsigned jobs, Solve solve, Refuse refuse, Output& out, Output& err)
@@ -124,7 +124,7 @@ template <class Item> class Answers {
             try {
                 diag::writeLine(line);
             } catch (const Error& e) {
-                answer = refuse_(item, e.message());
+                answer = refuse_(item, e);
                 break;
             }
         }

@@ -44,7 +44,8 @@ std::string stepName(const Options& o, std::size_t i) {
 }
 
 long failed(const Options& o, std::size_t step, const Error& e, Output& err) {
-    err.line(concat({"aqualis-cli: ", stepName(o, step), ": ", escapedControls(e.message())}));
+    err.line(
+        concat({"aqualis-cli: ", stepName(o, step), ": ", escapedControls(e.programMessage())}));
     return 1;
 }
 

@@ -48,9 +48,10 @@ struct Line {
     bool tooLong = false;
 };
 
-// A message of the tool's own modes, its quote of the user's text short.
-std::string shortened(const std::string& message) {
-    return messages::withShortQuote(message, kMostQuoted);
+// A refusal of the tool's own modes in the program's language, its quote
+// of the user's text short.
+Error shortened(const Error& e) {
+    return {e.kind(), messages::withShortQuote(e.programMessage(), kMostQuoted)};
 }
 
 } // namespace
@@ -76,7 +77,7 @@ long runState(const Options& o, Output& out, Output& err) {
     try {
         w = solve(o.request, o.units);
     } catch (const Error& e) {
-        err.line("aqualis-cli: " + escapedControls(shortened(e.message())));
+        err.line("aqualis-cli: " + escapedControls(shortened(e).message()));
         return 1;
     }
     switch (o.format) {
@@ -107,15 +108,16 @@ long runTable(const Options& o, Output& out, Output& err) {
     struct Cell {
         GivenValue a, b;
     };
-    const auto failedCell = [&](const Cell& c, const std::string& message) {
+    const auto failedCell = [&](const Cell& c, const Error& e) {
         const std::vector<AxisValue> given = axisValues(o.request.pair, c.a, c.b, o.units);
         Answer answer;
         answer.failed = true;
-        answer.err = concat({"aqualis-cli: ", info(pair.first).key, "=",
-                             numberText(c.a.value, Format::Json), c.a.unit->name, " ",
-                             info(pair.second).key, "=", numberText(c.b.value, Format::Json),
-                             c.b.unit->name, ": ", escapedControls(message), "\n"});
-        answer.out = (json ? jsonError(message, given) : csvErrorRow(message, style, given)) + "\n";
+        answer.err =
+            concat({"aqualis-cli: ", info(pair.first).key, "=", numberText(c.a.value, Format::Json),
+                    WrittenUnit(*c.a.unit), " ", info(pair.second).key, "=",
+                    numberText(c.b.value, Format::Json), WrittenUnit(*c.b.unit), ": ",
+                    escapedControls(e.programMessage()), "\n"});
+        answer.out = (json ? jsonError(e, given) : csvErrorRow(e, style, given)) + "\n";
         return answer;
     };
     Answers<Cell> answers(
@@ -130,7 +132,7 @@ long runTable(const Options& o, Output& out, Output& err) {
                               false,
                               {}};
             } catch (const Error& e) {
-                return failedCell(c, e.message());
+                return failedCell(c, e);
             }
         },
         failedCell, out, err);
@@ -144,27 +146,23 @@ long runTable(const Options& o, Output& out, Output& err) {
 namespace {
 
 // The record of a --lines request that failed.
-std::string linesError(const std::string& message, const Options& o) {
-    return o.format == Format::Json ? jsonError(message)
-                                    : csvErrorRow(message, Style{Format::Csv, o.all, o.units}, {});
+std::string linesError(const Error& e, const Options& o) {
+    return o.format == Format::Json ? jsonError(e)
+                                    : csvErrorRow(e, Style{Format::Csv, o.all, o.units}, {});
 }
 
 } // namespace
 
 std::string linesAnswer(const std::string& line, const Options& o, bool& failed) {
     failed = true;
-    std::string message;
     try {
         const WaterState w = solve(pairOfAssignments(words(line)), o.units);
         const Style style{Format::Csv, o.all, o.units};
         failed = false;
         return o.format == Format::Json ? jsonRecord(w, style) : csvRow(w, style, {}, true);
-    } catch (const UsageError& e) {
-        message = e.what();
     } catch (const Error& e) {
-        message = e.message();
+        return linesError(shortened(e), o);
     }
-    return linesError(shortened(message), o);
 }
 
 std::string batchLine(std::string_view line, Format format, bool& failed) {
@@ -192,7 +190,7 @@ namespace {
 struct LineMode {
     std::string header;
     std::function<std::string(const std::string& line, bool& failed)> answer;
-    std::function<std::string(const std::string& message)> refusal;
+    std::function<std::string(const Error& e)> refusal;
 };
 
 LineMode lineModeOf(const Options& o) {
@@ -201,10 +199,10 @@ LineMode lineModeOf(const Options& o) {
                 [&o](const std::string& line, bool& failed) {
                     return batchLine(line, o.format, failed);
                 },
-                batchError};
+                [](const Error& e) { return batchError(e.message()); }};
     return {o.format == Format::Csv ? csvHeader({}, styleOf(o), true) + "\n" : "",
             [&o](const std::string& line, bool& failed) { return linesAnswer(line, o, failed); },
-            [&o](const std::string& message) { return linesError(message, o); }};
+            [&o](const Error& e) { return linesError(e, o); }};
 }
 
 // Reads every line into `answers`; before the reader waits for more input,
@@ -229,10 +227,10 @@ void answerEveryLine(int fd, Answers<Line>& answers, Output& out) {
 long runRequestLines(const Options& o, int in, Output& out, Output& err) {
     const LineMode mode = lineModeOf(o);
     out.write(mode.header);
-    const auto refuse = [&](const Line&, const std::string& message) {
-        return Answer{mode.refusal(message) + "\n", "", true, {}};
+    const auto refuse = [&](const Line&, const Error& e) {
+        return Answer{mode.refusal(e) + "\n", "", true, {}};
     };
-    const std::string tooLong = messages::lineTooLong(LineReader::kLongestLine);
+    const Error tooLong(ErrorKind::LineTooLong, messages::lineTooLong(LineReader::kLongestLine));
     Answers<Line> answers(
         jobsOf(o),
         [&](const Line& line) {

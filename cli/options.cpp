@@ -48,36 +48,29 @@ void checkCombination(Mode mode, Format format) {
         throw UsageError("--lines writes one record a line: --format json or csv");
 }
 
-} // namespace
-
-std::optional<Assignment> assignmentOf(std::string_view text, std::string& why) {
+// "p=80" as an assignment.
+Assignment assignmentOf(std::string_view text) {
     const auto eq = text.find('=');
-    if (eq == std::string_view::npos || eq == 0) {
-        why = concat({"'", text, "' is not NAME=VALUE"});
-        return std::nullopt;
-    }
+    if (eq == std::string_view::npos || eq == 0)
+        raise(ErrorKind::BadRequest, messages::notAssignment(text));
     const std::string_view name = text.substr(0, eq);
     const auto q = quantityWithKey(name);
-    if (!q || !givable(*q)) {
-        why = concat({"unknown quantity '", name, "' (give two of p, T, h, s, x, v)"});
-        return std::nullopt;
-    }
+    if (!q || !givable(*q))
+        raise(ErrorKind::BadRequest, messages::unknownQuantity(name, "p, T, h, s, x, v"));
     return Assignment{*q, std::string(text.substr(eq + 1))};
 }
 
+} // namespace
+
 PairRequest pairOfAssignments(const std::vector<std::string>& texts) {
-    if (texts.size() != 2) throw UsageError("give two quantities, one of the pairs " + PairNames());
-    std::string why;
-    const auto a = assignmentOf(texts[0], why);
-    if (!a) throw UsageError(why);
-    const auto b = assignmentOf(texts[1], why);
-    if (!b) throw UsageError(why);
-    const auto pair = pairOf(a->quantity, b->quantity);
+    if (texts.size() != 2) raise(ErrorKind::BadRequest, messages::twoQuantities(PairNames()));
+    const Assignment a = assignmentOf(texts[0]), b = assignmentOf(texts[1]);
+    const auto pair = pairOf(a.quantity, b.quantity);
     if (!pair)
-        throw UsageError(concat({info(a->quantity).key, " and ", info(b->quantity).key,
-                                 " make no pair; the pairs are ", PairNames()}));
-    const bool inOrder = pairInfo(*pair).first == a->quantity;
-    return {*pair, inOrder ? a->value : b->value, inOrder ? b->value : a->value};
+        raise(ErrorKind::BadRequest,
+              messages::noPair(info(a.quantity).key, info(b.quantity).key, PairNames()));
+    const bool inOrder = pairInfo(*pair).first == a.quantity;
+    return {*pair, inOrder ? a.value : b.value, inOrder ? b.value : a.value};
 }
 
 namespace {
@@ -235,9 +228,7 @@ void setJobs(CommandLine& c, std::string_view value) {
 
 void setSystem(CommandLine& c, std::string_view name) {
     const auto system = Units::System(name);
-    if (!system)
-        throw UsageError(
-            concat({"unknown unit system '", name, "' (the systems are ", systemNames(), ")"}));
+    if (!system) throw UsageError(messages::unknownUnitSystem(name, systemNames()));
     c.o.units = *system;
     c.systemGiven = true;
 }
@@ -374,12 +365,18 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (c.operands.empty() && !c.operandMode) throw UsageError("nothing to calculate");
     o.mode = c.operandMode.value_or(Mode::State);
-    if (o.mode == Mode::Process || o.mode == Mode::Cycle) {
-        o.steps = stepsOf(c.operands);
-        checkSteps(o.mode, o.steps);
-        return o;
+    // A request that is no pair is the program's refusal, and here a
+    // usage error.
+    try {
+        if (o.mode == Mode::Process || o.mode == Mode::Cycle) {
+            o.steps = stepsOf(c.operands);
+            checkSteps(o.mode, o.steps);
+            return o;
+        }
+        o.request = pairOfAssignments(c.operands);
+    } catch (const Error& e) {
+        throw UsageError(e.message());
     }
-    o.request = pairOfAssignments(c.operands);
     return o;
 }
 
@@ -413,7 +410,9 @@ One state
     ex (flow exergy, kJ/kg), x (meta-quality), region (1 compressed
     liquid, 2 two-phase mixture, 3 superheated vapour, 4 above the
     critical temperature, 5 supercritical fluid: above the critical
-    pressure and temperature), region_name, rho (kg/m3), cp and cv
+    pressure and temperature), region_name, phase (compressed liquid,
+    saturated liquid, two-phase mixture, saturated vapour, superheated
+    vapour or supercritical fluid), rho (kg/m3), cp and cv
     (kJ/(kg K)), w (speed of sound, m/s), gamma (cp/cv), mu_jt
     (Joule-Thomson, K/bar), kappa_t (isothermal compressibility, 1/bar),
     beta (isobaric expansion, 1/K), f and g (Helmholtz and Gibbs
@@ -430,8 +429,10 @@ One state
   saturation line sigma above the critical temperature (647.096 K). Above
   220.47 bar, where the saturated states end (373.98 degC, just below the
   critical point), a state has no saturation line and no meta-quality:
-  sat and x are null. --format csv prints a header and
-  one row (v to region; with --all every quantity). Numbers in JSON and
+  sat and x are null. --format csv prints a header and one row (v to
+  region, and phase; with --all every quantity). A state of quality
+  exactly 0 or 1 is the saturated liquid or vapour, and so is one given by
+  a volume within rounding of theirs. Numbers in JSON and
   CSV are the shortest texts that read back to the same double.
   Up to 190 bar the four options give exactly the window's state; the
   pressure and temperature must lie in the admitted range (the window
@@ -442,10 +443,11 @@ A table
   aqualis-cli table p=1,10,100 x=0:1:0.25
   Every combination of the two ranges, as CSV with a header row; a range
   is START:STOP:STEP (STOP included) or a comma list. The columns are the
-  given values (p_in, T_in, ...), the quantities and an error column with
-  the message of a combination that fails. The numbers are "%15.5e" texts
-  (default), 17 significant digits (full) or the shortest exact ones
-  (csv); --format json writes one JSON record per line instead. A range
+  given values (p_in, T_in, ...), the quantities, and the error and code
+  columns with the message and code of a combination that fails. The
+  numbers are "%15.5e" texts (default), 17 significant digits (full) or
+  the shortest exact ones (csv); --format json writes one JSON record per
+  line instead. A range
   has at most 100,001 values, and a table more than 10,000,000 rows only
   with --max-rows N.
 
@@ -509,7 +511,9 @@ Lines of requests
   Each input line holds a pair as on the command line; each output line is
   one record (JSON by default; --format csv writes one header, then a row
   a line), in the order of the input. A line that fails is answered by
-  {"error": "MESSAGE"} (or a CSV row with only its error field).
+  {"error": "MESSAGE", "code": "CODE"} (or a CSV row with only its error
+  and code fields). The code is stable, for a program to act on:
+  pressure_range, temperature_range, quality_range, no_solution, ...
 
 A file of requests in the window's texts
   printf '1\t80.0\t480.0\t0\t0\t0\n' | aqualis-cli --batch
@@ -551,9 +555,9 @@ Units
     surface tension   N/m, mN/m (dyn/cm), lbf/ft
   JSON records name the unit of every key in "units"; CSV headers carry it
   in brackets (p [psia]). A pressure or temperature outside the range in
-  another unit is refused in that unit ("pressure 20000 psia is above the
-  admitted 14504 psia (1000 bar)"). --batch keeps the window's units and
-  range.
+  another unit is refused in that unit ("PRESSAO 20000 psia ACIMA DA
+  MAXIMA ADMITIDA, 14504 psia (1000 BAR)"). --batch keeps the window's
+  units and range.
 
 Every core
   A table, --lines and --batch answer on as many threads as the machine

@@ -81,11 +81,9 @@ struct Options {
 // and the NAME=VALUE pairs. Raises UsageError.
 Options parseOptions(const std::vector<std::string>& args);
 
-// "p=80" as an assignment; the message says what is wrong otherwise.
-std::optional<Assignment> assignmentOf(std::string_view text, std::string& why);
-
-// Two assignments, in either order, as the pair they make. Raises
-// UsageError with the reason.
+// Two "NAME=VALUE" texts, in either order, as the pair they make. Raises
+// the program's Error (BadRequest) with the reason: a request of the
+// --lines mode that is refused, and on the command line a usage error.
 PairRequest pairOfAssignments(const std::vector<std::string>& texts);
 
 // The steps of the process and cycle modes from their words: the first a

@@ -38,14 +38,26 @@ std::string labelOf(const RecordField& f, const Units& units) {
     return concat({LabelOf(f), " (", units.of(q).symbol, ")"});
 }
 
-// The fields of the short records (CSV without --all): the record up to
-// the region's code, v to region.
-std::span<const RecordField> recordFields(bool all) {
-    if (all) return kRecordFields;
-    const auto region =
-        std::find_if(kRecordFields.begin(), kRecordFields.end(),
-                     [](const RecordField& f) { return f.kind == FieldKind::Code; });
-    return {kRecordFields.begin(), region + 1};
+// The fields of a CSV record: all of them with --all, else the short
+// record, the record up to the region's code (v to region) and the phase.
+const std::vector<const RecordField*>& recordFields(bool all) {
+    static const std::vector<const RecordField*> every = [] {
+        std::vector<const RecordField*> out;
+        for (const RecordField& f : kRecordFields)
+            out.push_back(&f);
+        return out;
+    }();
+    static const std::vector<const RecordField*> brief = [] {
+        std::vector<const RecordField*> out;
+        for (const RecordField& f : kRecordFields) {
+            out.push_back(&f);
+            if (f.kind == FieldKind::Code) break;
+        }
+        for (const RecordField& f : FieldsOf(Part::State))
+            if (f.name == record::kPhaseKey) out.push_back(&f);
+        return out;
+    }();
+    return all ? every : brief;
 }
 
 // A field's value in the style's unit and format; empty where undefined.
@@ -232,20 +244,21 @@ std::string jsonRecord(const WaterState& w, const Style& style,
     return out;
 }
 
-std::string jsonError(const std::string& message, const std::vector<AxisValue>& given) {
+std::string jsonError(const Error& e, const std::vector<AxisValue>& given) {
     std::string out = "{";
     appendMembers(out, given);
-    return out + "\"error\": " + jsonString(message) + "}";
+    return out + "\"error\": " + jsonString(e.programMessage()) +
+           ", \"code\": " + jsonString(errorCode(e.kind())) + "}";
 }
 
 namespace {
 
 std::vector<std::string> csvColumns(const Style& style) {
     std::vector<std::string> columns;
-    for (const RecordField& f : recordFields(style.all))
-        columns.push_back(f.kind == FieldKind::Number
-                              ? ColumnName(FieldKey(f), style.units.of(f.quantity))
-                              : FieldKey(f));
+    for (const RecordField* f : recordFields(style.all))
+        columns.push_back(f->kind == FieldKind::Number
+                              ? ColumnName(FieldKey(*f), style.units.of(f->quantity))
+                              : FieldKey(*f));
     return columns;
 }
 
@@ -278,24 +291,27 @@ std::string csvHeader(const std::vector<Quantity>& given, const Style& style, bo
         fields.push_back(ColumnName(std::string(info(q).key) + "_in", style.units.of(q)));
     for (const std::string& c : csvColumns(style))
         fields.push_back(c);
-    if (errorColumn) fields.emplace_back("error");
+    if (errorColumn) {
+        fields.emplace_back("error");
+        fields.emplace_back("code");
+    }
     return joined(fields);
 }
 
 std::string csvRow(const WaterState& w, const Style& style, const std::vector<AxisValue>& given,
                    bool errorColumn) {
     std::vector<std::string> fields = givenFields(given);
-    for (const RecordField& f : recordFields(style.all))
-        fields.push_back(csvField(f, f.value(w), style));
-    if (errorColumn) fields.emplace_back();
+    for (const RecordField* f : recordFields(style.all))
+        fields.push_back(csvField(*f, f->value(w), style));
+    if (errorColumn) fields.resize(fields.size() + 2);
     return joined(fields);
 }
 
-std::string csvErrorRow(const std::string& message, const Style& style,
-                        const std::vector<AxisValue>& given) {
+std::string csvErrorRow(const Error& e, const Style& style, const std::vector<AxisValue>& given) {
     std::vector<std::string> fields = givenFields(given);
     fields.resize(fields.size() + csvColumns(style).size());
-    fields.push_back(CsvQuoted(escapedControls(message)));
+    fields.push_back(CsvQuoted(escapedControls(e.programMessage())));
+    fields.emplace_back(errorCode(e.kind()));
     return joined(fields);
 }
 

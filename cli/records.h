@@ -9,6 +9,7 @@
 #include "state/PropRequest.h"
 #include "state/Units.h"
 #include "state/WaterState.h"
+#include "text/errors.h"
 
 #include <string>
 #include <string_view>
@@ -61,17 +62,18 @@ struct AxisValue {
 // and "units", the unit of every quantity's key.
 std::string jsonRecord(const WaterState& w, const Style& style,
                        const std::vector<AxisValue>& given = {});
-std::string jsonError(const std::string& message, const std::vector<AxisValue>& given = {});
+// A refusal: {"error": MESSAGE, "code": CODE} after the given values, the
+// message in the program's language.
+std::string jsonError(const Error& e, const std::vector<AxisValue>& given = {});
 
 // The CSV header and rows: the given values' columns (key + "_in"), the
-// quantities (v to region; with `all` every one), each with its unit in
-// brackets ("p [bar]"), and with `errorColumn` a last column for a
-// failure's message.
+// record's fields (v to region and the phase; with `all` every one), each
+// number with its unit in brackets ("p [bar]"), and with `errorColumn` two
+// last columns for a refusal's message and code.
 std::string csvHeader(const std::vector<Quantity>& given, const Style& style, bool errorColumn);
 std::string csvRow(const WaterState& w, const Style& style, const std::vector<AxisValue>& given,
                    bool errorColumn);
-std::string csvErrorRow(const std::string& message, const Style& style,
-                        const std::vector<AxisValue>& given);
+std::string csvErrorRow(const Error& e, const Style& style, const std::vector<AxisValue>& given);
 
 // The labelled lines of one state: the window's eight quantities top to
 // bottom and the region; with `all` the derived properties and the

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for a line of the command-line tool's --lines mode: whatever
 // the line holds, its answer is one valid JSON object (a state, or an error
-// with one of the program's messages or the tool's own), and its CSV row
-// has as many fields as the header.
+// with one of the program's messages and its code), and its CSV row has as
+// many fields as the header.
 #include "modes.h"
 #include "options.h"
 #include "platform/diag.h"
@@ -57,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto parsed = nlohmann::json::parse(record, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) std::abort();
     if (failed != parsed.contains("error")) std::abort();
+    // A refusal is one of the program's messages, with its code.
+    if (failed && (!parsed["error"].is_string() ||
+                   !aqualis::isSystemMessage(parsed["error"].get<std::string>()) ||
+                   !parsed["code"].is_string() || parsed["code"].get<std::string>().empty()))
+        std::abort();
 
     Options csv;
     csv.format = Format::Csv;

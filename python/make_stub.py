@@ -55,7 +55,8 @@ def docstring(text, indent):
 def exceptions():
     out = ""
     out += f"class Error(ValueError):\n{docstring(aqualis.Error.__doc__, 4)}\n"
-    out += "    @property\n    def message(self) -> str: ...\n\n"
+    out += "    @property\n    def message(self) -> str: ...\n"
+    out += "    code: Optional[str]\n\n"
     out += f"class SolverWarning(RuntimeWarning):\n{docstring(aqualis.SolverWarning.__doc__, 4)}\n"
     return out
 

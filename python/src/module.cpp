@@ -71,7 +71,8 @@ void registerErrors(py::module_& m) {
     errorClass = PyErr_NewExceptionWithDoc(
         "aqualis.Error",
         "A request the program refuses, with the program's own message (for example\n"
-        "\"PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\") in `message`.",
+        "\"PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)\") in `message`, and in\n"
+        "`code` the refusal's stable code (\"pressure_range\"), for a program to act on.",
         PyExc_ValueError, nullptr);
     warningClass = PyErr_NewExceptionWithDoc(
         "aqualis.SolverWarning",
@@ -97,6 +98,8 @@ void registerErrors(py::module_& m) {
             return py::str("{} ({})").format(message, own["_where"]);
         },
         py::is_method(error));
+    // Set on every error the program raises; None on one made elsewhere.
+    error.attr("code") = py::none();
     m.attr("Error") = error;
     m.attr("SolverWarning") = py::handle(warningClass);
     // The whole message, which what() would end at a NUL byte.
@@ -104,7 +107,15 @@ void registerErrors(py::module_& m) {
         try {
             if (p) std::rethrow_exception(p);
         } catch (const Error& e) {
-            PyErr_SetObject(errorClass, messageText(e.message()).ptr());
+            // An error that cannot even be made leaves Python's own error set.
+            PyObject* error = PyObject_CallOneArg(errorClass, messageText(e.message()).ptr());
+            if (!error) return;
+            const std::string_view code = errorCode(e.kind());
+            PyObject* codeText = PyUnicode_FromStringAndSize(code.data(), code.size());
+            if (codeText && PyObject_SetAttrString(error, "code", codeText) == 0)
+                PyErr_SetObject(errorClass, error);
+            Py_XDECREF(codeText);
+            Py_DECREF(error);
         }
     });
 }
@@ -116,10 +127,15 @@ class Collect : public diag::Sink {
     std::vector<std::string> lines;
 };
 
-// Each line a SolverWarning, from where the package's function was called.
-void warnLines(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines)
+// Each line a SolverWarning, from where the package's function was called;
+// but a line that is the message of the error about to be raised (the
+// window's texts: a request that used up its iterations says so in its
+// line) is said once, by the error.
+void warnLines(const std::vector<std::string>& lines, const Error* raised = nullptr) {
+    for (const std::string& line : lines) {
+        if (raised && line == raised->message()) continue;
         if (PyErr_WarnEx(warningClass, line.c_str(), 2) != 0) throw py::error_already_set();
+    }
 }
 
 // What `work` returns, its solvers' lines issued as warnings and then its
@@ -137,7 +153,7 @@ template <typename Work> auto collecting(Work work) {
             failure = e;
         }
     }
-    warnLines(lines.lines);
+    warnLines(lines.lines, failure ? &*failure : nullptr);
     if (failure) throw *failure;
     return std::move(*result);
 }
@@ -152,12 +168,16 @@ Units unitsOf(const std::string& system, const std::map<std::string, std::string
         std::string names;
         for (std::string_view n : Units::SystemNames())
             names += (names.empty() ? "" : ", ") + std::string(n);
-        raise(ErrorKind::UnknownUnit,
-              "unknown unit system '" + system + "' (the systems are " + names + ")");
+        raise(ErrorKind::UnknownUnit, messages::unknownUnitSystem(system, names));
     }
     for (const auto& [key, name] : overrides) {
         const auto q = quantityWithKey(key);
-        if (!q) raise(ErrorKind::UnknownUnit, "no quantity '" + key + "' to give a unit to");
+        if (!q) {
+            std::string keys;
+            for (const QuantityInfo& i : quantities::kTable)
+                keys += (keys.empty() ? "" : ", ") + std::string(i.key);
+            raise(ErrorKind::UnknownUnit, messages::unknownQuantity(key, keys));
+        }
         SetUnit(*units, *q, name);
     }
     return *units;
@@ -880,6 +900,7 @@ std::string givenText(const Given& given, std::size_t element, const Units& unit
     py::object error = py::handle(errorClass)(messageText(e.message()));
     error.attr("index") = index;
     error.attr("given") = values;
+    error.attr("code") = text(errorCode(e.kind()));
     error.attr("_where") = "at index " + py::repr(shownIndex).cast<std::string>() + ": " +
                            givenText(given, element, units);
     PyErr_SetObject(errorClass, error.ptr());
@@ -904,7 +925,7 @@ py::object collect(Arrays& arrays, const Solved& solved, const Given& given, con
             if (f.element == solved.firstFailure) first = &f.error;
         }
     }
-    warnLines(lines);
+    warnLines(lines, raiseFirst ? first : nullptr);
     if (raiseFirst && first) raiseAt(*first, solved.firstFailure, arrays, given, units);
     if (given.firstMask || given.secondMask)
         for (std::size_t i = 0; i < arrays.size; ++i)

@@ -186,7 +186,7 @@ def test_refusals_carry_the_programs_message():
         (lambda: aqualis.expand(steam, p=0.001),
          "PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)"),
         (lambda: aqualis.compress(water, p="20000psia"),
-         "pressure 20000 psia is above the admitted 14504 psia (1000 bar)"),
+         "PRESSAO 20000 psia ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)"),
         (lambda: aqualis.heat(steam, T=1400), "TEMPERATURA FORA DA FAIXA ADMITIDA (0.01 A 1300 C)"),
         (lambda: aqualis.heat(steam, T=400), "AQUECIMENTO ATE UMA ENTALPIA MENOR QUE A DE ENTRADA"),
         (lambda: aqualis.cool(water, x=1), "RESFRIAMENTO ATE UMA ENTALPIA MAIOR QUE A DE ENTRADA"),

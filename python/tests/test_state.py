@@ -3,6 +3,7 @@
 # keywords, the State object.
 import math
 import random
+import warnings
 
 import numpy as np
 import pytest
@@ -52,6 +53,7 @@ def test_state_is_the_command_line_tools_json_to_the_bit(cli):
             with pytest.raises(aqualis.Error) as refused:
                 aqualis.state(**request)
             assert refused.value.message == record["error"]
+            assert refused.value.code == record["code"]
             continue
         answered += 1
         # == on floats: the same double, bit for bit (JSON's shortest texts
@@ -155,7 +157,7 @@ def test_units_and_pairs_come_from_the_calculations_table():
     # The stubs an editor reads name every attribute the package has.
     stub = (aqualis.__file__[: -len("__init__.py")] + "__init__.pyi")
     text = open(stub, encoding="utf-8").read()
-    for key in KEYS + ["region", "region_name", "sat"]:
+    for key in KEYS + ["region", "region_name", "phase", "sat"]:
         assert f"    {key}: " in text, key
 
 
@@ -219,3 +221,48 @@ def test_a_text_with_a_lone_surrogate_is_refused_with_the_programs_message():
         aqualis.state(p=80, T=480, units="si\ud800")
     with pytest.raises(aqualis.Error, match=r"unknown unit 'k\\x80Pa' of pressure"):
         aqualis.states(p=[1], T=[300], units={"p": "k\udc80Pa"})
+
+
+def test_a_failed_solve_warns_its_line_once_and_raises_once():
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        with pytest.raises(aqualis.Error) as refused:
+            aqualis.state(p=190, s=9.8)
+    assert [str(w.message) for w in caught] == [
+        "SISTEMA INFORMA: NUMERO MAXIMO DE ITERACOES EXCEDIDO"]
+    assert refused.value.message == (
+        "SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 190 bar, s = 9.8 kJ/(kg K))")
+    assert refused.value.code == "no_solution"
+
+
+@pytest.mark.parametrize("given, code, message", [
+    ({"p": 1100, "T": 100}, "pressure_range",
+     "PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)"),
+    ({"p": 1e5, "T": 100, "units": "si"}, "temperature_range",
+     "TEMPERATURA 100 K ABAIXO DA MINIMA ADMITIDA, 273.16 K (0.01 C)"),
+    ({"p": 110e6, "T": 400, "units": "si"}, "pressure_range",
+     "PRESSAO 1.1e+08 Pa ACIMA DA MAXIMA ADMITIDA, 1e+08 Pa (1000 BAR)"),
+    ({"p": 10, "x": 2}, "quality_range", "TITULO FORA DA FAIXA DE 0 A 1"),
+    ({"p": 100, "s": 10}, "no_solution",
+     "SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 100 bar, s = 10 kJ/(kg K))"),
+    ({"p": 1, "T": float("nan")}, "not_finite", "VALOR NAO FINITO NOS DADOS"),
+    ({"p": "1psix", "T": 300}, "unknown_unit",
+     "UNIDADE DESCONHECIDA 'psix' PARA p (UNIDADES DE PRESSAO: Pa, kPa, MPa, bar, atm, psia)"),
+])
+def test_every_refusal_has_a_code_and_the_programs_language(given, code, message):
+    with pytest.raises(aqualis.Error) as refused:
+        aqualis.state(**given)
+    assert (refused.value.code, refused.value.message) == (code, message)
+    assert aqualis.Error("made elsewhere").code is None
+
+
+def test_the_phase_beside_the_region():
+    hot = aqualis.state(p=80, T=480)
+    assert (hot.region, hot.region_name, hot.phase) == (
+        4, "above the critical temperature", "superheated vapour")
+    assert aqualis.state(p=80, T=200).phase == "compressed liquid"
+    assert aqualis.state(T=100, x=0).phase == "saturated liquid"
+    assert aqualis.state(T=100, x=1).phase == "saturated vapour"
+    arrays = aqualis.states(p=80, x=[0, 0.5, 1, 2])
+    assert list(arrays["phase"]) == [
+        "saturated liquid", "two-phase mixture", "saturated vapour", ""]

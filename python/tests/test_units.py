@@ -72,7 +72,7 @@ def test_one_atmosphere_and_one_hundred_degrees():
     b = aqualis.state(p=1.01325, T=100)
     assert a == b and a.region == 3  # superheated: TSat at 1 atm is 99.995 degC here
     assert aqualis.state(p=101325, T=373.15, units="si").as_dict()["v"] == pytest.approx(b.v)
-    with pytest.raises(aqualis.Error, match=r"temperature 100 K is below the admitted 273.16 K"):
+    with pytest.raises(aqualis.Error, match=r"TEMPERATURA 100 K ABAIXO DA MINIMA ADMITIDA, 273.16 K"):
         aqualis.state(p=1e5, T=100, units="si")
 
 
@@ -88,11 +88,11 @@ def test_states_in_other_units():
 
 
 def test_unknown_units_say_which_there_are():
-    with pytest.raises(aqualis.Error, match="the systems are window, si, mpa, us"):
+    with pytest.raises(aqualis.Error, match="OS SISTEMAS SAO window, si, mpa, us"):
         aqualis.state(p=1, T=300, units="imperial")
-    with pytest.raises(aqualis.Error, match="the units of pressure are Pa, kPa, MPa, bar, atm, psia"):
+    with pytest.raises(aqualis.Error, match=r"UNIDADES DE PRESSAO: Pa, kPa, MPa, bar, atm, psia\)"):
         aqualis.state(p="1psix", T=300)
-    with pytest.raises(aqualis.Error, match="the units of pressure are"):
+    with pytest.raises(aqualis.Error, match="UNIDADES DE PRESSAO"):
         aqualis.states(p=[1], T=[300], units={"p": "degF"})
     assert aqualis.UNIT_SYSTEMS == ("window", "si", "mpa", "us")
 

@@ -79,11 +79,20 @@ std::string numberText(double x, const char* format) {
     return buf;
 }
 
+// The saturated states at a pressure of the line: up to 190 bar as the
+// window's option 4 finds them, from the lowest pressure, whose saturation
+// temperature lies a hair below the triple point, where the input pairs
+// refuse the state; above it, the pairs' states.
+WaterState saturatedAt(double p, double x) {
+    if (p <= kHighestPressure) return SolveWindowOption(kOptionQuality, p, x);
+    return SolveState(InputPair::px, p, x);
+}
+
 void dome(DiagramCurves& out) {
     out.liquid.label = "líquido saturado";
     out.vapour.label = "vapor saturado";
     for (double p : domePressures()) {
-        const SaturationLine line = *SolveState(InputPair::px, p, 0).sat;
+        const SaturationLine line = *saturatedAt(p, 0).sat;
         out.liquid.points.push_back(pointOf(line.liquid, line));
         out.vapour.points.push_back(pointOf(line.vapour, line));
     }
@@ -124,7 +133,7 @@ Curve isobar(double pressureBar) {
             add(kBendTo + (kHighestTemperature - kBendTo) * k / kHotSteps);
         return c;
     }
-    const SaturationLine line = *SolveState(InputPair::px, p, 0).sat;
+    const SaturationLine line = *saturatedAt(p, 0).sat;
     const double Ts = line.T;
     for (int k = 0; k < kLiquidTemperatures; ++k)
         add(kTriplePointTemperature + (Ts - kTriplePointTemperature) * k / kLiquidTemperatures);
@@ -170,7 +179,7 @@ Curve qualityLine(double x) {
     c.value = x;
     c.label = "x = " + numberText(x, "%g");
     for (double p : domePressures())
-        c.points.push_back(pointOf(SolveState(InputPair::px, p, x)));
+        c.points.push_back(pointOf(saturatedAt(p, x)));
     return c;
 }
 

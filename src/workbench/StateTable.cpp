@@ -311,7 +311,8 @@ const std::vector<TableColumn>& TableColumns() {
     static const std::vector<TableColumn> columns = [] {
         std::vector<TableColumn> c = {{TableColumn::Number}, {TableColumn::Label},
                                       {TableColumn::Input},  {TableColumn::Given1},
-                                      {TableColumn::Given2}, {TableColumn::Region}};
+                                      {TableColumn::Given2}, {TableColumn::Region},
+                                      {TableColumn::Phase}};
         for (const RecordField& f : kRecordFields)
             if (f.kind == FieldKind::Number) c.push_back({TableColumn::Value, &f});
         return c;
@@ -348,6 +349,8 @@ std::string TableColumn::header(const Units& units) const {
         return "Dado 2";
     case Region:
         return "Região";
+    case Phase:
+        return "Fase";
     case Value:
         break;
     }
@@ -367,6 +370,8 @@ std::string TableColumn::csvHeader(const Units& units) const {
         return std::string(kCsvLeadingHeader[kind]);
     case Region:
         return "region";
+    case Phase:
+        return std::string(record::kPhaseKey);
     case Value:
         break;
     }
@@ -388,6 +393,8 @@ std::string CellText(const TableRow& row, std::size_t number, const TableColumn&
         return givenShown(row.inputs, 2, separator);
     case TableColumn::Region:
         return RegionNamePortuguese(row.state.region);
+    case TableColumn::Phase:
+        return PhaseNamePortuguese(PhaseOf(row.state));
     case TableColumn::Value:
         break;
     }
@@ -464,9 +471,6 @@ void StateTable::writeCsv(const Units& units,
             case TableColumn::Given2:
                 fields.push_back(CsvField(
                     SpreadsheetText(InputText(row.inputs, c.kind == TableColumn::Given1 ? 1 : 2))));
-                break;
-            case TableColumn::Region:
-                fields.push_back(CsvField(RegionNamePortuguese(row.state.region)));
                 break;
             case TableColumn::Label:
                 fields.push_back(CsvField(SpreadsheetText(row.label)));

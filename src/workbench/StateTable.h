@@ -184,10 +184,10 @@ class StateTable {
 };
 
 // The table's columns: the state's number, its label, its inputs and its
-// region, then a column for each number of the record (Record.h), in the
+// region and its phase, then a column for each number of the record (Record.h), in the
 // record's order.
 struct TableColumn {
-    enum Kind { Number, Label, Input, Given1, Given2, Region, Value } kind;
+    enum Kind { Number, Label, Input, Given1, Given2, Region, Phase, Value } kind;
     const RecordField* field = nullptr; // of a Value column
 
     // The header a user reads ("T (°C)", "Entrada", "h líquido (kJ/kg)"),

@@ -42,7 +42,8 @@ TEST(CliOneState, TextShowsTheWindowsLabelsAndTexts) {
                      "Vol. Esp. (m3/kg)          4.0338E-002\n"
                      "Energia Int. (kJ/kg)       3.0256E+003\n"
                      "Exergia de fluxo (kJ/kg)   1.3677E+003\n"
-                     "Region                     above the critical temperature\n");
+                     "Region                     above the critical temperature\n"
+                     "Phase                      superheated vapour\n");
     // Either order of the arguments.
     EXPECT_EQ(cli({"T=480", "p=80"}).out, r.out);
 }
@@ -51,25 +52,27 @@ TEST(CliOneState, FullJsonAndCsv) {
     const ProgramRun full = cli({"--format", "full", "p=80", "T=480"});
     EXPECT_EQ(full.status, 0);
     const auto fl = lines(full.out);
-    ASSERT_EQ(fl.size(), 9u);
+    ASSERT_EQ(fl.size(), 10u);
     EXPECT_EQ(fl[1], "Temperatura (°C)           480");
     EXPECT_EQ(fl[5], "Vol. Esp. (m3/kg)          0.040338447084043973"); // 17 digits
 
     const ProgramRun json = cli({"--format=json", "p=80", "T=480"});
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.out.substr(0, 28), "{\"v\": 0.04033844708404397, \"");
-    for (const char* field : {"\"T\": 480,", "\"p\": ", "\"u\": ", "\"h\": ", "\"s\": ", "\"ex\": ",
-                              "\"x\": 1.40960", "\"region\": 4,"})
+    for (const char* field :
+         {"\"T\": 480,", "\"p\": ", "\"u\": ", "\"h\": ", "\"s\": ", "\"ex\": ", "\"x\": 1.40960",
+          "\"region\": 4,", "\"phase\": \"superheated vapour\","})
         EXPECT_NE(json.out.find(field), std::string::npos) << field;
 
     const ProgramRun csv = cli({"--format", "csv", "p=80", "T=480"});
     const auto cl = lines(csv.out);
     ASSERT_EQ(cl.size(), 2u);
-    EXPECT_EQ(cl[0],
-              "v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],s [kJ/(kg K)],ex [kJ/kg],x,region");
-    EXPECT_EQ(fields(cl[1], ',').size(), 9u);
+    EXPECT_EQ(cl[0], "v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],s [kJ/(kg K)],ex [kJ/kg],x,"
+                     "region,phase");
+    EXPECT_EQ(fields(cl[1], ',').size(), 10u);
     EXPECT_EQ(fields(cl[1], ',')[1], "480");
     EXPECT_EQ(fields(cl[1], ',')[8], "4");
+    EXPECT_EQ(fields(cl[1], ',')[9], "superheated vapour");
 }
 
 TEST(CliOneState, EachQuantitySelectsItsOption) {
@@ -84,8 +87,7 @@ TEST(CliOneState, FailureIsExitOneWithTheMessageOnStandardError) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)\n");
-    EXPECT_EQ(cli({"p=80.0.0", "T=100"}).err,
-              "aqualis-cli: '80.0.0' is not a valid floating point value\n");
+    EXPECT_EQ(cli({"p=80.0.0", "T=100"}).err, "aqualis-cli: NUMERO INVALIDO '80.0.0'\n");
     EXPECT_EQ(cli({"p=80", "x=2"}).status, 1);
 }
 
@@ -117,7 +119,9 @@ TEST(CliUsage, TwoDashesEndTheOptions) {
     EXPECT_EQ(r.out, cli({"--format", "json", "p=80", "T=480"}).out);
     const ProgramRun after = cli({"--", "--all", "p=80"});
     EXPECT_EQ(after.status, 2);
-    EXPECT_EQ(after.err.rfind("aqualis-cli: '--all' is not NAME=VALUE\nusage: aqualis-cli", 0), 0u)
+    EXPECT_EQ(after.err.rfind(
+                  "aqualis-cli: DADO '--all' FORA DA FORMA NOME=VALOR\nusage: aqualis-cli", 0),
+              0u)
         << after.err;
 }
 
@@ -139,11 +143,11 @@ TEST(CliTable, HeaderAndEveryCombination) {
     const auto rows = lines(r.out);
     ASSERT_EQ(rows.size(), 1u + 10 * 11);
     EXPECT_EQ(rows[0], "p_in [bar],T_in [degC],v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],"
-                       "s [kJ/(kg K)],ex [kJ/kg],x,region,error");
+                       "s [kJ/(kg K)],ex [kJ/kg],x,region,phase,error,code");
     EXPECT_EQ(rows[1].substr(0, 7), "10,100,");
     EXPECT_EQ(rows.back().substr(0, 7), "190,600");
     for (const auto& row : rows)
-        EXPECT_EQ(fields(row, ',').size(), 12u) << row;
+        EXPECT_EQ(fields(row, ',').size(), 14u) << row;
 
     const ProgramRun list = cli({"--format", "full", "table", "p=1,10,100", "x=0:1:0.25"});
     EXPECT_EQ(lines(list.out).size(), 1u + 3 * 5);
@@ -155,7 +159,8 @@ TEST(CliTable, FailedCombinationsAreMarkedAndExitOne) {
     EXPECT_EQ(r.status, 1);
     const auto rows = lines(r.out);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1], "0,100,,,,,,,,,,\"PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)\"");
+    EXPECT_EQ(rows[1], "0,100,,,,,,,,,,,\"PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)\","
+                       "pressure_range");
     EXPECT_NE(r.err.find("PRESSAO FORA DA FAIXA"), std::string::npos);
     const ProgramRun json = cli({"--format", "json", "table", "p=80", "T=100,480"});
     EXPECT_EQ(lines(json.out).size(), 2u);
@@ -313,9 +318,33 @@ TEST(CliPairs, EveryPairInEitherOrder) {
     }
 }
 
+TEST(CliPairs, TheSaturatedPhasesByTheirVolumesAndTheirPhases) {
+    // The vapour's volume at 101.66 bar as written, a hair off the one p-x
+    // gives: the saturated vapour, as p-x at x = 1 gives it.
+    const auto pv =
+        parsed(cli({"--format", "json", "p=101.65975161847653", "v=0.017662435636478145"}).out);
+    const auto px = parsed(cli({"--format", "json", "p=101.65975161847653", "x=1"}).out);
+    EXPECT_EQ(pv, px);
+    EXPECT_EQ(pv["phase"], "saturated vapour");
+    EXPECT_EQ(pv["region"], 2);
+    const struct {
+        std::vector<std::string> request;
+        const char* phase;
+    } cases[] = {{{"p=80", "T=200"}, "compressed liquid"},
+                 {{"T=100", "x=0"}, "saturated liquid"},
+                 {{"p=1", "x=0.5"}, "two-phase mixture"},
+                 {{"T=100", "x=1"}, "saturated vapour"},
+                 {{"p=80", "T=480"}, "superheated vapour"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--format", "json"};
+        args.insert(args.end(), c.request.begin(), c.request.end());
+        EXPECT_EQ(parsed(cli(args).out)["phase"], c.phase) << c.request[0];
+    }
+}
+
 TEST(CliPairs, JsonHasEveryKeyAndNullWhereAMixtureHasNone) {
     const auto j = parsed(cli({"--format", "json", "p=80", "T=480"}).out);
-    EXPECT_EQ(j.size(), 27u); // 25 quantities, the saturation line and the units
+    EXPECT_EQ(j.size(), 28u); // 25 quantities, the phase, the saturation line and the units
     EXPECT_EQ(j["units"]["p"], "bar");
     EXPECT_EQ(j["units"]["s"], "kJ/(kg K)");
     EXPECT_TRUE(j["cp"].is_number());
@@ -332,9 +361,10 @@ TEST(CliPairs, AboveTheLastSaturatedStatesNoLineAndNoMetaQuality) {
     // Supercritical fluid at 300 bar: no saturation line, no meta-quality;
     // every other figure, the exergy and the derived properties included.
     const auto j = parsed(cli({"--format", "json", "p=300", "T=600"}).out);
-    EXPECT_EQ(j.size(), 27u); // with mu, nu, k, alpha and Pr
+    EXPECT_EQ(j.size(), 28u); // with mu, nu, k, alpha and Pr, and the phase
     EXPECT_EQ(j["region"], 5);
     EXPECT_EQ(j["region_name"], "supercritical fluid");
+    EXPECT_EQ(j["phase"], "supercritical fluid");
     EXPECT_TRUE(j["sat"].is_null());
     EXPECT_TRUE(j["x"].is_null());
     for (const char* key : {"v", "h", "s", "ex", "cp", "w", "kappa_t"})
@@ -342,6 +372,7 @@ TEST(CliPairs, AboveTheLastSaturatedStatesNoLineAndNoMetaQuality) {
     // Between 190 bar and the last saturated states the line is there.
     const auto below = parsed(cli({"--format", "json", "p=210", "T=300"}).out);
     EXPECT_EQ(below["region"], 1);
+    EXPECT_EQ(below["phase"], "compressed liquid");
     EXPECT_NEAR(below["sat"]["T"].get<double>(), 369.9, 0.1);
     EXPECT_TRUE(below["x"].is_number());
     // In CSV, the line's fields and x are empty.
@@ -384,8 +415,16 @@ TEST(CliPairs, OutsideTheRangeIsRefusedNotClamped) {
     EXPECT_EQ(cli({"p=80", "T=1e308"}).err,
               "aqualis-cli: TEMPERATURA FORA DA FAIXA ADMITIDA (0.01 A 1300 C)\n");
     EXPECT_EQ(cli({"p=80", "T=1e308"}).status, 1);
-    // The lowest pressure as written is admitted.
-    EXPECT_EQ(cli({"p=0.006109", "x=0.5"}).status, 0);
+    // The lowest pressure and temperature as written are admitted; the
+    // mixture at the lowest pressure, at 0.00084 degC, is below the triple
+    // point, and so is sub-zero liquid by its enthalpy and entropy.
+    EXPECT_EQ(cli({"p=0.006109", "T=0.01"}).status, 0);
+    for (const std::vector<std::string>& below :
+         {std::vector<std::string>{"p=0.006109", "x=0.5"},
+          {"h=-39.398513754003254", "s=-0.14682815306750502"},
+          {"h=1900.4559729889697", "s=6.956874954960471"}})
+        EXPECT_EQ(cli(below).err,
+                  "aqualis-cli: TEMPERATURA FORA DA FAIXA ADMITIDA (0.01 A 1300 C)\n");
 }
 
 TEST(CliTable, AnyPairAndJsonFromValues) {
@@ -510,6 +549,22 @@ TEST(CliStreams, WriteAndReadFailuresAreReportedWithTheirOwnStatus) {
     EXPECT_EQ(cliRedirected({"--lines"}, {Redirect::File, "/"}, {}).status, 3);
 }
 
+// With no standard error, a request's diagnostic line cannot be written:
+// its record says so with the system's reason, in the program's words.
+TEST(CliStreams, ADiagnosticLineWithNoStandardErrorIsAnIOErrorWithItsReason) {
+    const std::string script = "exec \"$0\" \"$@\" 2>&-";
+    const ProgramRun r = aqualis::testing::runProgram(
+        "/bin/sh", {"-c", script, AQUALIS_CLI, "--format", "json", "table", "p=190", "s=9.8"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "{\"p_in\": 190, \"s_in\": 9.8, \"error\": \"ERRO DE ENTRADA E SAIDA 105: SAIDA "
+              "NAO ABERTA\", \"code\": \"io_error\"}\n");
+    // --batch keeps the window's text, with the reason after the number.
+    const ProgramRun batch = aqualis::testing::runProgram(
+        "/bin/sh", {"-c", script, AQUALIS_CLI, "--batch"}, "3\t190\t0\t0\t9.8\t0\n");
+    EXPECT_EQ(batch.out, "error\tI/O error 105: no output open\n");
+}
+
 // A reader that goes away: the tool stops at once, by SIGPIPE, even after a
 // diagnostic line (which makes it ignore SIGPIPE for its own writes).
 TEST(CliStreams, AClosedPipeStopsTheToolWithAnEndlessProducer) {
@@ -613,9 +668,9 @@ TEST(CliStreams, LineEndsByteOrderMarksAndControlBytes) {
                                                         16));
     EXPECT_EQ(nul.out, "error\t'8\\x000' is not a valid floating point value\n");
     const ProgramRun tab = cli({"p=8\x01", "T=1"});
-    EXPECT_EQ(tab.err, "aqualis-cli: '8\\x01' is not a valid floating point value\n");
+    EXPECT_EQ(tab.err, "aqualis-cli: NUMERO INVALIDO '8\\x01'\n");
     const ProgramRun lines = cli({"--lines", "--format", "csv"}, std::string("p=\x7f T=1\n"));
-    EXPECT_NE(lines.out.find("\"'\\x7f' is not a valid floating point value\""), std::string::npos);
+    EXPECT_NE(lines.out.find("\"NUMERO INVALIDO '\\x7f'\",bad_number"), std::string::npos);
 }
 
 } // namespace
@@ -678,16 +733,71 @@ TEST(CliUnits, TableRangesCarryTheirUnits) {
               cli({"table", "T=200:300:50", "v=0.1:0.3:0.1"}).out);
 }
 
+// Each refusal says what is wrong with the request, never a floating-point
+// error of the solve: no solution with the values asked, a value beyond
+// the double range by its quantity's range.
+TEST(CliMessages, EachRefusalSaysWhatIsWrong) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } cases[] = {
+        {{"p=100", "s=10"},
+         1,
+         "aqualis-cli: SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 100 bar, s = 10 "
+         "kJ/(kg K))\n"},
+        {{"p=1e309", "T=100"},
+         1,
+         "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)\n"},
+        {{"--units", "us", "p=1e309", "T=100"},
+         1,
+         "aqualis-cli: PRESSAO ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)\n"},
+        {{"p=80", "h=-1e309"}, 1, "aqualis-cli: VALOR NAO FINITO NOS DADOS\n"},
+        // A quality has no unit name after its value.
+        {{"table", "T=0.005", "x=0.5"},
+         1,
+         "aqualis-cli: T=0.005degC x=0.5: TEMPERATURA FORA DA FAIXA DE SATURACAO (0.01 A 373.98 "
+         "C)\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun r = cli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.err;
+        EXPECT_EQ(r.err, c.err);
+    }
+    for (const char* range : {"p=1:10:nan", "p=1:10:inf", "p=nan:10:1"}) {
+        const ProgramRun r = cli({"table", range, "T=100"});
+        EXPECT_EQ(r.status, 2) << range;
+        EXPECT_EQ(r.err.rfind("aqualis-cli: FAIXA INVALIDA '" + std::string(range + 2) +
+                                  "' (INICIO:FIM:PASSO OU a,b,c)\nusage:",
+                              0),
+                  0u)
+            << r.err;
+    }
+    // A scan across p-s, far beyond the states on both sides: every refusal
+    // is a range or no solution, with its code.
+    const ProgramRun scan = cli({"--format", "json", "table", "p=0.01:190:7.5", "s=-1:12:0.25"});
+    int refused = 0;
+    for (const std::string& line : lines(scan.out)) {
+        const auto j = parsed(line);
+        if (!j.contains("error")) continue;
+        ++refused;
+        const std::string code = j["code"];
+        EXPECT_TRUE(code == "no_solution" || code == "temperature_range") << line;
+        EXPECT_EQ(j["error"].get<std::string>().find("floating"), std::string::npos) << line;
+    }
+    EXPECT_GT(refused, 100);
+}
+
 TEST(CliUnits, RefusalsInTheUnitsGiven) {
     const ProgramRun kelvin = cli({"--units", "si", "p=1e5", "T=100"});
     EXPECT_EQ(kelvin.status, 1);
     EXPECT_EQ(kelvin.err,
-              "aqualis-cli: temperature 100 K is below the admitted 273.16 K (0.01 degC)\n");
+              "aqualis-cli: TEMPERATURA 100 K ABAIXO DA MINIMA ADMITIDA, 273.16 K (0.01 C)\n");
     EXPECT_EQ(cli({"p=20000psia", "T=212F"}).err,
-              "aqualis-cli: pressure 20000 psia is above the admitted 14504 psia (1000 bar)\n");
+              "aqualis-cli: PRESSAO 20000 psia ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)\n");
     EXPECT_EQ(cli({"p=14.7psix", "T=1"}).err,
-              "aqualis-cli: unknown unit 'psix' of pressure: the units of pressure are Pa, kPa, "
-              "MPa, bar, atm, psia\n");
+              "aqualis-cli: UNIDADE DESCONHECIDA 'psix' PARA p (UNIDADES DE PRESSAO: Pa, kPa, "
+              "MPa, bar, atm, psia)\n");
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--units", "imperial", "p=1", "T=1"},
                                                {"--unit", "p=degF", "p=1", "T=1"},
@@ -701,8 +811,9 @@ TEST(CliUnits, RefusalsInTheUnitsGiven) {
     const auto answers = lines(cli({"--lines", "--units", "us"}, "p=14.7 T=212\np=1 T=1kg\n").out);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_FALSE(parsed(answers[0]).contains("error"));
-    EXPECT_EQ(parsed(answers[1])["error"], "unknown unit 'kg' of temperature: the units of "
-                                           "temperature are K, degC, degF, degR");
+    EXPECT_EQ(parsed(answers[1])["error"], "UNIDADE DESCONHECIDA 'kg' PARA T (UNIDADES DE "
+                                           "TEMPERATURA: K, degC, degF, degR)");
+    EXPECT_EQ(parsed(answers[1])["code"], "unknown_unit");
 }
 
 } // namespace
@@ -828,7 +939,8 @@ TEST(CliHostileLines, AMessageQuotesTheStartOfALongText) {
             out += piece;
         return out;
     };
-    const std::string tail = "' is not a valid floating point value";
+    const std::string head = "NUMERO INVALIDO '", tail = "'";
+    const std::string window = "' is not a valid floating point value";
     const std::string a100 = repeated("a", 100), a64 = repeated("a", 64);
     const std::string e100 = repeated("\xC3\xA9", 100), e64 = repeated("\xC3\xA9", 64);
     const std::string cut = "\xE2\x80\xA6";
@@ -836,15 +948,15 @@ TEST(CliHostileLines, AMessageQuotesTheStartOfALongText) {
                                                     " T=1\n" + a100 + "=1 p=1\n")
                                    .out);
     ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(parsed(records[0])["error"], "'" + a64 + cut + tail);
-    EXPECT_EQ(parsed(records[1])["error"], "'" + e64 + cut + tail);
-    EXPECT_EQ(parsed(records[2])["error"], "'" + a64 + tail);
+    EXPECT_EQ(parsed(records[0])["error"], head + a64 + cut + tail);
+    EXPECT_EQ(parsed(records[1])["error"], head + e64 + cut + tail);
+    EXPECT_EQ(parsed(records[2])["error"], head + a64 + tail);
     EXPECT_EQ(parsed(records[3])["error"].get<std::string>().rfind(
-                  "unknown quantity '" + a64 + cut + "' (give two of", 0),
+                  "GRANDEZA DESCONHECIDA '" + a64 + cut + "' (AS GRANDEZAS SAO", 0),
               0u);
-    EXPECT_EQ(cli({"p=" + a100, "T=1"}).err, "aqualis-cli: '" + a64 + cut + tail + "\n");
+    EXPECT_EQ(cli({"p=" + a100, "T=1"}).err, "aqualis-cli: " + head + a64 + cut + tail + "\n");
     EXPECT_EQ(cli({"--batch"}, "1\t" + a100 + "\t480\t0\t0\t0\n").out,
-              "error\t'" + a100 + tail + "\n");
+              "error\t'" + a100 + window + "\n");
 }
 
 #ifdef AQUALIS_SANITIZED
@@ -884,8 +996,11 @@ TEST(CliHostileLines, EveryLineIsAnsweredWithinAMemoryLimit) {
         // The answers are long; a failure shows their start.
         const auto start = [](const std::string& answer) { return answer.substr(0, 100); };
         EXPECT_EQ(start(answers[0]),
-                  batch ? "error\t" + kLineTooLong : "{\"error\": \"" + kLineTooLong + "\"}");
-        EXPECT_NE(answers[64].find("is not a valid floating point value"), std::string::npos)
+                  batch ? "error\t" + kLineTooLong
+                        : "{\"error\": \"" + kLineTooLong + "\", \"code\": \"line_too_long\"}");
+        EXPECT_NE(
+            answers[64].find(batch ? "is not a valid floating point value" : "NUMERO INVALIDO"),
+            std::string::npos)
             << start(answers[64]);
         EXPECT_LT(answers[64].size(), batch ? 6 * kLongestLine : 1000u) << mode;
         EXPECT_EQ(answers[114].find("error"), std::string::npos) << start(answers[114]);

@@ -197,7 +197,7 @@ TEST(CliRefusals, EachWithTheProgramsMessageOrAUsageLine) {
          "PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)"},
         {{"process", "p=80", "T=480", "expand", "p=0.001psia"},
          1,
-         "pressure 0.001 psia is below the admitted 0.088604 psia (0.006109 bar)"},
+         "PRESSAO 0.001 psia ABAIXO DA MINIMA ADMITIDA, 0.088604 psia (0.006109 BAR)"},
         {{"process", "p=80", "T=480", "heat", "T=1350"},
          1,
          "TEMPERATURA FORA DA FAIXA ADMITIDA (0.01 A 1300 C)"},
@@ -216,7 +216,7 @@ TEST(CliRefusals, EachWithTheProgramsMessageOrAUsageLine) {
         {{"process", "p=80", "T=480", "throttle", "p=1", "eta=0.9"},
          2,
          "'eta' is no value of throttle"},
-        {{"cycle", "p=80", "T=480", "p=1", "x=0"}, 2, "give two quantities"},
+        {{"cycle", "p=80", "T=480", "p=1", "x=0"}, 2, "INFORME DUAS GRANDEZAS"},
         {{"cycle", "expand", "p=1"}, 2, "give the state a process starts from first"},
         {{"--mass-flow", "10", "p=80", "T=480"}, 2, "--mass-flow is a cycle's"},
     };

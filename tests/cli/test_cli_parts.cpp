@@ -8,6 +8,8 @@
 #include "text/errors.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -81,13 +83,13 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         const char* says;
     } cases[] = {
         {{}, "nothing to calculate"},
-        {{"p=80"}, "give two quantities"},
-        {{"p=80", "q=1"}, "unknown quantity 'q'"},
-        {{"p=80", "rho=1"}, "unknown quantity 'rho'"},
+        {{"p=80"}, "INFORME DUAS GRANDEZAS DE UM DOS PARES"},
+        {{"p=80", "q=1"}, "GRANDEZA DESCONHECIDA 'q'"},
+        {{"p=80", "rho=1"}, "GRANDEZA DESCONHECIDA 'rho'"},
         {{"T=80", "h=1"},
-         "T and h make no pair; the pairs are p-T, p-h, p-s, p-x, T-x, T-v, p-v, h-s"},
-        {{"p=8", "p=9"}, "p and p make no pair"},
-        {{"80", "480"}, "'80' is not NAME=VALUE"},
+         "T E h NAO FORMAM UM PAR (OS PARES SAO p-T, p-h, p-s, p-x, T-x, T-v, p-v, h-s)"},
+        {{"p=8", "p=9"}, "p E p NAO FORMAM UM PAR"},
+        {{"80", "480"}, "DADO '80' FORA DA FORMA NOME=VALOR"},
         {{"--format", "xml", "p=80", "T=480"}, "unknown format 'xml'"},
         {{"--format"}, "--format needs"},
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
@@ -96,13 +98,13 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         {{"--lines", "--format", "text"}, "--lines writes one record a line"},
         {{"--lines", "--batch"}, "choose one of"},
         // After "--", options are operands.
-        {{"--", "--all", "p=80"}, "'--all' is not NAME=VALUE"},
-        {{"--", "--help"}, "give two quantities"},
-        {{"--", "-h", "p=1"}, "'-h' is not NAME=VALUE"},
+        {{"--", "--all", "p=80"}, "DADO '--all' FORA DA FORMA NOME=VALOR"},
+        {{"--", "--help"}, "INFORME DUAS GRANDEZAS"},
+        {{"--", "-h", "p=1"}, "DADO '-h' FORA DA FORMA"},
         {{"--lines", "--", "p=1"}, "--lines takes its requests from standard input"},
-        {{"--", "--", "p=1"}, "'--' is not NAME=VALUE"},
+        {{"--", "--", "p=1"}, "DADO '--' FORA DA FORMA"},
         // An argument with "=" that no option takes is an operand.
-        {{"--all=1", "p=80"}, "unknown quantity '--all'"},
+        {{"--all=1", "p=80"}, "GRANDEZA DESCONHECIDA '--all'"},
         {{"-", "p=80", "T=1"}, "unknown option '-'"},
         {{"--jobs"}, "--jobs needs a number of threads"},
         {{"--jobs=0", "p=1", "T=1"}, "--jobs needs a number of threads from 1 to 1024, not '0'"},
@@ -176,7 +178,8 @@ TEST(CliOptions, RangesAndValues) {
     EXPECT_EQ(ReadGiven(Quantity::p, "0.1", window).value, 0.1); // correctly rounded
     EXPECT_EQ(ReadGiven(Quantity::p, "80", window).unit, &WindowUnit(Quantity::p));
     EXPECT_THROW(ReadGiven(Quantity::p, "80,0", window), Error);
-    EXPECT_THROW(ReadGiven(Quantity::p, "1E400", window), Error);
+    // Beyond the double range, infinite: the request refuses it by its range.
+    EXPECT_EQ(ReadGiven(Quantity::p, "1E400", window).value, HUGE_VAL);
     // A unit after the number, or the one the units give.
     EXPECT_EQ(ReadGiven(Quantity::p, "14.7psia", window).unit->name, "psia");
     EXPECT_EQ(ReadGiven(Quantity::T, "212 F", window).unit->name, "degF");
@@ -245,15 +248,20 @@ TEST(CliRecords, CsvHeaderAndRowsAgree) {
     const auto count = [](const std::string& row) {
         return std::count(row.begin(), row.end(), ',') + 1;
     };
-    EXPECT_EQ(csvHeader({}, Style{}, false),
-              "v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],s [kJ/(kg K)],ex [kJ/kg],x,region");
+    EXPECT_EQ(csvHeader({}, Style{}, false), "v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],"
+                                             "s [kJ/(kg K)],ex [kJ/kg],x,region,phase");
     for (bool all : {false, true}) {
         const Style style{Format::Csv, all, Units()};
         const std::string header = csvHeader({Quantity::p, Quantity::T}, style, true);
         const std::vector<AxisValue> given = {{Quantity::p, 80}, {Quantity::T, 480}};
         EXPECT_EQ(count(csvRow(w, style, given, true)), count(header));
-        EXPECT_EQ(count(csvErrorRow("NO", style, given)), count(header));
+        const std::string refused = csvErrorRow(Error(ErrorKind::QualityRange, "NO"), style, given);
+        EXPECT_EQ(count(refused), count(header));
+        // The message and its code in the two last columns.
+        EXPECT_EQ(refused.substr(refused.size() - 18), "\"NO\",quality_range");
     }
+    EXPECT_EQ(csvHeader({}, Style{}, true).substr(csvHeader({}, Style{}, false).size()),
+              ",error,code");
 }
 
 } // namespace

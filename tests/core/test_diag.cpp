@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -150,7 +151,8 @@ TEST(DiagnosticOutput, TerminalGetsEachLineWhenItEnds) {
     close(master);
 }
 
-// With no standard output every line fails with I/O error 105 and the next
+// With no standard output every line fails with I/O error 105 (no output
+// open) and the next
 // one tries again.
 TEST(DiagnosticOutput, ClosedDescriptorRaisesIOError105EveryTime) {
     const int status = inChild([] {
@@ -160,7 +162,9 @@ TEST(DiagnosticOutput, ClosedDescriptorRaisesIOError105EveryTime) {
             try {
                 diag::writeLine(kLine);
             } catch (const InOutError& e) {
-                if (e.code() == 105 && std::string(e.what()) == "I/O error 105") ++failures;
+                if (e.code() == 105 && e.message() == "I/O error 105: no output open" &&
+                    e.programMessage() == "ERRO DE ENTRADA E SAIDA 105: SAIDA NAO ABERTA")
+                    ++failures;
             }
         }
         return failures;
@@ -180,8 +184,11 @@ TEST(DiagnosticOutput, ClosedPipeIsAnErrorNotTheEnd) {
             for (int i = 0; i < 10; ++i)
                 diag::writeLine(kLine);
         } catch (const InOutError& e) {
-            return e.code() == EPIPE &&
-                           std::string(e.what()) == "I/O error " + std::to_string(EPIPE)
+            // The system's reason beside its number.
+            const std::string number = std::to_string(EPIPE) + ": " + std::strerror(EPIPE);
+            return e.code() == EPIPE && e.message() == "I/O error " + number &&
+                           e.programMessage() == "ERRO DE ENTRADA E SAIDA " + number &&
+                           errorCode(e.kind()) == "io_error"
                        ? 0
                        : 1;
         }

@@ -44,11 +44,11 @@ TEST(ShortQuote, CutsTheQuotedTextAfterItsFirstCharacters) {
         // One character more than the most: cut, the fixed text after it kept.
         {badNumber(repeated("a", 9)), cut(repeated("a", 8))},
         // A text between fixed parts on both sides.
-        {messages::unknownUnit(repeated("k", 20), "pressure", "Pa"),
-         std::string("unknown unit '")
+        {messages::unknownUnit(repeated("k", 20), "p", "PRESSAO", "Pa"),
+         std::string("UNIDADE DESCONHECIDA '")
              .append(repeated("k", 8))
              .append(kEllipsis)
-             .append("' of pressure: the units of pressure are Pa")},
+             .append("' PARA p (UNIDADES DE PRESSAO: Pa)")},
         // Apostrophes inside the text belong to it.
         {badNumber(repeated("'", 11)), cut(repeated("'", 8))},
         // A character is a whole UTF-8 sequence, never split; any other

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -105,6 +106,26 @@ TEST(StoreDouble, OverflowsBeyondTheDoubleRangeAndUnderflowsQuietly) {
     EXPECT_EQ(text::storeDouble(readNumber("1E-300", '.')), 1e-300);
     EXPECT_EQ(text::storeDouble(readNumber("4E-320", '.')), 4e-320); // denormal
     EXPECT_EQ(text::storeDouble(readNumber("1E-400", '.')), 0.0);
+}
+
+// Read straight into a double, a magnitude beyond its range is infinite
+// (a request then refuses it by its quantity's range), and what is no
+// number is refused in the program's language.
+TEST(ReadDouble, InfiniteBeyondTheRangeAndTheProgramsMessage) {
+    EXPECT_EQ(text::readDouble("1e309", '.'), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(text::readDouble("-1E99999", '.'), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(text::readDouble("1e-400", '.'), 0.0);
+    for (const char* bad : {"abc", "nan", "inf", ""}) {
+        try {
+            text::readDouble(bad, '.');
+            ADD_FAILURE() << bad;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::BadNumber);
+            EXPECT_EQ(e.message(), "NUMERO INVALIDO '" + std::string(bad) + "'");
+            EXPECT_EQ(errorCode(e.kind()), "bad_number");
+            EXPECT_TRUE(isSystemMessage(e.message()));
+        }
+    }
 }
 
 // --- Reading integers ---------------------------------------------------------------

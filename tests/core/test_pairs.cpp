@@ -6,6 +6,7 @@
 #include "equation/TH2O_1.h"
 #include "equation/tvp03.h"
 #include "platform/diag.h"
+#include "state/HighPressure.h"
 #include "state/InputPairs.h"
 #include "text/errors.h"
 
@@ -23,6 +24,9 @@ namespace {
 constexpr double kLowest = 6.109e-4, kHighest = 19; // MPa, the window's range
 constexpr double kToolHighest = 100;                // MPa, the tool's
 constexpr double kTol = 1e-5;                       // the solvers' tolerance
+// The lowest temperature a pair answers: the triple point, less the
+// solvers' reach (two variables, each within kTol).
+constexpr double kLowestAnswered = 0.01 - 2 * kTol; // degC
 
 class Discard : public diag::Sink {
   public:
@@ -60,6 +64,17 @@ TEST_F(Pairs, TheFourOptionsAreTheWindowsDeterminationToTheBit) {
             const double p = gridPressure(i, 12);
             std::int32_t region = 0;
             const TStateVector expected = determine(c.option, p, c.value, region);
+            if (expected[kTemperature] < kLowestAnswered) {
+                // The window's two-phase state at the lowest pressure, at
+                // 0.00084 degC, lies below the triple point.
+                try {
+                    SolveState(c.pair, p, c.value);
+                    ADD_FAILURE() << pairInfo(c.pair).name << " answered below 0.01 C at p " << p;
+                } catch (const Error& e) {
+                    EXPECT_EQ(e.message(), messages::kTemperatureRangeTriple);
+                }
+                continue;
+            }
             const WaterState w = SolveState(c.pair, p, c.value);
             for (int e = 0; e < 11; ++e)
                 ASSERT_EQ(w.vector[e], expected[e]) << pairInfo(c.pair).name << " p " << p;
@@ -120,7 +135,32 @@ bool near(double a, double b, double bound) {
 // mixture) is the same state. A mixture is asked at the pressure its
 // saturated states were solved at (its own pressure mixes theirs, which
 // miss it by up to 4e-5 relative at the lowest pressures).
+// A state below the triple point (the window's, at 0.00084 degC at the
+// lowest pressure) is refused by every pair as a temperature below 0.01 degC
+// is.
+void refusedBelowTheTriplePoint(const TStateVector& s, double asked, RoundTrips& r) {
+    const std::string at = where("", asked, s[kTemperature]);
+    const struct {
+        const char* name;
+        InputPair pair;
+        double first, second;
+    } asks[] = {{"p-v", InputPair::pv, asked, s[kVolume]},
+                {"h-s", InputPair::hs, s[kEnthalpy], s[kEntropy]},
+                {"p-h", InputPair::ph, asked, s[kEnthalpy]},
+                {"p-s", InputPair::ps, asked, s[kEntropy]}};
+    ++r.asked;
+    for (const auto& a : asks)
+        try {
+            SolveState(a.pair, a.first, a.second);
+            r.fail(std::string(a.name) + ": answered below the triple point", at);
+        } catch (const Error& e) {
+            if (e.message() != messages::kTemperatureRangeTriple)
+                r.fail(std::string(a.name) + ": " + e.message(), at);
+        }
+}
+
 void roundTrip(const TStateVector& s, std::int32_t region, double asked, RoundTrips& r) {
+    if (s[kTemperature] < kLowestAnswered) return refusedBelowTheTriplePoint(s, asked, r);
     const bool mixture = region == kRegionTwoPhase;
     const double v = s[kVolume], T = s[kTemperature], p = mixture ? asked : s[kPressure];
     const double h = s[kEnthalpy], sv = s[kEntropy], x = s[kQuality];
@@ -175,8 +215,15 @@ void roundTrip(const TStateVector& s, std::int32_t region, double asked, RoundTr
         const double dT =
             mixture ? dp * (T + 273.15) * (hs.sat->vapour.v - hs.sat->liquid.v) / hs.sat->hfg
                     : 4 * kTol * (1 + std::fabs(T));
-        if (!near(hs.vector[kTemperature], T, dT)) r.fail("h-s: temperature", at);
-        if (!near(hs.vector[kPressure], p, dp)) r.fail("h-s: pressure", at);
+        // Along the isentrope of the saturated liquid below 4 degC, the
+        // saturation pressure equation and the fundamental equation part by
+        // some 1e-5 kJ/kg: a mixture of 8e-5 vapour a few hundredths of a
+        // kelvin colder has the same h and s to 1e-10. Either answers.
+        const bool twin = mixture && x == 0 && T < 4 && hs.region == kRegionTwoPhase &&
+                          near(hs.vector[kEnthalpy], h, 1e-9) &&
+                          near(hs.vector[kEntropy], sv, 1e-14);
+        if (!twin && !near(hs.vector[kTemperature], T, dT)) r.fail("h-s: temperature", at);
+        if (!twin && !near(hs.vector[kPressure], p, dp)) r.fail("h-s: pressure", at);
         if (!sameRegion(hs.region)) r.fail("h-s: region", at);
     } catch (const Error& e) {
         r.fail("h-s: " + e.message(), at);
@@ -211,6 +258,100 @@ TEST_F(Pairs, TheNewPairsGiveBackTheStatesOfTheFourOptions) {
     }
     r.report();
     EXPECT_TRUE(r.failures.empty());
+}
+
+// --- The saturation lines ---------------------------------------------------------------
+
+// A volume a few bits from its own: what a text, a conversion of units or
+// the mixing of the saturated states may leave of it.
+double nudged(double v, int bits) {
+    for (int k = 0; k < std::abs(bits); ++k)
+        v = std::nextafter(v, bits > 0 ? INFINITY : 0.0);
+    return v;
+}
+
+// The saturated liquid or vapour `s`, asked again by `pair` with its volume
+// a few bits off, is the saturated phase again: on the line, its quality
+// exactly 0 or 1. Liquid just above 4 degC has the saturated liquid's
+// volume at a colder temperature too: then both are named.
+void onTheLine(InputPair pair, double first, const WaterState& s, double x, RoundTrips& r) {
+    const double T = s.vector[kTemperature];
+    for (int bits = -4; bits <= 4; ++bits) {
+        ++r.asked;
+        const std::string at =
+            where(x == 0 ? "liquid" : "vapour", first, T) + ", " + std::to_string(bits) + " bits";
+        const std::string name(pairInfo(pair).name);
+        try {
+            const WaterState w = SolveState(pair, first, nudged(s.vector[kVolume], bits));
+            if (w.region != kRegionTwoPhase || w.vector[kQuality] != x ||
+                w.vector[kTemperature] != T || w.vector[kEnthalpy] != s.vector[kEnthalpy])
+                r.fail(name + ": not the saturated phase", at);
+        } catch (const Error& e) {
+            char t[32];
+            std::snprintf(t, sizeof t, "%.4f", T);
+            if (x != 0 || e.kind() != ErrorKind::TwoStates ||
+                e.message().find(t) == std::string::npos)
+                r.fail(name + ": " + e.message(), at);
+        }
+    }
+}
+
+TEST_F(Pairs, TheSaturatedStatesRoundTripOnTheLines) {
+    RoundTrips r;
+    // From the triple point's saturation pressure to 190 bar.
+    const double lowest = SolveState(InputPair::Tx, 0.01, 0).sat->p;
+    for (int i = 0; i < 300; ++i) {
+        const double p = lowest * std::pow(kHighest / lowest, i / 299.0);
+        for (double x : {0.0, 1.0}) {
+            const WaterState s = SolveState(InputPair::px, p, x);
+            roundTrip(s.vector, s.region, p, r);
+            onTheLine(InputPair::pv, p, s, x, r);
+            const WaterState byT = SolveState(InputPair::Tx, s.vector[kTemperature], x);
+            onTheLine(InputPair::Tv, byT.vector[kTemperature], byT, x, r);
+        }
+    }
+    // Above 190 bar to the last saturated states, where the density solve
+    // gives them.
+    const double last = HighestSaturationPressure();
+    for (int i = 1; i <= 60; ++i) {
+        const double p = kHighest + (last - kHighest) * i / 60;
+        for (double x : {0.0, 1.0}) {
+            const WaterState s = SolveState(InputPair::px, p, x);
+            onTheLine(InputPair::pv, p, s, x, r);
+            const WaterState byT = SolveState(InputPair::Tx, s.vector[kTemperature], x);
+            onTheLine(InputPair::Tv, byT.vector[kTemperature], byT, x, r);
+        }
+    }
+    r.report();
+    EXPECT_TRUE(r.failures.empty());
+}
+
+TEST_F(Pairs, TheSaturatedVapourByItsVolumeAsWritten) {
+    // The vapour's volume at 101.66 bar as a user copies it, a bit above
+    // the one p-x gives: the saturated vapour, the state p-x gives.
+    const WaterState pv =
+        SolveStateFromUser(InputPair::pv, 101.65975161847653, 0.017662435636478145);
+    const WaterState px = SolveStateFromUser(InputPair::px, 101.65975161847653, 1);
+    for (int e = 0; e < 11; ++e)
+        EXPECT_EQ(pv.vector[e], px.vector[e]) << e;
+    EXPECT_EQ(pv.region, kRegionTwoPhase);
+}
+
+// Liquid below 0 degC (and the mixture at the lowest pressure, at 0.00084
+// degC) given by its enthalpy and entropy is refused as p-T refuses it.
+TEST_F(Pairs, EnthalpyAndEntropyBelowTheTriplePointAreRefused) {
+    const struct {
+        double p, T; // bar, degC
+    } liquids[] = {{0.131, -9.44}, {93, -2.6}, {44, -6.8}, {190, -0.5}, {100, 0.005}};
+    for (const auto& l : liquids) {
+        const WaterState w = SolveWindowOption(kOptionTemperature, l.p / 10, l.T);
+        try {
+            SolveState(InputPair::hs, w.vector[kEnthalpy], w.vector[kEntropy]);
+            ADD_FAILURE() << "answered " << l.T << " C at " << l.p << " bar";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), messages::kTemperatureRangeTriple) << l.p << " bar " << l.T;
+        }
+    }
 }
 
 // --- Every answer answers its question --------------------------------------------------
@@ -416,7 +557,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"pv_above_1300", InputPair::pv, 1, 100, messages::kTemperatureRangeTriple.data()},
         Refused{"hs_enthalpy_too_high", InputPair::hs, 5000, 7, messages::kNoStateInRange.data()},
         Refused{"hs_enthalpy_too_low", InputPair::hs, 100, 7, messages::kNoStateInRange.data()},
-        Refused{"hs_infinite", InputPair::hs, INFINITY, 7, messages::kNotFinite.data()}),
+        Refused{"hs_infinite", InputPair::hs, INFINITY, 7, messages::kNotFinite.data()},
+        Refused{"hs_liquid_at_minus_9C", InputPair::hs, -39.398513754003254, -0.14682815306750502,
+                messages::kTemperatureRangeTriple.data()},
+        Refused{"hs_mixture_at_the_lowest_pressure", InputPair::hs, 1900.4559729889697,
+                6.956874954960471, messages::kTemperatureRangeTriple.data()},
+        Refused{"px_at_the_lowest_pressure", InputPair::px, 0.006109, 0.5,
+                messages::kTemperatureRangeTriple.data()},
+        Refused{"pv_mixture_at_the_lowest_pressure", InputPair::pv, 0.006109, 100,
+                messages::kTemperatureRangeTriple.data()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

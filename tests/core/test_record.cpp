@@ -101,5 +101,60 @@ TEST_P(RecordOfState, FieldsReadWhatTheirPartsHold) {
     }
 }
 
+// The phase beside the region: the region's words, but a two-phase state
+// of quality exactly 0 or 1 is the saturated phase, and the window's region
+// 4 is superheated vapour below the critical pressure.
+TEST(Phase, OfStatesFromEveryKindOfPair) {
+    const struct {
+        InputPair pair;
+        double first, second; // the window's units
+        FluidPhase phase;
+    } cases[] = {
+        {InputPair::pT, 80, 200, FluidPhase::CompressedLiquid},
+        {InputPair::px, 80, 0, FluidPhase::SaturatedLiquid},
+        {InputPair::Tx, 100, 0, FluidPhase::SaturatedLiquid},
+        {InputPair::px, 80, 0.5, FluidPhase::TwoPhaseMixture},
+        {InputPair::px, 80, 1e-12, FluidPhase::TwoPhaseMixture},
+        {InputPair::px, 80, 1, FluidPhase::SaturatedVapour},
+        {InputPair::Tx, 100, 1, FluidPhase::SaturatedVapour},
+        {InputPair::pT, 80, 300, FluidPhase::SuperheatedVapour},
+        {InputPair::pT, 80, 480, FluidPhase::SuperheatedVapour},   // region 4
+        {InputPair::pT, 190, 1300, FluidPhase::SuperheatedVapour}, // below 220.88 bar
+    };
+    for (const auto& c : cases) {
+        const WaterState w = SolveStateFromUser(c.pair, c.first, c.second);
+        EXPECT_EQ(PhaseOf(w), c.phase)
+            << pairInfo(c.pair).name << " " << c.first << " " << c.second;
+        EXPECT_EQ(std::get<std::string_view>(named(Part::State, "phase").value(w)),
+                  PhaseName(c.phase));
+    }
+    // The saturated vapour by its volume, as p-x gives it.
+    const WaterState vapour = SolveStateFromUser(InputPair::px, 80, 1);
+    EXPECT_EQ(PhaseOf(SolveStateFromUser(InputPair::pv, 80, vapour.vector[kVolume] / 1000)),
+              FluidPhase::SaturatedVapour);
+}
+
+TEST(Phase, SupercriticalAboveBothCriticalPressureAndTemperature) {
+    // States beyond the admitted pressure, made by hand: p in MPa, T in degC.
+    const struct {
+        double p, T;
+        std::int32_t region;
+        FluidPhase phase;
+    } cases[] = {
+        {25, 400, kRegionSupercritical, FluidPhase::SupercriticalFluid},
+        {25, 300, kRegionLiquid, FluidPhase::CompressedLiquid},
+        {22.05, 400, kRegionSupercritical, FluidPhase::SuperheatedVapour},
+        {22.1, 374.1, kRegionLiquid, FluidPhase::CompressedLiquid},
+        {22.1, 374.2, kRegionSupercritical, FluidPhase::SupercriticalFluid},
+    };
+    for (const auto& c : cases) {
+        WaterState w;
+        w.vector[kPressure] = c.p;
+        w.vector[kTemperature] = c.T;
+        w.region = c.region;
+        EXPECT_EQ(PhaseOf(w), c.phase) << c.p << " MPa " << c.T << " C";
+    }
+}
+
 } // namespace
 } // namespace aqualis

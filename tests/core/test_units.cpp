@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -130,8 +131,9 @@ TEST(Units, SystemsAndOverrides) {
         SetUnit(mixed, Quantity::p, "psix");
         ADD_FAILURE();
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "unknown unit 'psix' of pressure: the units of pressure are Pa, "
-                               "kPa, MPa, bar, atm, psia");
+        EXPECT_EQ(e.message(), "UNIDADE DESCONHECIDA 'psix' PARA p (UNIDADES DE PRESSAO: Pa, "
+                               "kPa, MPa, bar, atm, psia)");
+        EXPECT_EQ(errorCode(e.kind()), "unknown_unit");
     }
 }
 
@@ -162,7 +164,7 @@ TEST(Units, NumbersWithUnitsAfterThem) {
             ReadNumberWithUnit(bad);
             ADD_FAILURE() << bad;
         } catch (const Error& e) {
-            EXPECT_EQ(e.message(), messages::badNumber(bad));
+            EXPECT_EQ(e.message(), messages::invalidNumber(bad));
         }
     }
     EXPECT_EQ(&UnitForGiven(Quantity::T, "C", Units()), &named("degC"));
@@ -216,12 +218,12 @@ TEST(Units, RangesRefusedWithTheProgramsMessages) {
          messages::noRange("1psia:2psia:1psia")}, // one unit, after the last
         {Quantity::h, "1:2", ErrorKind::BadRange, messages::noRange("1:2")},
         {Quantity::p, "0:1e9:1e-3psia", ErrorKind::BadRange,
-         "'0:1e9:1e-3' has more than 100001 values"},
+         "FAIXA '0:1e9:1e-3' COM MAIS DE 100001 VALORES"},
         {Quantity::v, "0.1:0.3:0.1m3/kgx", ErrorKind::UnknownUnit,
-         "unknown unit 'm3/kgx' of specific volume: the units of specific volume are m3/kg, "
-         "cm3/g, ft3/lbm"},
+         "UNIDADE DESCONHECIDA 'm3/kgx' PARA v (UNIDADES DE VOLUME ESPECIFICO: m3/kg, cm3/g, "
+         "ft3/lbm)"},
         {Quantity::T, "1,2 psia", ErrorKind::UnknownUnit,
-         "unknown unit 'psia' of temperature: the units of temperature are K, degC, degF, degR"},
+         "UNIDADE DESCONHECIDA 'psia' PARA T (UNIDADES DE TEMPERATURA: K, degC, degF, degR)"},
     };
     for (const auto& c : cases) {
         try {
@@ -241,6 +243,19 @@ GivenValue in(double value, const char* unit) {
     return {value, &named(unit)};
 }
 
+// The request refused with this code and message, one of the program's.
+void expectRefused(InputPair pair, GivenValue a, GivenValue b, std::string_view code,
+                   const std::string& message) {
+    try {
+        SolveStateInUnits(pair, a, b);
+        ADD_FAILURE() << message;
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), message);
+        EXPECT_EQ(errorCode(e.kind()), code) << message;
+        EXPECT_TRUE(isSystemMessage(e.message())) << e.message();
+    }
+}
+
 TEST(Units, OneAtmosphereAndOneHundredDegreesIsTheWindowsState) {
     const WaterState a = SolveStateInUnits(InputPair::pT, in(1, "atm"), in(100, "C"));
     const WaterState b = SolveStateFromUser(InputPair::pT, 1.01325, 100);
@@ -256,27 +271,21 @@ TEST(Units, OutsideTheRangeInTheUnitsGiven) {
         const char* message;
     } cases[] = {
         {InputPair::pT, in(1, "bar"), in(100, "K"),
-         "temperature 100 K is below the admitted 273.16 K (0.01 degC)"},
+         "TEMPERATURA 100 K ABAIXO DA MINIMA ADMITIDA, 273.16 K (0.01 C)"},
         {InputPair::pT, in(20000, "psia"), in(212, "F"),
-         "pressure 20000 psia is above the admitted 14504 psia (1000 bar)"},
+         "PRESSAO 20000 psia ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)"},
         {InputPair::pv, in(101, "MPa"), in(1, "m3/kg"),
-         "pressure 101 MPa is above the admitted 100 MPa (1000 bar)"},
+         "PRESSAO 101 MPa ACIMA DA MAXIMA ADMITIDA, 100 MPa (1000 BAR)"},
         {InputPair::pT, in(0.5, "kPa"), in(300, "K"),
-         "pressure 0.5 kPa is below the admitted 0.6109 kPa (0.006109 bar)"},
+         "PRESSAO 0.5 kPa ABAIXO DA MINIMA ADMITIDA, 0.6109 kPa (0.006109 BAR)"},
         {InputPair::Tx, in(2400, "degF"), in(0.5, "1"),
-         "temperature 2400 degF is above the admitted 2372 degF (1300 degC)"},
+         "TEMPERATURA 2400 degF ACIMA DA MAXIMA ADMITIDA, 2372 degF (1300 C)"},
     };
-    for (const auto& c : cases) {
-        try {
-            SolveStateInUnits(c.pair, c.a, c.b);
-            ADD_FAILURE() << c.message;
-        } catch (const Error& e) {
-            EXPECT_EQ(e.message(), c.message);
-            EXPECT_TRUE(isSystemMessage(e.message()));
-        }
-    }
+    for (const auto& c : cases)
+        expectRefused(c.pair, c.a, c.b,
+                      c.message[0] == 'P' ? "pressure_range" : "temperature_range", c.message);
     // The bounds themselves, given in another unit, are in the range.
-    EXPECT_NO_THROW(SolveStateInUnits(InputPair::px, in(0.6109, "kPa"), in(0.5, "1")));
+    EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(0.6109, "kPa"), in(273.16, "K")));
     EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(19, "MPa"), in(1573.15, "K")));
     EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(100, "MPa"), in(1573.15, "K")));
     EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(14503.77, "psia"), in(32.018, "F")));
@@ -286,6 +295,55 @@ TEST(Units, OutsideTheRangeInTheUnitsGiven) {
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), messages::kToolPressureRange);
+    }
+}
+
+// Beyond the window's boxes a request is refused with what is wrong with
+// it: a solve that fails, by its own test or by a floating-point error in
+// the formulation, with the values asked; a value beyond every range with
+// its quantity's range; what is no number as not finite.
+TEST(Units, RefusalsSayWhatIsWrongWithTheRequest) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        InputPair pair;
+        GivenValue a, b;
+        const char* code;
+        std::string message;
+    } cases[] = {
+        // p-s far above the vapour's entropy: an invalid operation inside
+        // the solve, once.
+        {InputPair::ps, in(100, "bar"), in(10, "kJ/(kg K)"), "no_solution",
+         messages::noSolution("p = 100 bar, s = 10 kJ/(kg K)")},
+        // The window's own solver limit, said in its diagnostic line.
+        {InputPair::ps, in(190, "bar"), in(9.8, "kJ/(kg K)"), "no_solution",
+         messages::noSolution("p = 190 bar, s = 9.8 kJ/(kg K)")},
+        {InputPair::pT, in(inf, "bar"), in(100, "degC"), "pressure_range",
+         std::string(messages::kToolPressureRange)},
+        {InputPair::pT, in(1, "bar"), in(-inf, "degC"), "temperature_range",
+         std::string(messages::kTemperatureRangeTriple)},
+        {InputPair::px, in(10, "bar"), in(inf, "1"), "quality_range",
+         std::string(messages::kQualityRange)},
+        // Beyond the tool's range, and a quality where no saturated states are.
+        {InputPair::pT, in(1001, "bar"), in(100, "degC"), "pressure_range",
+         std::string(messages::kToolPressureRange)},
+        {InputPair::px, in(300, "bar"), in(0.5, "1"), "saturation_pressure_range",
+         std::string(messages::kSaturationPressureRange)},
+        {InputPair::pT, in(inf, "psia"), in(212, "degF"), "pressure_range",
+         "PRESSAO ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)"},
+        {InputPair::ph, in(10, "bar"), in(std::nan(""), "kJ/kg"), "not_finite",
+         std::string(messages::kNotFinite)},
+        // Finite as given, beyond the double range once converted.
+        {InputPair::ph, in(10, "psia"), in(1e308, "Btu/lbm"), "not_finite",
+         std::string(messages::kNotFinite)},
+    };
+    for (const auto& c : cases)
+        expectRefused(c.pair, c.a, c.b, c.code, c.message);
+    // The window's own option keeps its own texts.
+    try {
+        SolveStateFromUser(InputPair::ps, 100, 10);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), messages::kInvalidOperation);
     }
 }
 

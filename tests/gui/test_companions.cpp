@@ -373,8 +373,7 @@ class CompanionTest : public QObject {
                  QString::fromUtf8(messages::kToolPressureRange.data()));
         typeState(static_cast<int>(InputPair::hs), "3000", "7 bar");
         QCOMPARE(model().rowCount(), rows);
-        QVERIFY(
-            table().messageLabel()->text().startsWith("unknown unit 'bar' of specific entropy"));
+        QVERIFY(table().messageLabel()->text().startsWith("UNIDADE DESCONHECIDA 'bar' PARA s"));
         // The placeholders name the quantities in the table's units.
         table().setUnitSystem("us");
         table().pairBox()->setCurrentIndex(static_cast<int>(InputPair::pT));
@@ -585,7 +584,7 @@ class CompanionTest : public QObject {
             if (columns[c].field && FieldKey(*columns[c].field) == "sat.vapour.h") vapourH = c;
             shown += table().columnShown(c);
         }
-        QCOMPARE(shown, 6 + 12); // the leading six and kDefaultQuantities
+        QCOMPARE(shown, 7 + 12); // the leading seven and kDefaultQuantities
         QVERIFY(liquidH > 0 && !table().columnShown(liquidH));
         QAction* pick = nullptr;
         for (QAction* a : table().viewMenu()->findChildren<QAction*>())

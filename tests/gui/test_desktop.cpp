@@ -209,7 +209,7 @@ TEST_F(Desktop, WithoutStandardOutputADiagnosticLineIsAnErrorBox) {
     const std::string report = run("diagnostic", {}, status, true, 30000);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_NE(report.find("box I/O error 105."), std::string::npos) << report;
+    EXPECT_NE(report.find("box I/O error 105: no output open."), std::string::npos) << report;
     EXPECT_NE(report.find("closing"), std::string::npos) << report;
     EXPECT_EQ(status, 0) << report;
     EXPECT_LT(seconds, 10) << report;

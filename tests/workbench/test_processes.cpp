@@ -300,7 +300,7 @@ TEST(Processes, GivenValuesAreReadInTheirUnits) {
     EXPECT_EQ(messageOf([&] {
                   ToProcess({ProcessKind::Compression, Quantity::p, {20000, &psia}, 1, {}});
               }),
-              "pressure 20000 psia is above the admitted 14504 psia (1000 bar)");
+              "PRESSAO 20000 psia ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)");
     EXPECT_NO_THROW(ToProcess(
         {ProcessKind::Heating, Quantity::T, {500, nullptr}, 1, GivenValue{5000, nullptr}}));
     EXPECT_THROW(ToProcess({ProcessKind::Heating, Quantity::p, {1, nullptr}, 1, {}}),

@@ -214,15 +214,20 @@ TEST(StateTableRows, SelectionTextUnderBothSeparators) {
                             ReadGiven(Quantity::T, "150.5", Units(), '.')),
                  "entrada, turbina");
     const std::vector<std::size_t> rows = {0, 1},
-                                   columns = {0, 1, 2, 3, 4, 5, TableColumnOf(Quantity::T)};
+                                   columns = {0, 1, 2, 3, 4, 5, 6, TableColumnOf(Quantity::T)};
+    // The region as the window names it, and the phase beside it.
     EXPECT_EQ(TableSelectionText(table, rows, columns, Units(), '.'),
-              "Estado\tRótulo\tEntrada\tDado 1\tDado 2\tRegião\tT (°C)\n"
-              "1\t\tjanela 1\t80 bar\t480 °C\tacima da temperatura crítica\t480\n"
-              "2\tentrada, turbina\tp-T\t1 bar\t150.5 °C\tvapor superaquecido\t150.5\n");
+              "Estado\tRótulo\tEntrada\tDado 1\tDado 2\tRegião\tFase\tT (°C)\n"
+              "1\t\tjanela 1\t80 bar\t480 °C\tacima da temperatura crítica\tvapor "
+              "superaquecido\t480\n"
+              "2\tentrada, turbina\tp-T\t1 bar\t150.5 °C\tvapor superaquecido\tvapor "
+              "superaquecido\t150.5\n");
     EXPECT_EQ(TableSelectionText(table, rows, columns, Units(), ','),
-              "Estado\tRótulo\tEntrada\tDado 1\tDado 2\tRegião\tT (°C)\n"
-              "1\t\tjanela 1\t80 bar\t480 °C\tacima da temperatura crítica\t480\n"
-              "2\tentrada, turbina\tp-T\t1 bar\t150,5 °C\tvapor superaquecido\t150,5\n");
+              "Estado\tRótulo\tEntrada\tDado 1\tDado 2\tRegião\tFase\tT (°C)\n"
+              "1\t\tjanela 1\t80 bar\t480 °C\tacima da temperatura crítica\tvapor "
+              "superaquecido\t480\n"
+              "2\tentrada, turbina\tp-T\t1 bar\t150,5 °C\tvapor superaquecido\tvapor "
+              "superaquecido\t150,5\n");
     // In kelvin, and a label with a tab that would split its cell.
     table.setLabel(1, "a\tb");
     EXPECT_EQ(
@@ -317,7 +322,8 @@ TEST(StateTableCsv, WrittenAndReadBackIsTheSameTable) {
     }
     const std::string csv = t.toCsv(Units());
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
-              "state,label,input,given 1,given 2,region,v [m3/kg],T [degC],p [bar],u [kJ/kg],"
+              "state,label,input,given 1,given 2,region,phase,v [m3/kg],T [degC],p [bar],"
+              "u [kJ/kg],"
               "h [kJ/kg],s [kJ/(kg K)],ex [kJ/kg],x,rho [kg/m3],cp [kJ/(kg K)],cv [kJ/(kg K)],"
               "w [m/s]");
     EXPECT_NE(csv.find("\r\n1,entrada da turbina,window 1,8 MPa,480 degC,"), std::string::npos);
@@ -351,13 +357,12 @@ TEST(StateTableCsv, WhatIsNoTableIsRefusedWithItsLine) {
          "TABELA DE ESTADOS, LINHA 2: NUMERO DE CAMPOS DIFERENTE DO CABECALHO"},
         {header + "1,a,p-T,80,480,\r\n2,b,p-q,1,2,\r\n",
          "TABELA DE ESTADOS, LINHA 3: ENTRADA DESCONHECIDA 'p-q'"},
-        {header + "1,a,p-T,80,hot,\r\n",
-         "TABELA DE ESTADOS, LINHA 2: 'hot' is not a valid floating point value"},
+        {header + "1,a,p-T,80,hot,\r\n", "TABELA DE ESTADOS, LINHA 2: NUMERO INVALIDO 'hot'"},
         {header + "1,a,p-T,1100,100,\r\n",
          "TABELA DE ESTADOS, LINHA 2: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)"},
         {header + "1,a,p-T,80 degC,100,\r\n",
-         "TABELA DE ESTADOS, LINHA 2: unknown unit 'degC' of pressure: the units of pressure are "
-         "Pa, kPa, MPa, bar, atm, psia"},
+         "TABELA DE ESTADOS, LINHA 2: UNIDADE DESCONHECIDA 'degC' PARA p (UNIDADES DE PRESSAO: "
+         "Pa, kPa, MPa, bar, atm, psia)"},
         {header + "1,\xFF\xFE,p-T,80,480,\r\n",
          "TABELA DE ESTADOS, LINHA 2: TEXTO QUE NAO E UTF-8"},
         {std::string("\x89PNG\r\n\x1A\n\0\0", 10),
@@ -436,6 +441,10 @@ TEST_F(ScratchDir, AFailedSaveLeavesTheOldFile) {
         ADD_FAILURE() << "saved";
     } catch (const InOutError& e) {
         EXPECT_EQ(e.code(), ENOTDIR);
+        // The number with the system's reason, as the table's window shows it.
+        EXPECT_EQ(e.message(),
+                  "I/O error " + std::to_string(ENOTDIR) + ": " + std::strerror(ENOTDIR));
+        EXPECT_TRUE(isSystemMessage(e.message()));
     }
 }
 

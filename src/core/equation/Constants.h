@@ -26,8 +26,10 @@ inline constexpr double kHighestTemperature = 1300;       // degC
 // value copied from a five-digit box of a state at 1300 degC is answered.
 inline constexpr double kTemperatureMargin = 1; // K
 inline constexpr double kHighestSolvedTemperature = kHighestTemperature + kTemperatureMargin;
-// Solved states may lie this far below the triple point (a volume copied
-// from a state at 0.01 degC may solve to a hair below it).
+// The searches for a state's temperature go down to here, below the triple
+// point, so that a state of the range is never missed for lying at its
+// edge (a volume copied from a state at 0.01 degC may solve to a hair below
+// it); the pairs answer only from a hair below the triple point.
 inline constexpr double kLowestSolvedTemperature = 0; // degC
 // The command-line tool's own modes, the Python package and the table of
 // states go beyond the window's highest pressure, to this one.

@@ -6,7 +6,8 @@
 // connection, which the diagnostic output would then write its lines into.
 // So the first thing the window program does is open /dev/null on each
 // closed one, and remember which: a standard output that was closed at
-// start stays closed for the diagnostic output ("I/O error 105").
+// start stays closed for the diagnostic output ("I/O error 105: no output
+// open").
 //
 // A descriptor may also come non-blocking from the parent (a shell or a
 // program that set O_NONBLOCK on a pipe it shares with us): the flag

@@ -17,9 +17,6 @@ namespace aqualis::diag {
 
 namespace {
 
-// The error number a text file reports when its handle cannot be opened.
-constexpr int kFileNotOpen = 105;
-
 std::mutex& outputMutex() {
     static std::mutex m;
     return m;
@@ -37,10 +34,10 @@ DescriptorSink::~DescriptorSink() {
 }
 
 void DescriptorSink::open() {
-    if (fcntl(fd_, F_GETFL) == -1) throw InOutError(kFileNotOpen);
+    if (fcntl(fd_, F_GETFL) == -1) throw InOutError::outputNotOpen();
     // Closed at start, and /dev/null only holds its number.
     if (fd_ == STDOUT_FILENO && platform::StandardOutputClosedAtStart())
-        throw InOutError(kFileNotOpen);
+        throw InOutError::outputNotOpen();
     // A closed pipe must come back from write() as EPIPE, not end the
     // process.
     platform::IgnoreBrokenPipe();

@@ -7,10 +7,11 @@
 // opened at the first write with a 128-byte buffer: on a terminal each line
 // goes out when it ends, to a file or a pipe when the buffer fills and at
 // program end (diag::flush, also run at exit). Where the process has no
-// standard output (descriptor 1 closed) the write raises "I/O error 105" and
-// the next line tries again; a write the system refuses raises "I/O error N"
-// with the system's error number. SIGPIPE is ignored once the output is
-// opened, so a closed pipe is such an error and does not end the process.
+// standard output (descriptor 1 closed) the write raises "I/O error 105: no
+// output open" and the next line tries again; a write the system refuses
+// raises "I/O error N: REASON" with the system's error number and reason.
+// SIGPIPE is ignored once the output is opened, so a closed pipe is such an
+// error and does not end the process.
 //
 // A program that links the library can send the lines elsewhere with
 // setSink (the command-line tool sends them to its standard error).

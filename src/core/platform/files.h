@@ -8,7 +8,8 @@
 // a full disk leaves the old file or the new one, never a part of either.
 // A kill between the two leaves the temporary file, which
 // RemoveStaleTemporaries takes away. Failures raise the program's I/O error
-// with the system's error number.
+// with the system's error number
+// and its reason.
 //
 // A file is read only if it is a regular file, and opened without waiting:
 // a FIFO, a device or a folder in its place is refused, never read.

@@ -63,6 +63,11 @@ double SaturationPressure(double T) {
     return p;
 }
 
+bool OnTheSaturatedVolume(double v, double vsat) {
+    constexpr double kVolumeRounding = 4 * std::numeric_limits<double>::epsilon(); // relative
+    return std::fabs(v - vsat) <= kVolumeRounding * vsat;
+}
+
 double HighestSaturationPressure() {
     static const double p = SaturationPressure(kHighestSaturationTemperature);
     return p;
@@ -293,6 +298,11 @@ WaterState matchOnIsobar(const Isobar& isobar, Matched m, double target, IsobarG
     if (isobar.line) {
         const int e = elementOf(m);
         const double liquid = SatLiquid[e], vapour = SatVapour[e];
+        if (m == Matched::Volume &&
+            (OnTheSaturatedVolume(target, liquid) || OnTheSaturatedVolume(target, vapour))) {
+            MixSaturatedStates(OnTheSaturatedVolume(target, vapour) ? 1 : 0);
+            return FinishAbove(isobar, kRegionTwoPhase);
+        }
         if (target >= liquid && target <= vapour) {
             double q =
                 store((static_cast<ld>(target) - liquid) / (static_cast<ld>(vapour) - liquid));

@@ -34,6 +34,12 @@ double SaturationPressure(double T);
 // kHighestSaturationTemperature.
 double HighestSaturationPressure();
 
+// Whether the volume v is the saturated volume vsat within what a volume
+// loses in rounding (written as text and read back, converted between
+// units, or mixed from the saturated states): such a volume is that
+// saturated phase, at any pressure of the line.
+bool OnTheSaturatedVolume(double v, double vsat);
+
 // What the saturation line is at a pressure above 19 MPa.
 struct Isobar {
     double p = 0;

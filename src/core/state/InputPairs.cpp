@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,16 @@ using ld = long double;
 using fp::store;
 using namespace constants;
 
+// A state found from other values than its temperature is answered down to
+// this hair below the triple point, what the solvers leave open: a state at
+// 0.01 degC asked again by its volume, enthalpy or entropy comes back within
+// it. Below it the state is outside the range, as a given temperature below
+// 0.01 degC is; so is the two-phase state at the lowest admitted pressure,
+// whose saturation temperature is 0.00084 degC. (The searches go on down to
+// kLowestSolvedTemperature, so that a state of the range is never missed
+// for lying at its edge.)
+constexpr double kLowestAnsweredTemperature =
+    kTriplePointTemperature - 2 * kNewtonTolerance; // degC
 // The pressure of a state found from other values may miss the range
 // by this much (relative): a state the four options answer at 190 bar has
 // the equation's pressure there, a hair above or below.
@@ -40,10 +51,6 @@ constexpr double kAnomalyVolume = 1.001; // cm3/g
 // over its slope, far less than this where the slope is not nearly zero;
 // distinct roots of a loop differ by far more.
 constexpr double kSameVolume = 1e-6; // relative
-
-void requireFinite(double a, double b) {
-    if (!std::isfinite(a) || !std::isfinite(b)) raise(ErrorKind::NotFinite);
-}
 
 // The tool's range: from the lowest pressure to 1000 bar.
 void requireToolPressure(double p) {
@@ -77,10 +84,14 @@ WaterState finish() {
     return CollectState(v, region);
 }
 
-// A state found by enthalpy or entropy, within the range from the triple
-// point (the window answers liquid below it as well).
+bool fromTheTriplePoint(double T) {
+    return T >= kLowestAnsweredTemperature;
+}
+
+// A state within the range from the triple point (the window answers liquid
+// below it as well).
 WaterState fromTheTriplePoint(WaterState w) {
-    if (w.vector[kTemperature] < kLowestSolvedTemperature) raise(ErrorKind::TemperatureRangeTriple);
+    if (!fromTheTriplePoint(w.vector[kTemperature])) raise(ErrorKind::TemperatureRangeTriple);
     return w;
 }
 
@@ -114,6 +125,15 @@ void saturatedStatesAt(std::int32_t option, double T, double psat) {
     SolveSaturatedStates(option);
 }
 
+// --- The saturation line --------------------------------------------------------------
+
+// The saturated liquid (x = 0) or vapour (x = 1) of the working state, as
+// the pairs with a quality give it.
+WaterState saturatedPhase(double x) {
+    MixSaturatedStates(x);
+    return finish();
+}
+
 // The mixture of the saturated states in the working state with the
 // volume v.
 WaterState mixtureWithVolume(double v) {
@@ -134,7 +154,6 @@ bool saturatedStatesAbove(std::int32_t option, double T) {
 }
 
 WaterState temperatureQuality(double T, double x) {
-    requireFinite(T, x);
     if (!(x >= 0 && x <= 1)) raise(ErrorKind::QualityRange);
     double psat = 0;
     if (saturationInRange(T, psat))
@@ -194,7 +213,6 @@ WaterState nearTheCriticalPoint(double T, double v) {
 }
 
 WaterState temperatureVolume(double T, double v) {
-    requireFinite(T, v);
     if (!(v > 0)) raise(ErrorKind::VolumeRange);
     if (!(T >= kTriplePointTemperature) || T > kHighestTemperature)
         raise(ErrorKind::TemperatureRangeTriple);
@@ -202,10 +220,10 @@ WaterState temperatureVolume(double T, double v) {
     const bool windowLine = saturationInRange(T, psat);
     if (windowLine) saturatedStatesAt(kOptionTemperatureVolume, T, psat);
     if (windowLine || saturatedStatesAbove(kOptionTemperatureVolume, T)) {
-        if (v >= SatLiquid[kVolume] && v <= SatVapour[kVolume]) {
-            Target[1] = v;
-            return mixtureWithVolume(v);
-        }
+        Target[1] = v;
+        if (OnTheSaturatedVolume(v, SatVapour[kVolume])) return saturatedPhase(1);
+        if (OnTheSaturatedVolume(v, SatLiquid[kVolume])) return saturatedPhase(0);
+        if (v >= SatLiquid[kVolume] && v <= SatVapour[kVolume]) return mixtureWithVolume(v);
         const std::int32_t region = v < SatLiquid[kVolume] ? kRegionLiquid : kRegionSuperheated;
         return singlePhase(kOptionTemperatureVolume, v, T, region);
     }
@@ -284,7 +302,6 @@ std::vector<double> liquidTemperatures(double p, double v, double tsat) {
 }
 
 WaterState pressureVolume(double p, double v) {
-    requireFinite(p, v);
     if (!(v > 0)) raise(ErrorKind::VolumeRange);
     requireToolPressure(p);
     if (p > kHighestPressure) return SolveVolumeAbove(p, v);
@@ -293,19 +310,43 @@ WaterState pressureVolume(double p, double v) {
     Target[1] = v;
     SolveSaturationBlock(kOptionPressureVolume);
     const double vf = SatLiquid[kVolume], vg = SatVapour[kVolume], tsat = TSat;
+    // A volume on the saturation line within rounding is the saturated
+    // phase. So is one just beyond the line, within what the saturated
+    // phase's own solve leaves open (kNewtonTolerance in v), where the
+    // equation at tsat puts the phase on the far side of p: there the phase
+    // has no state at p but the saturated one.
+    if (OnTheSaturatedVolume(v, vg) ||
+        (v > vg && v - vg <= kNewtonTolerance && pressureAt(v, tsat) >= p))
+        return saturatedPhase(1);
+    const bool liquidLine = OnTheSaturatedVolume(v, vf) ||
+                            (v < vf && vf - v <= kNewtonTolerance && pressureAt(v, tsat) <= p);
     if (v > vg) {
         const double T = vapourTemperature(p, v, tsat);
         FillState(v, T);
         Region = kRegionSuperheated;
         return finish();
     }
-    const std::vector<double> liquid =
-        v < vf || v <= kAnomalyVolume ? liquidTemperatures(p, v, tsat) : std::vector<double>{};
-    const bool mixture = v >= vf;
-    if (liquid.empty() && !mixture) raise(ErrorKind::NoStateInRange);
+    std::vector<double> liquid = (v < vf && !liquidLine) || v <= kAnomalyVolume
+                                     ? liquidTemperatures(p, v, tsat)
+                                     : std::vector<double>{};
+    // The states of the range only. A liquid within the solvers' reach of
+    // the saturation temperature is the saturated liquid, which the mixture
+    // of nearly no vapour beside it already is. (Liquid just above 4 degC
+    // has the volume of the saturated liquid at a second, colder
+    // temperature: that one stays.)
+    const bool onOrInside = v >= vf || liquidLine;
+    const bool below = std::any_of(liquid.begin(), liquid.end(),
+                                   [](double T) { return !fromTheTriplePoint(T); }) ||
+                       (onOrInside && !fromTheTriplePoint(tsat));
+    const bool mixture = onOrInside && fromTheTriplePoint(tsat);
+    std::erase_if(liquid, [&](double T) {
+        return !fromTheTriplePoint(T) || (mixture && tsat - T <= kNewtonTolerance);
+    });
+    if (liquid.empty() && !mixture)
+        raise(below ? ErrorKind::TemperatureRangeTriple : ErrorKind::NoStateInRange);
     if (liquid.size() + mixture > 1)
         raise(ErrorKind::TwoStates, messages::twoStates(liquid[0], mixture ? tsat : liquid[1]));
-    if (mixture) return mixtureWithVolume(v);
+    if (mixture) return liquidLine ? saturatedPhase(0) : mixtureWithVolume(v);
     FillState(v, liquid[0]);
     Region = kRegionLiquid;
     return finish();
@@ -431,16 +472,28 @@ WaterState searchPressure(double h, double s, Probe best, double lo, double hi, 
 }
 
 WaterState enthalpyEntropy(double h, double s) {
-    requireFinite(h, s);
     diag::Silence quiet; // the probes' diagnostic lines would only mislead
-    const double pLow = lowestPressure();
+    double pLow = lowestPressure();
     const double accepted = acceptedMiss(h);
-    const Probe lowest = probe(pLow, s);
+    Probe lowest = probe(pLow, s);
+    // Where the entropy's state at the lowest pressure lies below the triple
+    // point (a mixture at 0.00084 degC, a liquid below 0 degC), so do those
+    // up to the triple point's saturation pressure: the search starts there,
+    // and a state between the two is below the range. (There the saturation
+    // pressure equation and the fundamental equation part enough for the
+    // enthalpy at a fixed entropy to fall as the pressure rises, so no
+    // search could start lower.)
+    bool belowTheTriplePoint = false;
+    if (lowest.ok && !fromTheTriplePoint(lowest.vector[kTemperature])) {
+        belowTheTriplePoint = lowest.vector[kEnthalpy] - h <= accepted;
+        pLow = SaturationPressure(kTriplePointTemperature);
+        lowest = probe(pLow, s);
+    }
     if (lowest.beyond) raise(ErrorKind::TemperatureRangeTriple);
     if (!lowest.ok) raise(ErrorKind::NoStateInRange);
     if (lowest.vector[kEnthalpy] > h) {
         if (lowest.vector[kEnthalpy] - h <= accepted) return answer(lowest);
-        raise(ErrorKind::NoStateInRange);
+        raise(belowTheTriplePoint ? ErrorKind::TemperatureRangeTriple : ErrorKind::NoStateInRange);
     }
     // The window's pressures first, so that their states are found as
     // before; above them if the enthalpy lies beyond. Where the window's
@@ -490,6 +543,32 @@ std::string PairNames() {
 }
 
 namespace {
+
+// The refusal of an infinite given value: its quantity's range where it
+// has one (1e309 bar lies above the range as 1e300 bar does), else as no
+// finite number.
+ErrorKind infiniteRefusal(InputPair pair, Quantity q) {
+    switch (q) {
+    case Quantity::p:
+        return ErrorKind::ToolPressureRange;
+    case Quantity::T:
+        return pair == InputPair::Tx ? ErrorKind::SaturationTemperatureRange
+                                     : ErrorKind::TemperatureRangeTriple;
+    case Quantity::x:
+        return ErrorKind::QualityRange;
+    default:
+        return ErrorKind::NotFinite;
+    }
+}
+
+// Given values that are no number are refused first, then infinite ones.
+void requireGiven(InputPair pair, double first, double second) {
+    if (std::isnan(first) || std::isnan(second)) raise(ErrorKind::NotFinite);
+    const PairInfo& i = pairInfo(pair);
+    if (std::isinf(first)) raise(infiniteRefusal(pair, i.first));
+    if (std::isinf(second)) raise(infiniteRefusal(pair, i.second));
+}
+
 // The state of a window's option in the tool's range: as the window finds
 // it up to 19 MPa, above from the states beyond the window's range.
 WaterState optionState(std::int32_t option, double p, double second) {
@@ -497,26 +576,21 @@ WaterState optionState(std::int32_t option, double p, double second) {
     if (p > kHighestPressure) return SolveOptionAbove(option, p, second);
     return SolveWindowOption(option, p, second);
 }
-} // namespace
 
-WaterState SolveState(InputPair pair, double first, double second) {
-    fp::begin();
+WaterState solvePair(InputPair pair, double first, double second) {
+    requireGiven(pair, first, second);
     switch (pair) {
     case InputPair::pT:
-        requireFinite(first, second);
         // The window limits the temperature to 1300 degC and takes any below
         // the triple point; here both are refused.
         if (!(second >= kTriplePointTemperature && second <= kHighestTemperature))
             raise(ErrorKind::TemperatureRangeTriple);
         return optionState(kOptionTemperature, first, second);
     case InputPair::ph:
-        requireFinite(first, second);
-        return fromTheTriplePoint(optionState(kOptionEnthalpy, first, second));
+        return optionState(kOptionEnthalpy, first, second);
     case InputPair::ps:
-        requireFinite(first, second);
-        return fromTheTriplePoint(optionState(kOptionEntropy, first, second));
+        return optionState(kOptionEntropy, first, second);
     case InputPair::px:
-        requireFinite(first, second);
         return optionState(kOptionQuality, first, second);
     case InputPair::Tx:
         return temperatureQuality(first, second);
@@ -530,14 +604,35 @@ WaterState SolveState(InputPair pair, double first, double second) {
     raise(ErrorKind::InvalidOption);
 }
 
+} // namespace
+
+WaterState SolveState(InputPair pair, double first, double second) {
+    fp::begin();
+    // Every pair answers from the triple point, whichever values it found
+    // the state from.
+    return fromTheTriplePoint(solvePair(pair, first, second));
+}
+
 namespace {
+
+// A given value converted to another unit: beyond the double range it is
+// infinite, and refused as an infinite value is.
+template <class Convert> double convertedOrInfinite(double value, Convert convert) {
+    try {
+        return convert();
+    } catch (const Error& e) {
+        if (e.kind() != ErrorKind::Overflow) throw;
+        return std::copysign(std::numeric_limits<double>::infinity(), value);
+    }
+}
 
 // A value in the user's unit in the calculation's. The lowest pressure,
 // 0.006109 bar, is a double a hair below 6.109e-4 MPa once divided by 10;
 // a pressure the user gives at or above the bound as written in the user's
 // unit is admitted.
 double fromUser(Quantity q, double value) {
-    const double converted = text::storeDouble(fromUserUnit(q, value));
+    const double converted =
+        convertedOrInfinite(value, [&] { return text::storeDouble(fromUserUnit(q, value)); });
     if (q == Quantity::p && static_cast<ld>(converted) < kLowestPressure &&
         value >= store(toUserUnit(q, kLowestPressure)))
         return lowestPressure();
@@ -553,16 +648,23 @@ WaterState SolveStateFromUser(InputPair pair, double first, double second) {
 
 namespace {
 
-// The range of a given pressure or temperature, in the window's units.
+// The range of a given pressure or temperature, in the window's units, and
+// how the program's messages name the quantity, its window unit and the
+// refusal.
 struct Range {
     double lowest, highest;
+    std::string_view name, windowUnit;
+    ErrorKind refusal;
 };
 
 std::optional<Range> rangeOf(Quantity q) {
     if (q == Quantity::p)
         return Range{store(toUserUnit(q, kLowestPressure)),
-                     store(toUserUnit(q, kHighestToolPressure))};
-    if (q == Quantity::T) return Range{kTriplePointTemperature, kHighestTemperature};
+                     store(toUserUnit(q, kHighestToolPressure)), "PRESSAO", "BAR",
+                     ErrorKind::PressureRangeInUnit};
+    if (q == Quantity::T)
+        return Range{kTriplePointTemperature, kHighestTemperature, "TEMPERATURA", "C",
+                     ErrorKind::TemperatureRangeInUnit};
     return std::nullopt;
 }
 
@@ -571,30 +673,53 @@ std::optional<Range> rangeOf(Quantity q) {
 double inWindowUnit(Quantity q, const GivenValue& g) {
     const Unit& window = WindowUnit(q);
     if (g.unit == nullptr || g.unit == &window) return g.value;
-    requireFinite(g.value, 0);
-    double value = Units::toWindow(q, g.value, *g.unit);
-    if (const auto range = rangeOf(q)) {
+    if (std::isnan(g.value)) raise(ErrorKind::NotFinite);
+    const auto range = rangeOf(q);
+    if (range) {
         // The bounds in the given unit, as the user reads them; a value
         // within them is within the range, however its conversion rounds.
         const double lowest = Units::fromWindow(q, range->lowest, *g.unit);
         const double highest = Units::fromWindow(q, range->highest, *g.unit);
         if (g.value < lowest || g.value > highest) {
             const bool above = g.value > highest;
-            raise(ErrorKind::OutOfRangeInUnit,
-                  messages::outOfRangeInUnit(info(q).description, g.value, g.unit->name, above,
-                                             above ? highest : lowest,
-                                             above ? range->highest : range->lowest, window.name));
+            raise(range->refusal, messages::outOfRangeInUnit(range->name, g.value, g.unit->name,
+                                                             above, above ? highest : lowest,
+                                                             above ? range->highest : range->lowest,
+                                                             range->windowUnit));
         }
-        value = std::clamp(value, range->lowest, range->highest);
     }
-    return value;
+    const double value =
+        convertedOrInfinite(g.value, [&] { return Units::toWindow(q, g.value, *g.unit); });
+    return range ? std::clamp(value, range->lowest, range->highest) : value;
+}
+
+// The given values as the user gave them, for a message: "p = 100 bar,
+// x = 0.5".
+std::string givenText(const PairInfo& pair, const GivenValue& first, const GivenValue& second) {
+    std::string out;
+    for (const auto& [q, g] : {std::pair{pair.first, first}, std::pair{pair.second, second}}) {
+        if (!out.empty()) out += ", ";
+        out.append(info(q).key).append(" = ").append(text::shortest(g.value, '.'));
+        const std::string_view unit = WrittenUnit(g.unit ? *g.unit : WindowUnit(q));
+        if (!unit.empty()) out.append(" ").append(unit);
+    }
+    return out;
 }
 
 } // namespace
 
 WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second) {
     const PairInfo& i = pairInfo(pair);
-    return SolveStateFromUser(pair, inWindowUnit(i.first, first), inWindowUnit(i.second, second));
+    try {
+        return SolveStateFromUser(pair, inWindowUnit(i.first, first),
+                                  inWindowUnit(i.second, second));
+    } catch (const Error& e) {
+        // A solve that failed, by its own test or by a floating-point error
+        // inside the formulation, is refused as a request without a
+        // solution, with the values it was asked with.
+        if (!isSolverFailure(e.kind())) throw;
+        raise(ErrorKind::NoSolution, messages::noSolution(givenText(i, first, second)));
+    }
 }
 
 double CalculationValue(Quantity q, const GivenValue& given) {

@@ -9,10 +9,13 @@
 // bar, by the states beyond the window's range (HighPressure.h). The
 // others are found with the same formulation and the same saturated
 // states, and carry the same region codes and meta-quality. Every state
-// lies in the tool's range: pressure 0.006109 to 1000 bar, temperature up
-// to 1300 degC (from the triple point, 0.01 degC, for the four new pairs);
-// a request outside it is refused with the program's message, never
-// answered by an extrapolated state.
+// lies in the tool's range: pressure 0.006109 to 1000 bar, temperature
+// from the triple point, 0.01 degC, to 1300 degC (the window answers
+// liquid below 0.01 degC, and the two-phase states at the lowest
+// pressures, whose saturation temperature lies below it; here they are
+// refused); a request outside it is refused with the program's message,
+// never answered by an extrapolated state. A volume within rounding of the
+// saturated liquid's or vapour's is that saturated phase.
 #pragma once
 
 #include "state/Quantities.h"
@@ -70,10 +73,15 @@ WaterState SolveState(InputPair pair, double first, double second);
 // m3/kg, quality), each converted in extended precision and stored.
 WaterState SolveStateFromUser(InputPair pair, double first, double second);
 
-// The same from values in any units. A pressure or temperature outside the
-// admitted range in another unit than the window's is refused with a
-// message in that unit ("pressure 20000 psia is above the admitted 14504
-// psia (1000 bar)").
+// The same from values in any units, for the interfaces beyond the
+// window's boxes (the command-line tool's own modes, the Python package,
+// the table of states). A pressure or temperature outside the tool's range
+// in another unit than the window's is refused with a message in that unit
+// ("PRESSAO 20000 psia ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)");
+// a solve that fails (its own test, or a floating-point error in the
+// formulation) with the no-solution message and the given values
+// ("SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 100 bar, s = 10
+// kJ/(kg K))").
 WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second);
 
 // A given value of q in the calculation's unit, converted and refused

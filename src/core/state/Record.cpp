@@ -52,6 +52,10 @@ FieldValue regionName(const WaterState& w, Quantity) {
     return std::string_view(RegionName(w.region));
 }
 
+FieldValue phaseName(const WaterState& w, Quantity) {
+    return std::string_view(PhaseName(PhaseOf(w)));
+}
+
 } // namespace record
 
 bool HasPart(const WaterState& w, Part p) {

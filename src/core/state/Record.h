@@ -98,19 +98,26 @@ FieldValue lineTemperature(const WaterState& w, Quantity);
 FieldValue lineEvaporation(const WaterState& w, Quantity);
 FieldValue regionCode(const WaterState& w, Quantity);
 FieldValue regionName(const WaterState& w, Quantity);
+FieldValue phaseName(const WaterState& w, Quantity);
 } // namespace record
 
 namespace record {
 
-// The fields that are no quantity of the state: after x, its region.
+// The fields that are no quantity of the state: after x, its region (the
+// window's code and name) and its phase in the usual words (WaterState.h).
 inline constexpr Quantity kRegionFollows = Quantity::x;
-inline constexpr std::array<RecordField, 2> kRegion = {{
+inline constexpr std::string_view kPhaseKey = "phase";
+inline constexpr std::array<RecordField, 3> kRegion = {{
     {"region", Part::State, FieldKind::Code, Quantity::x, false,
      "1 compressed liquid, 2 two-phase mixture, 3 superheated vapour, 4 above the critical "
      "temperature (below the critical pressure), 5 supercritical fluid (above both)",
      "", &regionCode},
     {"region_name", Part::State, FieldKind::Text, Quantity::x, false, "the region in words",
      "Region", &regionName},
+    {kPhaseKey, Part::State, FieldKind::Text, Quantity::x, false,
+     "compressed liquid, saturated liquid, two-phase mixture, saturated vapour, superheated "
+     "vapour or supercritical fluid",
+     "Phase", &phaseName},
 }};
 
 // The saturation line's own fields, before the quantities it carries.

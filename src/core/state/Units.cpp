@@ -278,14 +278,49 @@ std::string ColumnName(std::string_view key, const Unit& unit) {
     return out;
 }
 
+std::string_view WrittenUnit(const Unit& unit) {
+    return unit.dimension == Dimension::None ? std::string_view() : unit.name;
+}
+
 namespace {
+
+// What a dimension measures, in the program's messages.
+std::string_view dimensionWords(Dimension d) {
+    switch (d) {
+    case Dimension::Pressure:
+        return "PRESSAO";
+    case Dimension::Temperature:
+        return "TEMPERATURA";
+    case Dimension::SpecificEnergy:
+        return "ENERGIA POR MASSA";
+    case Dimension::SpecificEntropy:
+        return "ENERGIA POR MASSA E TEMPERATURA";
+    case Dimension::SpecificVolume:
+        return "VOLUME ESPECIFICO";
+    case Dimension::Density:
+        return "MASSA ESPECIFICA";
+    case Dimension::Speed:
+        return "VELOCIDADE";
+    case Dimension::PerPressure:
+        return "INVERSO DE PRESSAO";
+    case Dimension::TemperatureByPressure:
+        return "TEMPERATURA POR PRESSAO";
+    case Dimension::PerTemperature:
+        return "INVERSO DE TEMPERATURA";
+    case Dimension::None:
+        break;
+    }
+    return "";
+}
+
 [[noreturn]] void unknownUnit(Quantity q, std::string_view name) {
     const Dimension d = info(q).dimension;
-    raise(
-        ErrorKind::UnknownUnit,
-        messages::unknownUnit(name, info(q).description,
-                              d == Dimension::None ? "none: it is a number alone" : UnitNames(d)));
+    if (d == Dimension::None)
+        raise(ErrorKind::UnknownUnit, messages::unknownUnitOfNumber(name, info(q).key));
+    raise(ErrorKind::UnknownUnit,
+          messages::unknownUnit(name, info(q).key, dimensionWords(d), UnitNames(d)));
 }
+
 } // namespace
 
 const Unit& UnitForGiven(Quantity q, std::string_view name, const Units& units) {

@@ -77,6 +77,10 @@ class Units {
 // brackets ("p [bar]"), the key alone for a number without a unit.
 std::string ColumnName(std::string_view key, const Unit& unit);
 
+// The unit's name as written after a number ("bar"); none for a number
+// without a unit (a quality is "0.5", not "0.5 1").
+std::string_view WrittenUnit(const Unit& unit);
+
 // The unit a value of q is given in: the one named, else the one `units`
 // gives q. Raises the program's Error (UnknownUnit) for a name that is no
 // unit of q, with a message that lists q's units.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "state/WaterState.h"
 
+#include "equation/Constants.h"
 #include "platform/fpu.h"
 #include "transport/StateTransport.h"
 
@@ -126,12 +127,13 @@ std::optional<double> WaterState::userValue(Quantity q) const {
 }
 
 namespace {
-struct RegionNames {
+// A name in English and in the window's Portuguese.
+struct Names {
     const char* english;
     const char* portuguese;
 };
 
-RegionNames regionNames(std::int32_t region) {
+Names regionNames(std::int32_t region) {
     switch (region) {
     case kRegionLiquid:
         return {"compressed liquid", "líquido comprimido"};
@@ -155,6 +157,57 @@ const char* RegionName(std::int32_t region) {
 
 const char* RegionNamePortuguese(std::int32_t region) {
     return regionNames(region).portuguese;
+}
+
+FluidPhase PhaseOf(const WaterState& w) {
+    using constants::kCriticalPressure;
+    using constants::kCriticalTemperature;
+    const long double T = w.vector[kTemperature], p = w.vector[kPressure];
+    if (w.region == kRegionSupercriticalFluid ||
+        (T > kCriticalTemperature && p > kCriticalPressure))
+        return FluidPhase::SupercriticalFluid;
+    switch (w.region) {
+    case kRegionLiquid:
+        return FluidPhase::CompressedLiquid;
+    case kRegionTwoPhase: {
+        // Only a state with a saturation line can be one of its phases.
+        const double x = w.vector[kQuality];
+        if (!w.sat) return FluidPhase::TwoPhaseMixture;
+        if (x == 0) return FluidPhase::SaturatedLiquid;
+        if (x == 1) return FluidPhase::SaturatedVapour;
+        return FluidPhase::TwoPhaseMixture;
+    }
+    default:
+        return FluidPhase::SuperheatedVapour;
+    }
+}
+
+namespace {
+Names phaseNames(FluidPhase phase) {
+    switch (phase) {
+    case FluidPhase::CompressedLiquid:
+        return {"compressed liquid", "líquido comprimido"};
+    case FluidPhase::SaturatedLiquid:
+        return {"saturated liquid", "líquido saturado"};
+    case FluidPhase::TwoPhaseMixture:
+        return {"two-phase mixture", "mistura líquido-vapor"};
+    case FluidPhase::SaturatedVapour:
+        return {"saturated vapour", "vapor saturado"};
+    case FluidPhase::SuperheatedVapour:
+        return {"superheated vapour", "vapor superaquecido"};
+    case FluidPhase::SupercriticalFluid:
+        return {"supercritical fluid", "fluido supercrítico"};
+    }
+    return {"unknown", "desconhecida"};
+}
+} // namespace
+
+const char* PhaseName(FluidPhase phase) {
+    return phaseNames(phase).english;
+}
+
+const char* PhaseNamePortuguese(FluidPhase phase) {
+    return phaseNames(phase).portuguese;
 }
 
 namespace {

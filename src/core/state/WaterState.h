@@ -88,6 +88,29 @@ const char* RegionName(std::int32_t region);
 // The same in the window's Portuguese.
 const char* RegionNamePortuguese(std::int32_t region);
 
+// The phase of a state in the words other programs and textbooks use,
+// beside the window's region code (whose code 4, "above the critical
+// temperature", is superheated vapour below the critical pressure):
+// - a two-phase state of quality exactly 0 or 1 is the saturated liquid or
+//   vapour (p-x and T-x at those qualities; the pairs with a volume give
+//   them for a volume within rounding of the saturated phase's);
+//   a state without a saturation line (above 220.47 bar) is neither;
+// - supercritical fluid is a state above both the critical pressure and
+//   the critical temperature (region 5).
+enum class FluidPhase {
+    CompressedLiquid,
+    SaturatedLiquid,
+    TwoPhaseMixture,
+    SaturatedVapour,
+    SuperheatedVapour,
+    SupercriticalFluid,
+};
+FluidPhase PhaseOf(const WaterState& w);
+// "compressed liquid", ..., "supercritical fluid"; and in the window's
+// Portuguese ("líquido comprimido", ...).
+const char* PhaseName(FluidPhase phase);
+const char* PhaseNamePortuguese(FluidPhase phase);
+
 // The state the working state holds after DetermineState (or another way of
 // finding a state that ends in FinishState): the result vector and region
 // code it handed out, with the derived and transport properties of the

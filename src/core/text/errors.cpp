@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace aqualis {
 
@@ -21,6 +23,18 @@ std::string quoted(std::string_view text, std::string_view tail) {
     message.append(tail);
     return message;
 }
+
+// A message that begins with a head and a quoted text: "HEAD 'text'TAIL".
+std::string headed(std::string_view head, std::string_view text, std::string_view tail = "") {
+    return std::string(head).append(quoted(text, tail));
+}
+
+constexpr std::string_view kInOutHead = "I/O error ";
+constexpr std::string_view kInOutInProgramLanguageHead = "ERRO DE ENTRADA E SAIDA ";
+
+std::string numbered(std::string_view head, int code, std::string_view reason) {
+    return std::string(head).append(std::to_string(code)).append(": ").append(reason);
+}
 } // namespace
 
 std::string badNumber(std::string_view text) {
@@ -29,8 +43,11 @@ std::string badNumber(std::string_view text) {
 std::string badInteger(std::string_view text) {
     return quoted(text, " is not a valid integer value");
 }
-std::string inOut(int code) {
-    return "I/O error " + std::to_string(code);
+std::string inOut(int code, std::string_view reason) {
+    return numbered(kInOutHead, code, reason);
+}
+std::string inOutInProgramLanguage(int code, std::string_view reason) {
+    return numbered(kInOutInProgramLanguageHead, code, reason);
 }
 
 namespace {
@@ -57,40 +74,80 @@ std::string digits(double x, int significant) {
     std::snprintf(buf, sizeof buf, "%.*g", significant, x);
     return buf;
 }
-constexpr std::string_view kUnknownUnitHead = "unknown unit '";
-constexpr std::string_view kAdmitted = " the admitted ";
+
+constexpr std::string_view kInvalidNumberHead = "NUMERO INVALIDO ";
+constexpr std::string_view kUnknownUnitHead = "UNIDADE DESCONHECIDA ";
+constexpr std::string_view kUnknownSystemHead = "SISTEMA DE UNIDADES DESCONHECIDO ";
+constexpr std::string_view kUnknownQuantityHead = "GRANDEZA DESCONHECIDA ";
+constexpr std::string_view kAbove = " ACIMA DA MAXIMA ADMITIDA, ";
+constexpr std::string_view kBelow = " ABAIXO DA MINIMA ADMITIDA, ";
+constexpr std::string_view kRangeHead = "FAIXA ";
+constexpr std::string_view kNoRangeHead = "FAIXA INVALIDA ";
+constexpr std::string_view kNoRangeTail = " (INICIO:FIM:PASSO OU a,b,c)";
+constexpr std::string_view kTooManyHead = " COM MAIS DE ";
+constexpr std::string_view kTooManyTail = " VALORES";
+constexpr std::string_view kNotAssignmentHead = "DADO ";
+constexpr std::string_view kNotAssignmentTail = " FORA DA FORMA NOME=VALOR";
+constexpr std::string_view kTwoQuantitiesHead = "INFORME DUAS GRANDEZAS DE UM DOS PARES ";
+constexpr std::string_view kNoPair = " NAO FORMAM UM PAR (OS PARES SAO ";
 } // namespace
 
-std::string unknownUnit(std::string_view unit, std::string_view quantity, std::string_view known) {
-    std::string out(kUnknownUnitHead);
-    out.append(unit).append("' of ").append(quantity).append(": the units of ");
-    out.append(quantity).append(" are ").append(known);
-    return out;
+std::string invalidNumber(std::string_view text) {
+    return headed(kInvalidNumberHead, text);
+}
+
+std::string unknownUnit(std::string_view unit, std::string_view key, std::string_view dimension,
+                        std::string_view known) {
+    std::string out = headed(kUnknownUnitHead, unit, " PARA ");
+    out.append(key).append(" (UNIDADES DE ").append(dimension).append(": ").append(known);
+    return out + ")";
+}
+
+std::string unknownUnitOfNumber(std::string_view unit, std::string_view key) {
+    return headed(kUnknownUnitHead, unit, " PARA ").append(key).append(" (UM NUMERO SEM UNIDADE)");
+}
+
+std::string unknownUnitSystem(std::string_view name, std::string_view systems) {
+    return headed(kUnknownSystemHead, name, " (OS SISTEMAS SAO ").append(systems).append(")");
+}
+
+std::string unknownQuantity(std::string_view name, std::string_view known) {
+    return headed(kUnknownQuantityHead, name, " (AS GRANDEZAS SAO ").append(known).append(")");
 }
 
 std::string outOfRangeInUnit(std::string_view quantity, double value, std::string_view unit,
                              bool above, double bound, double windowBound,
                              std::string_view windowUnit) {
     std::string out(quantity);
-    out.append(" ").append(shortestText(value)).append(" ").append(unit);
-    out.append(above ? " is above" : " is below").append(kAdmitted);
+    if (std::isfinite(value)) out.append(" ").append(shortestText(value)).append(" ").append(unit);
+    out.append(above ? kAbove : kBelow);
     out.append(digits(bound, 5)).append(" ").append(unit);
     out.append(" (").append(digits(windowBound, 6)).append(" ").append(windowUnit).append(")");
     return out;
 }
-namespace {
-constexpr std::string_view kNoRangeTail = " is no range (START:STOP:STEP or a,b,c)";
-constexpr std::string_view kTooManyHead = " has more than ";
-constexpr std::string_view kTooManyTail = " values";
-} // namespace
+
+std::string noSolution(std::string_view given) {
+    return std::string(kNoSolution).append(" (").append(given).append(")");
+}
 
 std::string noRange(std::string_view text) {
-    return quoted(text, kNoRangeTail);
+    return headed(kNoRangeHead, text, kNoRangeTail);
 }
 
 std::string tooManyValues(std::string_view text, long most) {
-    return quoted(text,
-                  std::string(kTooManyHead).append(std::to_string(most)).append(kTooManyTail));
+    return headed(kRangeHead, text, kTooManyHead).append(std::to_string(most)).append(kTooManyTail);
+}
+
+std::string notAssignment(std::string_view text) {
+    return headed(kNotAssignmentHead, text, kNotAssignmentTail);
+}
+
+std::string twoQuantities(std::string_view pairs) {
+    return std::string(kTwoQuantitiesHead).append(pairs);
+}
+
+std::string noPair(std::string_view a, std::string_view b, std::string_view pairs) {
+    return std::string(a).append(" E ").append(b).append(kNoPair).append(pairs).append(")");
 }
 
 namespace {
@@ -179,7 +236,25 @@ std::string withShortQuote(std::string_view message, std::size_t most) {
 }
 } // namespace messages
 
-InOutError::InOutError(int code) : Error(ErrorKind::InOut, messages::inOut(code)), code_(code) {}
+namespace {
+// The system's reason for an error number, in the language of its messages.
+std::string systemReason(int code) {
+    char buffer[256];
+    return strerror_r(code, buffer, sizeof buffer);
+}
+} // namespace
+
+InOutError::InOutError(int code) : InOutError(code, systemReason(code), systemReason(code)) {}
+
+InOutError::InOutError(int code, std::string_view reason, std::string_view programReason)
+    : Error(ErrorKind::InOut, messages::inOut(code, reason),
+            messages::inOutInProgramLanguage(code, programReason)),
+      code_(code) {}
+
+InOutError InOutError::outputNotOpen() {
+    constexpr int kFileNotOpen = 105;
+    return {kFileNotOpen, messages::kOutputNotOpen, messages::kOutputNotOpenInProgramLanguage};
+}
 
 namespace {
 std::string_view fixedMessage(ErrorKind kind) {
@@ -248,40 +323,67 @@ std::string_view fixedMessage(ErrorKind kind) {
     case ErrorKind::NoConvergence:
     case ErrorKind::TwoStates:
     case ErrorKind::UnknownUnit:
-    case ErrorKind::OutOfRangeInUnit:
+    case ErrorKind::PressureRangeInUnit:
+    case ErrorKind::TemperatureRangeInUnit:
     case ErrorKind::TableFile:
     case ErrorKind::BadRange:
     case ErrorKind::TableReadOnly:
+    case ErrorKind::BadRequest:
+    case ErrorKind::LineTooLong:
     case ErrorKind::CycleInlet:
         break; // these carry a message built from their circumstances
     }
     return "internal error: message missing";
 }
 
+bool startsWith(std::string_view message, std::string_view head) {
+    return message.substr(0, head.size()) == head;
+}
+
+bool endsWith(std::string_view message, std::string_view tail) {
+    return message.size() >= tail.size() && message.substr(message.size() - tail.size()) == tail;
+}
+
 bool quotes(std::string_view message, std::string_view tail) {
     return message.size() >= tail.size() + 2 && message.front() == '\'' &&
-           message.substr(message.size() - tail.size()) == tail &&
-           message[message.size() - tail.size() - 1] == '\'';
+           endsWith(message, tail) && message[message.size() - tail.size() - 1] == '\'';
 }
 
-// "'TEXT' has more than N values"
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "HEAD 'TEXT'... N TAIL": "FAIXA '0:1e9:1e-3' COM MAIS DE 100001 VALORES"
 bool isTooMany(std::string_view message) {
     const std::size_t head = message.rfind(messages::kTooManyHead);
-    if (head == std::string_view::npos || head < 2 || message.front() != '\'' ||
-        message[head - 1] != '\'')
+    if (!startsWith(message, std::string(messages::kRangeHead) + "'") ||
+        head == std::string_view::npos || message[head - 1] != '\'' ||
+        !endsWith(message, messages::kTooManyTail))
         return false;
-    const std::string_view tail = message.substr(head + messages::kTooManyHead.size());
-    const std::size_t digits = tail.find_first_not_of("0123456789");
-    return digits > 0 && digits != std::string_view::npos &&
-           tail.substr(digits) == messages::kTooManyTail;
+    const std::string_view count = message.substr(
+        head + messages::kTooManyHead.size(),
+        message.size() - head - messages::kTooManyHead.size() - messages::kTooManyTail.size());
+    return allDigits(count);
 }
 
-bool startsWith(std::string_view s, std::string_view head) {
-    return s.substr(0, head.size()) == head;
+// "HEAD N: REASON"
+bool isNumbered(std::string_view message, std::string_view head) {
+    if (!startsWith(message, head)) return false;
+    std::string_view rest = message.substr(head.size());
+    const std::size_t colon = rest.find(": ");
+    if (colon == std::string_view::npos || colon + 2 == rest.size()) return false;
+    std::string_view number = rest.substr(0, colon);
+    if (!number.empty() && number.front() == '-') number.remove_prefix(1);
+    return allDigits(number);
 }
 
-bool endsWith(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+// A pressure or temperature outside the range in the user's unit.
+bool isOutOfRangeInUnit(std::string_view message) {
+    for (std::string_view q : {"PRESSAO ", "TEMPERATURA "})
+        if (startsWith(message, q) && (message.find(messages::kAbove) != message.npos ||
+                                       message.find(messages::kBelow) != message.npos))
+            return true;
+    return false;
 }
 
 bool isBetween(std::string_view message, std::string_view head, std::string_view tail) {
@@ -289,14 +391,10 @@ bool isBetween(std::string_view message, std::string_view head, std::string_view
            endsWith(message, tail);
 }
 
-bool isDigits(std::string_view s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 // HEAD, a number, TAIL.
 bool isNumberBetween(std::string_view message, std::string_view head, std::string_view tail) {
     return isBetween(message, head, tail) &&
-           isDigits(message.substr(head.size(), message.size() - head.size() - tail.size()));
+           allDigits(message.substr(head.size(), message.size() - head.size() - tail.size()));
 }
 
 bool isFileTooLarge(std::string_view message) {
@@ -328,17 +426,6 @@ bool isCycleInlet(std::string_view message) {
 // "LINHA COM MAIS DE N BYTES"
 bool isLineTooLong(std::string_view message) {
     return isNumberBetween(message, messages::kLineTooLongHead, messages::kLineTooLongTail);
-}
-
-bool isInOut(std::string_view message) {
-    constexpr std::string_view prefix = "I/O error ";
-    if (message.substr(0, prefix.size()) != prefix || message.size() == prefix.size()) return false;
-    std::string_view digits = message.substr(prefix.size());
-    if (digits.front() == '-') digits.remove_prefix(1);
-    if (digits.empty()) return false;
-    for (char c : digits)
-        if (c < '0' || c > '9') return false;
-    return true;
 }
 } // namespace
 
@@ -390,22 +477,37 @@ bool isSystemMessage(std::string_view message) {
     for (std::string_view m : fixed)
         if (message == m) return true;
     if (message == std::string(messages::kSatLimitPrefix) + "20") return true;
-    if (message.substr(0, messages::kTwoStatesHead.size()) == messages::kTwoStatesHead) return true;
-    if (message.substr(0, messages::kUnknownUnitHead.size()) == messages::kUnknownUnitHead)
+    // The messages that begin with their own words and go on with the
+    // circumstances: a temperature, a quoted text, the given values.
+    static constexpr std::array heads = {
+        messages::kTwoStatesHead,     messages::kTableFileHead,       messages::kUnknownUnitHead,
+        messages::kUnknownSystemHead, messages::kUnknownQuantityHead, messages::kTwoQuantitiesHead,
+    };
+    for (std::string_view head : heads)
+        if (startsWith(message, head)) return true;
+    if (startsWith(message, std::string(messages::kNoSolution) + " (") && endsWith(message, ")"))
         return true;
-    if (message.substr(0, messages::kTableFileHead.size()) == messages::kTableFileHead) return true;
     if (isBetween(message, messages::kTableLockedHead, messages::kTableLockedTail) ||
         isNumberBetween(message, messages::kTableTooLargeHead, messages::kTableTooLargeTail) ||
         isFileTooLarge(message))
         return true;
-    for (std::string_view q : {"pressure ", "temperature "})
-        if (message.substr(0, q.size()) == q && message.find(messages::kAdmitted) != message.npos)
-            return true;
-    if (quotes(message, messages::kNoRangeTail) || isTooMany(message)) return true;
-    if (isCycleInlet(message)) return true;
-    if (isLineTooLong(message)) return true;
+    if (startsWith(message, std::string(messages::kInvalidNumberHead) + "'") &&
+        endsWith(message, "'"))
+        return true;
+    if (startsWith(message, std::string(messages::kNoRangeHead) + "'") &&
+        endsWith(message, messages::kNoRangeTail))
+        return true;
+    if (startsWith(message, std::string(messages::kNotAssignmentHead) + "'") &&
+        endsWith(message, messages::kNotAssignmentTail))
+        return true;
+    if (message.find(messages::kNoPair) != message.npos && endsWith(message, ")")) return true;
+    if (isTooMany(message) || isOutOfRangeInUnit(message)) return true;
+    if (isNumbered(message, messages::kInOutHead) ||
+        isNumbered(message, messages::kInOutInProgramLanguageHead))
+        return true;
+    if (isCycleInlet(message) || isLineTooLong(message)) return true;
     return quotes(message, " is not a valid floating point value") ||
-           quotes(message, " is not a valid integer value") || isInOut(message);
+           quotes(message, " is not a valid integer value");
 }
 
 } // namespace aqualis

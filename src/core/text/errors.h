@@ -1,16 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every error the program raises, with its message text, in one place.
+// Every error the program raises, with its message text and its code, in
+// one place.
 //
 // An error is a C++ exception of type aqualis::Error. The calculation never
 // catches one; the window shows it in an error box and the command-line tool
 // prints it. The message texts are the program's own and must not change:
 // users, scripts and tests compare them literally.
+//
+// The program's language is Portuguese, in upper case without accents
+// ("PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)"). The window and
+// the command-line tool's --batch keep the texts they have always shown,
+// some of them English (a number that is no number, the floating-point
+// errors, an I/O error); every other interface (the command-line tool's
+// own modes, the Python package, the table of states) refuses in the
+// program's language only, with the code of the refusal beside its text.
 #pragma once
 
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace aqualis {
 
@@ -20,7 +30,7 @@ enum class ErrorKind {
     Overflow,         // floating point: a result beyond the double range
     BadNumber,        // a text that is no valid floating point value
     BadInteger,       // a text that is no valid integer value
-    InOut,            // a diagnostic line that could not be written
+    InOut,            // a diagnostic line or a file that could not be written or read
     PressureRange,    // requested pressure outside the admitted range
     InvalidOption,    // option number other than 1 to 4
     Redundant,        // singular (redundant) linear system in the Gauss elimination
@@ -37,12 +47,15 @@ enum class ErrorKind {
     TwoStates,                  // two states in the admitted range have the given values
     NoSolution,                 // the solve found no state that answers the request
     UnknownUnit,                // a unit the program does not know, or not of its quantity
-    OutOfRangeInUnit,           // a given value outside the range, said in the user's unit
+    PressureRangeInUnit,        // a given pressure outside the range, said in the user's unit
+    TemperatureRangeInUnit,     // a given temperature outside the range, in the user's unit
     TableFile,                  // a text that is no table of states, or a row of it that fails
     BadRange,                   // a table's axis that is no range or list, or one too long
     FileRefused,                // a file that is no regular file, or larger than admitted
     LabelTooLong,               // a state's label beyond the characters a label may have
     TableReadOnly,              // the table is another instance's, or still being read
+    BadRequest,                 // a request that is no pair of NAME=VALUE
+    LineTooLong,                // a line of requests too long to be read
     ToolPressureRange,          // a pressure outside the tool's own range, 0.006109 to 1000 bar
     SaturationPressureRange,    // a saturation pressure outside 0.006109 to 220.47 bar
     // Processes from one state to another, and cycles of them:
@@ -59,6 +72,96 @@ enum class ErrorKind {
     MassFlowRange,       // a cycle's mass flow that is not positive
 };
 
+// The code of each family of refusals: a name a program can act on, which
+// stays when a message's wording changes. JSON records carry it beside the
+// message ({"error": "...", "code": "..."}), Python's aqualis.Error in
+// `code`.
+constexpr std::string_view errorCode(ErrorKind kind) {
+    switch (kind) {
+    case ErrorKind::InvalidOperation:
+    case ErrorKind::DivisionByZero:
+    case ErrorKind::Overflow:
+        return "floating_point";
+    case ErrorKind::BadNumber:
+    case ErrorKind::BadInteger:
+        return "bad_number";
+    case ErrorKind::InOut:
+        return "io_error";
+    case ErrorKind::PressureRange:
+    case ErrorKind::PressureRangeInUnit:
+    case ErrorKind::ToolPressureRange:
+        return "pressure_range";
+    case ErrorKind::InvalidOption:
+        return "invalid_option";
+    case ErrorKind::Redundant:
+    case ErrorKind::NoConvergence:
+    case ErrorKind::NoSolution:
+        return "no_solution";
+    case ErrorKind::SaturatedState:
+        return "saturated_state";
+    case ErrorKind::QualityRange:
+        return "quality_range";
+    case ErrorKind::TemperatureRange:
+    case ErrorKind::TemperatureRangeTriple:
+    case ErrorKind::TemperatureRangeInUnit:
+        return "temperature_range";
+    case ErrorKind::SaturationTemperatureRange:
+        return "saturation_temperature_range";
+    case ErrorKind::SaturationPressureRange:
+        return "saturation_pressure_range";
+    case ErrorKind::VolumeRange:
+        return "volume_range";
+    case ErrorKind::NotFinite:
+        return "not_finite";
+    case ErrorKind::NoStateInRange:
+        return "no_state_in_range";
+    case ErrorKind::TwoStates:
+        return "two_states";
+    case ErrorKind::UnknownUnit:
+        return "unknown_unit";
+    case ErrorKind::TableFile:
+        return "table_file";
+    case ErrorKind::FileRefused:
+        return "file_refused";
+    case ErrorKind::LabelTooLong:
+        return "label_too_long";
+    case ErrorKind::TableReadOnly:
+        return "table_read_only";
+    case ErrorKind::BadRange:
+        return "bad_range";
+    case ErrorKind::BadRequest:
+        return "bad_request";
+    case ErrorKind::LineTooLong:
+        return "line_too_long";
+    case ErrorKind::EfficiencyRange:
+        return "efficiency_range";
+    case ErrorKind::ExpansionPressure:
+    case ErrorKind::CompressionPressure:
+    case ErrorKind::ThrottlingPressure:
+        return "process_pressure";
+    case ErrorKind::HeatingDirection:
+    case ErrorKind::CoolingDirection:
+        return "process_direction";
+    case ErrorKind::BoundaryTemperature:
+    case ErrorKind::BoundarySide:
+        return "boundary_temperature";
+    case ErrorKind::CycleStates:
+    case ErrorKind::CycleInlet:
+        return "cycle_steps";
+    case ErrorKind::MassFlowRange:
+        return "mass_flow_range";
+    }
+    return "error";
+}
+
+// Whether an error is a solve's failure: the solvers' own (no convergence,
+// a singular system, no state found) or a floating-point error inside the
+// formulation. The tool's own modes refuse each with the no-solution
+// message and the given values.
+constexpr bool isSolverFailure(ErrorKind kind) {
+    return errorCode(kind) == "floating_point" || errorCode(kind) == "no_solution";
+}
+
 class Error : public std::runtime_error {
   public:
     Error(ErrorKind kind, const std::string& message)
@@ -67,19 +170,38 @@ class Error : public std::runtime_error {
     // The whole message; what() ends at the first NUL byte that a quoted
     // text may hold.
     const std::string& message() const noexcept { return message_; }
+    // The message in the program's language, for the interfaces that speak
+    // only it (see above); the same as message() but for the window's
+    // English texts.
+    const std::string& programMessage() const noexcept {
+        return programMessage_.empty() ? message_ : programMessage_;
+    }
+
+  protected:
+    Error(ErrorKind kind, const std::string& message, std::string programMessage)
+        : Error(kind, message) {
+        programMessage_ = std::move(programMessage);
+    }
 
   private:
     ErrorKind kind_;
     std::string message_;
+    std::string programMessage_;
 };
 
-// An output error also carries the system's error number.
+// An input or output error also carries the system's error number; its
+// message gives the system's reason beside it ("I/O error 28: No space
+// left on device").
 class InOutError : public Error {
   public:
     explicit InOutError(int code);
+    // The diagnostic output has no descriptor to write to: the program's
+    // own number, 105.
+    static InOutError outputNotOpen();
     int code() const noexcept { return code_; }
 
   private:
+    InOutError(int code, std::string_view reason, std::string_view programReason);
     int code_;
 };
 
@@ -121,21 +243,49 @@ inline constexpr std::string_view kNewtonLimit =
     "SISTEMA INFORMA: NUMERO MAXIMO DE ITERACOES EXCEDIDO";
 inline constexpr std::string_view kSatLimitPrefix = "ATINGIDO O MAXIMO DE ITERACOES = ";
 
+// The window's texts for what it reads and writes.
 std::string badNumber(std::string_view text);  // "'%s' is not a valid floating point value"
 std::string badInteger(std::string_view text); // "'%s' is not a valid integer value"
-std::string inOut(int code);                   // "I/O error %d"
+// "I/O error 28: No space left on device", the reason after the number.
+std::string inOut(int code, std::string_view reason);
+inline constexpr std::string_view kOutputNotOpen = "no output open";
+
 // "DOIS ESTADOS NA FAIXA ADMITIDA TEM ESTES DADOS (T = %s E %s C)"
 std::string twoStates(double t1, double t2);
-// "unknown unit 'psix' of pressure: the units of pressure are Pa, kPa, ..."
-std::string unknownUnit(std::string_view unit, std::string_view quantity, std::string_view known);
-// "pressure 20000 psia is above the admitted 14504 psia (1000 bar)"
+
+// The program's texts for what the other interfaces read, and for their
+// refusals that the window has no text of its own for.
+std::string invalidNumber(std::string_view text); // "NUMERO INVALIDO 'abc'"
+// "UNIDADE DESCONHECIDA 'psix' PARA p (UNIDADES DE PRESSAO: Pa, kPa, ...)";
+// of a number without a unit, "... PARA x (UM NUMERO SEM UNIDADE)".
+std::string unknownUnit(std::string_view unit, std::string_view key, std::string_view dimension,
+                        std::string_view known);
+std::string unknownUnitOfNumber(std::string_view unit, std::string_view key);
+// "SISTEMA DE UNIDADES DESCONHECIDO 'cgs' (OS SISTEMAS SAO window, si, mpa, us)"
+std::string unknownUnitSystem(std::string_view name, std::string_view systems);
+// "GRANDEZA DESCONHECIDA 'q' (AS GRANDEZAS SAO p, T, h, s, x, v)"
+std::string unknownQuantity(std::string_view name, std::string_view known);
+// "PRESSAO 20000 psia ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)"; a
+// value that is no finite number is left out.
 std::string outOfRangeInUnit(std::string_view quantity, double value, std::string_view unit,
                              bool above, double bound, double windowBound,
                              std::string_view windowUnit);
-// "'1:2' is no range (START:STOP:STEP or a,b,c)"
+// "SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 100 bar, s = 10 kJ/(kg K))"
+std::string noSolution(std::string_view given);
+// "FAIXA INVALIDA '1:2' (INICIO:FIM:PASSO OU a,b,c)"
 std::string noRange(std::string_view text);
-// "'0:1e9:1e-3' has more than 100001 values"
+// "FAIXA '0:1e9:1e-3' COM MAIS DE 100001 VALORES"
 std::string tooManyValues(std::string_view text, long most);
+// "DADO 'p80' FORA DA FORMA NOME=VALOR"
+std::string notAssignment(std::string_view text);
+// "INFORME DUAS GRANDEZAS DE UM DOS PARES p-T, p-h, ..."
+std::string twoQuantities(std::string_view pairs);
+// "p E p NAO FORMAM UM PAR (OS PARES SAO p-T, p-h, ...)"
+std::string noPair(std::string_view a, std::string_view b, std::string_view pairs);
+// "ERRO DE ENTRADA E SAIDA 28: No space left on device"
+std::string inOutInProgramLanguage(int code, std::string_view reason);
+inline constexpr std::string_view kOutputNotOpenInProgramLanguage = "SAIDA NAO ABERTA";
+
 // "TABELA DE ESTADOS, LINHA 3: ENTRADA DESCONHECIDA 'p-q'"
 std::string tableFile(std::size_t line, std::string_view what);
 inline constexpr std::string_view kTableHeader = "CABECALHO DIFERENTE DO DE UMA TABELA DE ESTADOS";

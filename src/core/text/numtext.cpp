@@ -135,12 +135,13 @@ std::string normalised(const NumberParts& parts) {
     return c;
 }
 
-// The text as a value of type F, correctly rounded; `tooLarge` is called
-// for a magnitude beyond F's range, one below it is zero.
-template <class F, class TooLarge>
-F readAs(std::string_view text, char separator, TooLarge tooLarge) {
+// The text as a value of type F, correctly rounded; a magnitude beyond F's
+// range is what `tooLarge` gives for its sign, one below it is zero; `bad`
+// refuses a text that is no number.
+template <class F, class TooLarge, class Bad>
+F readAs(std::string_view text, char separator, TooLarge tooLarge, Bad bad) {
     NumberParts parts;
-    if (!parse(text, separator, parts)) badNumber(text);
+    if (!parse(text, separator, parts)) bad();
     const F zero = parts.negative ? -F(0) : F(0);
     if (allZero(parts)) return zero;
     const std::string c = normalised(parts);
@@ -148,20 +149,28 @@ F readAs(std::string_view text, char separator, TooLarge tooLarge) {
     const auto [ptr, ec] = std::from_chars(c.data(), c.data() + c.size(), value);
     if (ec == std::errc::result_out_of_range) {
         if (leadingExponent(parts) < 0) return zero; // below the range
-        tooLarge();
+        return tooLarge(parts.negative);
     }
-    if (ec != std::errc() || ptr != c.data() + c.size()) badNumber(text);
+    if (ec != std::errc() || ptr != c.data() + c.size()) bad();
     return parts.negative ? -value : value;
 }
 
 } // namespace
 
 long double readNumber(std::string_view text, char separator) {
-    return readAs<long double>(text, separator, [&] { badNumber(text); });
+    const auto bad = [&] { badNumber(text); };
+    return readAs<long double>(
+        text, separator, [&](bool) -> long double { badNumber(text); }, bad);
 }
 
 double readDouble(std::string_view text, char separator) {
-    return readAs<double>(text, separator, [] { raise(ErrorKind::Overflow); });
+    return readAs<double>(
+        text, separator,
+        [](bool negative) {
+            return negative ? -std::numeric_limits<double>::infinity()
+                            : std::numeric_limits<double>::infinity();
+        },
+        [&] { raise(ErrorKind::BadNumber, messages::invalidNumber(text)); });
 }
 
 std::int32_t readInteger(std::string_view text) {

@@ -23,9 +23,12 @@ namespace aqualis::text {
 long double readNumber(std::string_view text, char separator);
 
 // The same grammar read straight into a double, correctly rounded (as a
-// program that reads a number from text gets it): "Floating point overflow"
-// beyond the double range, zero below it. For the interfaces whose numbers
-// are doubles (the command-line tool's own modes, the Python package).
+// program that reads a number from text gets it): infinite beyond the
+// double range (the request then refuses it by its quantity's range, or as
+// not finite), zero below it. For the interfaces whose numbers are doubles
+// (the command-line tool's own modes, the Python package, the table of
+// states), which refuse in the program's language: a failure raises an
+// Error with "NUMERO INVALIDO '<text>'".
 double readDouble(std::string_view text, char separator);
 
 // The whole text as a 32-bit integer: spaces before, none after, an optional
