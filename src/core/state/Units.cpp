@@ -307,6 +307,14 @@ std::string_view dimensionWords(Dimension d) {
         return "TEMPERATURA POR PRESSAO";
     case Dimension::PerTemperature:
         return "INVERSO DE TEMPERATURA";
+    case Dimension::DynamicViscosity:
+        return "VISCOSIDADE DINAMICA";
+    case Dimension::Diffusivity:
+        return "DIFUSIVIDADE";
+    case Dimension::ThermalConductivity:
+        return "CONDUTIVIDADE TERMICA";
+    case Dimension::SurfaceTension:
+        return "TENSAO SUPERFICIAL";
     case Dimension::None:
         break;
     }
