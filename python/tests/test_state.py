@@ -214,12 +214,12 @@ def test_a_text_with_a_lone_surrogate_is_refused_with_the_programs_message():
     # program quotes it as \xHH, as a text it cannot read.
     with pytest.raises(aqualis.Error) as refused:
         aqualis.state(p="80\udcff", T=480)
-    assert refused.value.message == r"'80\xff' is not a valid floating point value"
-    with pytest.raises(aqualis.Error, match=r"unknown unit 'b\\xed\\xa0\\x80ar' of pressure"):
+    assert refused.value.message == r"NUMERO INVALIDO '80\xff'"
+    with pytest.raises(aqualis.Error, match=r"UNIDADE DESCONHECIDA 'b\\xed\\xa0\\x80ar' PARA p"):
         aqualis.state(p="80 b\ud800ar", T=480)
-    with pytest.raises(aqualis.Error, match=r"unknown unit system 'si\\xed\\xa0\\x80'"):
+    with pytest.raises(aqualis.Error, match=r"SISTEMA DE UNIDADES DESCONHECIDO 'si\\xed\\xa0\\x80'"):
         aqualis.state(p=80, T=480, units="si\ud800")
-    with pytest.raises(aqualis.Error, match=r"unknown unit 'k\\x80Pa' of pressure"):
+    with pytest.raises(aqualis.Error, match=r"UNIDADE DESCONHECIDA 'k\\x80Pa' PARA p"):
         aqualis.states(p=[1], T=[300], units={"p": "k\udc80Pa"})
 
 
