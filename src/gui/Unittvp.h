@@ -105,10 +105,6 @@ class TFAQUALIS : public QWidget {
     void setToolTips();
     void alignCentredLabels();
     void placeBottomPanel();
-    void fitOuterSizeAndCentre();
-    // Where the frame's corner goes for the opening size, centred.
-    QPoint centredFrameCorner() const;
-    void fitOnceTheFrameIsKnown(int triesLeft);
 
     Ui::TFAQUALIS* ui;
     QMenuBar* menuBar_ = nullptr;

@@ -19,6 +19,7 @@
 #include "CompanionWindows.h"
 #include "CurveStore.h"
 #include "DiagramWindow.h"
+#include "FramePlacement.h"
 #include "StateTableModel.h"
 #include "StateTableWindow.h"
 #include "Unittvp.h"
@@ -66,16 +67,28 @@ void whenShown(int ms, const std::function<void()>& then) {
     });
 }
 
+// Runs `then` once the window's frame has settled where it was put (or at
+// once when nothing is being fitted), and some time after, as a user looks.
+void whenSettled(QWidget* window, const std::function<void()>& then) {
+    const auto later = [then] { QTimer::singleShot(500, qApp, then); };
+    if (auto* placement = aqualis::FramePlacement::of(window))
+        QObject::connect(placement, &aqualis::FramePlacement::settled, qApp, later);
+    else
+        later();
+}
+
 void geometry() {
-    whenShown(2500, [] {
-        TFAQUALIS* w = FAQUALIS;
-        report("frame " + rect(w->frameGeometry()));
-        report("client " + rect(w->geometry()));
-        report("viewport " + std::to_string(w->scrollArea()->width()) + " " +
-               std::to_string(w->scrollArea()->height()));
-        report("menubar " + std::to_string(w->menuBar()->height()));
-        report("screen " + rect(w->screen()->availableGeometry()));
-        w->close();
+    whenShown(300, [] {
+        whenSettled(FAQUALIS, [] {
+            TFAQUALIS* w = FAQUALIS;
+            report("frame " + rect(w->frameGeometry()));
+            report("client " + rect(w->geometry()));
+            report("viewport " + std::to_string(w->scrollArea()->width()) + " " +
+                   std::to_string(w->scrollArea()->height()));
+            report("menubar " + std::to_string(w->menuBar()->height()));
+            report("screen " + rect(w->screen()->availableGeometry()));
+            w->close();
+        });
     });
 }
 
