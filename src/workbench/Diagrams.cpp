@@ -5,10 +5,12 @@
 #include "equation/TH2O_1.h"
 #include "platform/diag.h"
 #include "state/InputPairs.h"
+#include "state/Units.h"
 #include "text/errors.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 namespace aqualis {
@@ -54,12 +56,6 @@ std::vector<double> admittedPressures(int n) {
     out.front() = static_cast<double>(kLowestPressure) * (1 + 1e-15); // within the range
     out.back() = kHighestPressure;
     return out;
-}
-
-std::string numberText(double x, const char* format) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, x);
-    return buf;
 }
 
 void dome(DiagramCurves& out) {
@@ -129,8 +125,9 @@ void beyond(DiagramCurves& out) {
 // 1300 degC.
 Curve isobar(double pressureBar) {
     Curve c;
+    c.held = Quantity::p;
     c.value = pressureBar;
-    c.label = numberText(pressureBar, "%g") + " bar";
+    c.label = CurveLabel(c, Units(), '.');
     const double p = megapascal(pressureBar);
     const WaterState sat = SolveState(InputPair::px, p, 0);
     const double Ts = sat.sat.T;
@@ -157,8 +154,9 @@ Curve isobar(double pressureBar) {
 // bar.
 Curve isotherm(double T) {
     Curve c;
+    c.held = Quantity::T;
     c.value = T;
-    c.label = numberText(T, "%g") + " °C";
+    c.label = CurveLabel(c, Units(), '.');
     std::optional<WaterState> sat;
     try {
         diag::Silence quiet;
@@ -181,8 +179,9 @@ Curve isotherm(double T) {
 
 Curve qualityLine(double x) {
     Curve c;
+    c.held = Quantity::x;
     c.value = x;
-    c.label = "x = " + numberText(x, "%g");
+    c.label = CurveLabel(c, Units(), '.');
     for (double p : admittedPressures(kDomePressures))
         c.points.push_back(pointOf(SolveState(InputPair::px, p, x)));
     return c;
@@ -190,7 +189,26 @@ Curve qualityLine(double x) {
 
 constexpr int kPathSteps = 60;
 
+// Four significant digits, written out in full (19000000, not 1.9e+07).
+std::string fourDigits(double value, char separator) {
+    char buf[64];
+    auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 4).ptr;
+    double rounded = 0;
+    std::from_chars(buf, end, rounded);
+    end = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed).ptr;
+    std::string out(buf, end);
+    std::replace(out.begin(), out.end(), '.', separator);
+    return out;
+}
+
 } // namespace
+
+std::string CurveLabel(const Curve& curve, const Units& units, char separator) {
+    if (curve.held == Quantity::x) return "x = " + fourDigits(curve.value, separator);
+    const Unit& unit = units.of(curve.held);
+    return fourDigits(Units::fromWindow(curve.held, curve.value, unit), separator) + " " +
+           std::string(unit.symbol);
+}
 
 std::vector<CurvePoint> PathBetween(const WaterState& from, const WaterState& to) {
     const double p = from.vector[kPressure], h0 = from.vector[kEnthalpy], h1 = to.vector[kEnthalpy];

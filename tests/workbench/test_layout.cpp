@@ -2,6 +2,7 @@
 // Where the diagrams' labels and the windows beside the classic one go,
 // checked with rectangles and curves sampled point by point (not with the
 // layout's own clipping).
+#include "ChartScale.h"
 #include "LabelLayout.h"
 #include "WindowPlaces.h"
 
@@ -169,6 +170,42 @@ TEST(LabelLayout, NothingOutsideThePlot) {
     const LabelPlaces places = PlaceLabels(plot, {{{250, 50}, 4.5, 8, 15}}, {tiny});
     EXPECT_FALSE(places.points[0]);
     EXPECT_FALSE(places.curves[0]);
+}
+
+// Ticks fall on 1, 2 or 5 times a power of ten, as many as the axis has
+// room for and no more, whatever the zoom has made of the range.
+TEST(ChartScale, TicksAreRoundAtAnyZoom) {
+    EXPECT_EQ(TickStep(10, 10), 1);
+    EXPECT_EQ(TickStep(800, 10), 100);
+    EXPECT_EQ(TickStep(0.28, 10), 0.05);
+    EXPECT_EQ(TickStep(4200, 8), 1000);
+    for (double span = 1e-6; span < 1e7; span *= 1.37) {
+        for (int most : {3, 7, 11}) {
+            const double step = TickStep(span, most);
+            const double power = std::pow(10, std::floor(std::log10(step) + 1e-9));
+            const double m = step / power;
+            EXPECT_TRUE(std::fabs(m - 1) < 1e-9 || std::fabs(m - 2) < 1e-9 ||
+                        std::fabs(m - 5) < 1e-9)
+                << span << " " << step;
+            EXPECT_LE(span / step, most * (1 + 1e-9)) << span;
+            // The next smaller round step would be too many.
+            const double smaller = m < 1.5 ? step / 2 : m < 3 ? step / 2 : step * 2 / 5;
+            EXPECT_GT(span / smaller, most * (1 - 1e-9)) << span << " " << step;
+            EXPECT_GT(NextTickStep(step), step * 1.9);
+            EXPECT_LT(NextTickStep(step), step * 2.6);
+        }
+    }
+    EXPECT_EQ(TickDecimals(100), 0);
+    EXPECT_EQ(TickDecimals(1), 0);
+    EXPECT_EQ(TickDecimals(0.5), 1);
+    EXPECT_EQ(TickDecimals(0.2), 1);
+    EXPECT_EQ(TickDecimals(0.05), 2);
+    EXPECT_EQ(TickDecimals(1e-4), 4);
+    const Range r = RoundedOut(32, 1472, 200);
+    EXPECT_EQ(r.low, 0);
+    EXPECT_EQ(r.high, 1600);
+    const Range exact = RoundedOut(0, 0.1 * 3, 0.1); // 0.30000000000000004 is 0.3
+    EXPECT_NEAR(exact.high, 0.3, 1e-12);
 }
 
 struct PlaceCase {
