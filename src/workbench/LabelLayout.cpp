@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LabelLayout.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -230,11 +231,12 @@ std::vector<Anchor> anchorsInside(const Box& plot, const std::vector<Point>& pat
 
 constexpr std::array<double, 3> kGaps = {3, 8, 16};
 
-std::optional<Box> placeCurveLabel(const Box& plot, const LabelledCurve& c, int index, Taken& taken,
-                                   const SegmentGrid& grid) {
-    if (c.labelWidth <= 0 || c.labelHeight <= 0) return std::nullopt;
-    std::optional<Box> best;
-    double bestScore = std::numeric_limits<double>::infinity();
+// Calls f(box, score) for each place beside the curve inside the plot and
+// clear of what is taken, where its own curve does not strike through it.
+template <typename F>
+void forEachPlace(const Box& plot, const LabelledCurve& c, int index, const Taken& taken,
+                  const SegmentGrid& grid, F f) {
+    if (c.labelWidth <= 0 || c.labelHeight <= 0) return;
     for (const Anchor& a : anchorsInside(plot, c.path)) {
         for (int side : {1, -1}) {
             for (std::size_t g = 0; g < kGaps.size(); ++g) {
@@ -244,12 +246,29 @@ std::optional<Box> placeCurveLabel(const Box& plot, const LabelledCurve& c, int 
                 bool meetsOwn = false;
                 const int crossed = grid.crossings(b.grown(1), index, meetsOwn);
                 if (meetsOwn) continue;
-                const double score =
-                    4.0 * crossed + 3.0 * std::fabs(a.along - c.preferredAt) + 0.3 * g;
-                if (score < bestScore) bestScore = score, best = b;
+                f(b, 4.0 * crossed + 3.0 * std::fabs(a.along - c.preferredAt) + 0.3 * g);
             }
         }
     }
+}
+
+// More places than this is room enough.
+constexpr int kCrowded = 40;
+
+int placesFor(const Box& plot, const LabelledCurve& c, int index, const Taken& taken,
+              const SegmentGrid& grid) {
+    int count = 0;
+    forEachPlace(plot, c, index, taken, grid, [&](const Box&, double) { ++count; });
+    return count;
+}
+
+std::optional<Box> placeCurveLabel(const Box& plot, const LabelledCurve& c, int index, Taken& taken,
+                                   const SegmentGrid& grid) {
+    std::optional<Box> best;
+    double bestScore = std::numeric_limits<double>::infinity();
+    forEachPlace(plot, c, index, taken, grid, [&](const Box& b, double score) {
+        if (score < bestScore) bestScore = score, best = b;
+    });
     if (best) taken.boxes.push_back(*best);
     return best;
 }
@@ -270,8 +289,20 @@ LabelPlaces PlaceLabels(const Box& plot, const std::vector<LabelledPoint>& point
     LabelPlaces out;
     for (const LabelledPoint& p : points)
         out.points.push_back(placeNumber(plot, p, taken, grid));
-    for (std::size_t i = 0; i < curves.size(); ++i)
-        out.curves.push_back(placeCurveLabel(plot, curves[i], static_cast<int>(i), taken, grid));
+    // The curves with the fewest places first, where the plot is crowded:
+    // the others have room left elsewhere. Among equals, in their order.
+    std::vector<std::size_t> order(curves.size());
+    std::vector<int> room(curves.size());
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        order[i] = i;
+        room[i] = placesFor(plot, curves[i], static_cast<int>(i), taken, grid);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::min(room[a], kCrowded) < std::min(room[b], kCrowded);
+    });
+    out.curves.resize(curves.size());
+    for (std::size_t i : order)
+        out.curves[i] = placeCurveLabel(plot, curves[i], static_cast<int>(i), taken, grid);
     return out;
 }
 

@@ -35,10 +35,10 @@ double gapBetween(const Box& a, const Box& b) {
     return dx + dy;
 }
 
-// Covering the main window weighs more than covering another window, and
-// either more than the area lost by making the window smaller; a window
-// far from the main one costs a little.
-constexpr double kMainWeight = 3, kOthersWeight = 2, kGapWeight = 100;
+// Covering the main window weighs far more than covering another window,
+// and either more than the area lost by making the window smaller; a window
+// away from the main one costs a little, and off its middle less still.
+constexpr double kMainWeight = 50, kOthersWeight = 10, kGapWeight = 100, kOffCentreWeight = 1;
 
 } // namespace
 
@@ -51,13 +51,20 @@ Box PlaceBeside(const WindowBeside& w) {
     double bestCost = std::numeric_limits<double>::infinity();
     for (const Size& size : sizesTried(w)) {
         if (size.width <= 0 || size.height <= 0) continue;
-        const double xs[] = {m.right(), m.left - size.width,   m.left, m.right() - size.width,
-                             s.left,    s.right() - size.width};
+        const Point middle = m.centre();
+        const double xs[] = {m.right(),
+                             m.left - size.width,
+                             m.left,
+                             m.right() - size.width,
+                             middle.x - size.width / 2,
+                             s.left,
+                             s.right() - size.width};
         const double ys[] = {m.top,
                              m.bottom(),
                              m.top - size.height,
                              w.mainMenuBottom,
                              m.bottom() - size.height,
+                             middle.y - size.height / 2,
                              s.top,
                              s.bottom() - size.height};
         for (double x : xs) {
@@ -66,8 +73,10 @@ Box PlaceBeside(const WindowBeside& w) {
                             std::clamp(y, s.top, s.bottom() - size.height), size.width,
                             size.height};
                 if (c.intersects(menu)) continue;
+                const Point at = c.centre();
                 double cost = kMainWeight * c.overlap(m) + (wantedArea - c.area()) +
-                              kGapWeight * gapBetween(c, m);
+                              kGapWeight * gapBetween(c, m) +
+                              kOffCentreWeight * std::hypot(at.x - middle.x, at.y - middle.y);
                 for (const Box& o : w.others)
                     cost += kOthersWeight * c.overlap(o);
                 if (cost < bestCost) bestCost = cost, best = c;
