@@ -23,7 +23,7 @@ FramePlacement* FramePlacement::place(QWidget* window, const QRect& frame,
     placement->setObjectName("framePlacement");
     window->installEventFilter(placement);
     if (QWindow* handle = window->windowHandle()) handle->installEventFilter(placement);
-    placement->apply(expected);
+    placement->apply(expected, false);
     return placement;
 }
 
@@ -31,17 +31,30 @@ FramePlacement* FramePlacement::of(const QWidget* window) {
     return window->findChild<FramePlacement*>("framePlacement", Qt::FindDirectChildrenOnly);
 }
 
-// The inner size from the frame's margins, and the frame's corner: the
-// window manager puts the frame there by the window's gravity, whether the
-// toolkit knows the frame yet or not.
-void FramePlacement::apply(const QMargins& frame) {
+// Before the frame is known: the inner size from the frame expected, and
+// the frame's corner, which the window manager places the frame at by the
+// window's gravity. Once it is known: the inner rectangle itself, which
+// leaves the window manager nothing to interpret.
+void FramePlacement::apply(const QMargins& frame, bool known) {
     if (!window_ || window_->isMaximized() || window_->isFullScreen()) return;
-    const QSize inner = frame_.size().shrunkBy(frame);
+    const QSize inner = innerSize(frame);
+    if (known) {
+        window_->setGeometry(QRect(frame_.topLeft() + QPoint(frame.left(), frame.top()), inner));
+        return;
+    }
     if (window_->size() != inner) window_->resize(inner);
     if (QWindow* handle = window_->windowHandle())
         handle->setFramePosition(frame_.topLeft());
     else
         window_->move(frame_.topLeft());
+}
+
+// The inner size for the frame wanted, as far as the window can take it.
+QSize FramePlacement::innerSize(const QMargins& frame) const {
+    return frame_.size()
+        .shrunkBy(frame)
+        .expandedTo(window_->minimumSize())
+        .boundedTo(window_->maximumSize());
 }
 
 void FramePlacement::check() {
@@ -51,7 +64,7 @@ void FramePlacement::check() {
     // No frame told yet: the window manager has not framed the window, or
     // draws no frame; what was put stays.
     if (frame.isNull()) return;
-    if (handle->frameGeometry() == frame_) {
+    if (handle->frameGeometry() == QRect(frame_.topLeft(), innerSize(frame).grownBy(frame))) {
         finish();
         emit settled();
         return;
@@ -60,7 +73,7 @@ void FramePlacement::check() {
         finish();
         return;
     }
-    apply(frame);
+    apply(frame, true);
 }
 
 void FramePlacement::finish() {

@@ -26,7 +26,8 @@ class FramePlacement : public QObject {
     Q_OBJECT
 
   public:
-    // Puts `window`'s frame at `frame` (screen coordinates, frame included):
+    // Puts `window`'s frame at `frame` (screen coordinates, frame included;
+    // no smaller than the window's least size):
     // its inner size now from `expected` (the frame of another window of
     // this program, or none), and again once its own frame is known. Call
     // it from the window's show event (the window exists, not yet mapped)
@@ -48,8 +49,9 @@ class FramePlacement : public QObject {
 
   private:
     FramePlacement(QWidget* window, const QRect& frame);
-    void apply(const QMargins& frame);
+    void apply(const QMargins& frame, bool known);
     void check();
+    QSize innerSize(const QMargins& frame) const;
     void finish();
 
     QPointer<QWidget> window_;
