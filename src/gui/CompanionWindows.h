@@ -3,9 +3,13 @@
 // (F5) and h-s (F6) diagrams, reached from the menu Exibir of every window.
 // The table is loaded at start and takes every state the classic window
 // answers; the diagrams' curves are computed once, the first time one opens.
+// Each opens where it was left, or the first time beside the classic window
+// (never over its menu bar), and its place is kept between runs.
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -46,9 +50,17 @@ class CompanionWindows : public QObject {
     // is up (empty when there was nothing to say).
     const QString& loadMessage() const;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void addViewEntries(QMenu* menu);
     void raise(QWidget* window);
+    // The window opens where it was left, else beside the classic one; its
+    // place is kept under `key`.
+    void keepPlace(QWidget* window, const QString& key);
+    void placeBeside(QWidget* window);
+    void savePlace(QWidget* window);
 
     TFAQUALIS& classic_;
     std::unique_ptr<StateTableModel> model_;
@@ -57,6 +69,8 @@ class CompanionWindows : public QObject {
     std::unique_ptr<StateTableWindow> table_;
     std::unique_ptr<DiagramWindow> diagrams_[2];
     QAction *tableAction_ = nullptr, *tsAction_ = nullptr, *hsAction_ = nullptr;
+    QHash<QWidget*, QString> placeKeys_;
+    QSet<QWidget*> placed_;
 };
 
 } // namespace aqualis

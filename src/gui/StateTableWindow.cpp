@@ -9,7 +9,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -34,7 +33,6 @@ namespace aqualis {
 
 namespace {
 
-constexpr const char* kGeometryKey = "table/geometry";
 constexpr const char* kHiddenKey = "table/hiddenColumns";
 constexpr const char* kDigitsKey = "table/digits";
 constexpr const char* kUnitsKey = "table/units";
@@ -393,19 +391,6 @@ bool StateTableWindow::importCsv(const QString& path) {
     }
     showMessage({});
     return true;
-}
-
-void StateTableWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (placed_) return;
-    placed_ = true;
-    const QByteArray remembered = QSettings().value(kGeometryKey).toByteArray();
-    if (!remembered.isEmpty()) restoreGeometry(remembered);
-}
-
-void StateTableWindow::closeEvent(QCloseEvent* event) {
-    QSettings().setValue(kGeometryKey, saveGeometry());
-    QWidget::closeEvent(event);
 }
 
 } // namespace aqualis

@@ -72,10 +72,6 @@ class StateTableWindow : public QWidget {
     bool exportCsv(const QString& path);
     bool importCsv(const QString& path);
 
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
   private:
     void buildMenus();
     void buildInputRow(QHBoxLayout* row);
@@ -94,7 +90,6 @@ class StateTableWindow : public QWidget {
     QAction *copyAction_ = nullptr, *deleteAction_ = nullptr, *upAction_ = nullptr,
             *downAction_ = nullptr;
     QList<QAction*> columnActions_, digitActions_, unitActions_;
-    bool placed_ = false;
 };
 
 } // namespace aqualis
