@@ -38,6 +38,7 @@ FramePlacement* FramePlacement::of(const QWidget* window) {
 void FramePlacement::apply(const QMargins& frame, bool known) {
     if (!window_ || window_->isMaximized() || window_->isFullScreen()) return;
     const QSize inner = innerSize(frame);
+    asked_ = inner;
     if (known) {
         window_->setGeometry(QRect(frame_.topLeft() + QPoint(frame.left(), frame.top()), inner));
         return;
@@ -60,6 +61,12 @@ QSize FramePlacement::innerSize(const QMargins& frame) const {
 void FramePlacement::check() {
     QWindow* handle = window_ ? window_->windowHandle() : nullptr;
     if (!handle) return;
+    // Sized since by the program or the user (a window manager framing a
+    // window moves it, it does not resize it): theirs now.
+    if (window_->size() != asked_) {
+        finish();
+        return;
+    }
     const QMargins frame = handle->frameMargins();
     // No frame told yet: the window manager has not framed the window, or
     // draws no frame; what was put stays.

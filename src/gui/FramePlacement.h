@@ -56,6 +56,7 @@ class FramePlacement : public QObject {
 
     QPointer<QWidget> window_;
     QRect frame_;
+    QSize asked_; // the inner size last asked for
     int fits_ = 0;
 };
 

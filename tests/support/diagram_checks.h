@@ -18,7 +18,9 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace aqualis::testing {
 
@@ -140,14 +142,13 @@ inline QStringList LabelFaults(DiagramWindow& d, char separator) {
                 faults << "legend over the axis text " + t->toPlainText() + ": " + a.text;
     }
 
-    // Tick labels: numbers in the user's separator, at multiples of the step.
+    // Tick labels: numbers in the user's separator, evenly a round step apart
+    // (1, 2 or 5 times a power of ten) and at multiples of it.
     const char other = separator == ',' ? '.' : ',';
+    std::vector<double> across, up;
     for (QGraphicsTextItem* t : axisTexts) {
         const QString text = t->toPlainText();
-        if (text.isEmpty() || text.contains(QChar(0x28))) continue; // none, or an axis title
-        const QRectF r = t->sceneBoundingRect();
-        const bool onX = r.top() >= plot.bottom() - 1;
-        QValueAxis* axis = onX ? d.xAxis() : d.yAxis();
+        if (text.isEmpty() || text.contains(QChar('('))) continue; // none, or an axis title
         if (text.contains(QChar(other))) faults << "tick label in the other separator: " + text;
         bool ok = false;
         const double value = QString(text).replace(QChar(separator), '.').toDouble(&ok);
@@ -155,14 +156,25 @@ inline QStringList LabelFaults(DiagramWindow& d, char separator) {
             faults << "tick label is no number: " + text;
             continue;
         }
-        const double step = axis->tickInterval();
+        (t->sceneBoundingRect().top() >= plot.bottom() - 1 ? across : up).push_back(value);
+    }
+    for (std::vector<double>* axis : {&across, &up}) {
+        std::sort(axis->begin(), axis->end());
+        if (axis->size() < 2) {
+            faults << "fewer than two ticks on an axis";
+            continue;
+        }
+        const double step = (*axis)[1] - (*axis)[0];
         const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-        if (std::fabs(mantissa - 1) > 1e-9 && std::fabs(mantissa - 2) > 1e-9 &&
-            std::fabs(mantissa - 5) > 1e-9)
+        if (std::fabs(mantissa - 1) > 1e-6 && std::fabs(mantissa - 2) > 1e-6 &&
+            std::fabs(mantissa - 5) > 1e-6)
             faults << QString("tick step %1 not round").arg(step);
-        const double k = value / step;
-        if (std::fabs(k - std::round(k)) > 1e-6 * std::max(1.0, std::fabs(k)))
-            faults << "tick label off the round ticks: " + text;
+        for (std::size_t i = 0; i < axis->size(); ++i) {
+            const double k = (*axis)[i] / step;
+            if (std::fabs(k - std::round(k)) > 1e-6 * std::max(1.0, std::fabs(k)) ||
+                (i > 0 && std::fabs((*axis)[i] - (*axis)[i - 1] - step) > 1e-6 * step))
+                faults << QString("tick %1 off the round ticks of %2").arg((*axis)[i]).arg(step);
+        }
     }
     return faults;
 }
