@@ -137,6 +137,9 @@ set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION science)
 # The toolkit's display plugins are loaded, not linked: no library
 # dependency names them.
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The toolkit's own texts (file dialogs, standard buttons) in the user's
+# language; without them they stay in English.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SUGGESTS "python3-aqualis")
 set(CPACK_COMPONENT_WINDOW_DESCRIPTION
 "thermodynamic properties of water and steam
