@@ -6,6 +6,8 @@
 //   aqualis-screenshot states OUTPUT.png      a Rankine cycle in the table
 //   aqualis-screenshot ts-diagram OUTPUT.png  the same cycle on the T-s chart
 //   aqualis-screenshot hs-diagram OUTPUT.png  and on the h-s chart
+//   aqualis-screenshot manual OUTPUT.png      the manual's window (Ajuda >
+//                                             Manual)
 //   aqualis-screenshot ts-export OUTPUT.png   the T-s chart as Exportar
 //                                             imagem writes it (hs-export
 //                                             the h-s chart)
@@ -13,6 +15,7 @@
 #include "Application.h"
 #include "CompanionWindows.h"
 #include "DiagramWindow.h"
+#include "ManualWindow.h"
 #include "StateTableModel.h"
 #include "StateTableWindow.h"
 #include "Unittvp.h"
@@ -36,9 +39,10 @@ using namespace aqualis;
 int main(int argc, char** argv) {
     const bool classicOnly = argc == 2;
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr,
-                     "usage: %s [states|ts-diagram|hs-diagram|ts-export|hs-export] OUTPUT.png\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [states|ts-diagram|hs-diagram|ts-export|hs-export|manual] OUTPUT.png\n",
+            argv[0]);
         return 2;
     }
     const std::string mode = classicOnly ? "window" : argv[1];
@@ -58,6 +62,11 @@ int main(int argc, char** argv) {
         });
     };
     QTimer::singleShot(300, &window, [&] {
+        if (mode == "manual") {
+            companions->manualAction()->trigger();
+            saveAndQuit(&companions->manual(), 500);
+            return;
+        }
         if (mode == "window") {
             window.resize(625 + 20, 450 + 20 + window.menuBar()->height());
             window.PROP->click();

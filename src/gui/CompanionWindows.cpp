@@ -4,6 +4,7 @@
 #include "CurveStore.h"
 #include "DiagramWindow.h"
 #include "FramePlacement.h"
+#include "ManualWindow.h"
 #include "StateTableModel.h"
 #include "StateTableWindow.h"
 #include "Unittvp.h"
@@ -75,11 +76,16 @@ CompanionWindows::CompanionWindows(TFAQUALIS& classic, QString tablePath, CurveS
     hsAction_ = new QAction("Diagrama &h-s", this);
     hsAction_->setShortcut(QKeySequence(Qt::Key_F6));
     connect(hsAction_, &QAction::triggered, this, [this] { raise(&diagram(DiagramWindow::HS)); });
-    for (QAction* a : {tableAction_, tsAction_, hsAction_})
+    manualAction_ = new QAction("&Manual", this);
+    manualAction_->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(manualAction_, &QAction::triggered, this, [this] { raise(&manual()); });
+    for (QAction* a : {tableAction_, tsAction_, hsAction_, manualAction_})
         a->setShortcutContext(Qt::WindowShortcut);
 
     addViewEntries(classic_.viewMenu());
     addViewEntries(table_->viewMenu());
+    classic_.helpMenu()->insertAction(classic_.aboutAction(), manualAction_);
+    addHelpMenu(table_->menuBar());
 
     connect(&classic_, &TFAQUALIS::requestAnswered, model_.get(),
             &StateTableModel::appendWindowResult);
@@ -120,9 +126,23 @@ DiagramWindow& CompanionWindows::diagram(int kind) {
                                                *model_);
         slot->setAttribute(Qt::WA_QuitOnClose, false);
         addViewEntries(slot->viewMenu());
+        addHelpMenu(slot->menuBar());
         keepPlace(slot.get(), slot->objectName() + "/geometry");
     }
     return *slot;
+}
+
+ManualWindow& CompanionWindows::manual() {
+    if (!manual_) {
+        manual_ = std::make_unique<ManualWindow>();
+        manual_->setAttribute(Qt::WA_QuitOnClose, false);
+        keepPlace(manual_.get(), "manual/geometry");
+    }
+    return *manual_;
+}
+
+void CompanionWindows::addHelpMenu(QMenuBar* bar) {
+    bar->addMenu("A&juda")->addAction(manualAction_);
 }
 
 void CompanionWindows::keepPlace(QWidget* window, const QString& key) {

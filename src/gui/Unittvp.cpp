@@ -110,8 +110,8 @@ void TFAQUALIS::buildMenus() {
     copyAction_ = edit->addAction("&Copiar resultados", this, &TFAQUALIS::copyResults);
     copyAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     copyAction_->setEnabled(false); // nothing to copy before a request succeeds
-    QMenu* help = menuBar_->addMenu("A&juda");
-    aboutAction_ = help->addAction("&Sobre o AQUALIS", this, [this] {
+    helpMenu_ = menuBar_->addMenu("A&juda");
+    aboutAction_ = helpMenu_->addAction("&Sobre o AQUALIS", this, [this] {
         QMessageBox::about(this, "Sobre o AQUALIS",
                            QString::fromStdString(aqualis::window::AboutText(aqualis::kVersion)));
     });
