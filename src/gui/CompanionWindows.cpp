@@ -177,7 +177,7 @@ void CompanionWindows::placeBeside(QWidget* window) {
     if (!classic_.isVisible() || !screen) return;
     const QWindow* handle = classic_.windowHandle();
     const QMargins frame = handle ? handle->frameMargins() : QMargins();
-    const QRect main = classic_.frameGeometry();
+    const QRect main = FramePlacement::frameOf(&classic_);
     WindowBeside w;
     w.screen = boxOf(screen->availableGeometry());
     w.main = boxOf(main);
@@ -193,7 +193,7 @@ void CompanionWindows::placeBeside(QWidget* window) {
     w.leastHeight = least.height();
     for (QWidget* other : placeKeys_.keys())
         if (other != window && other->isVisible())
-            w.others.push_back(boxOf(other->frameGeometry()));
+            w.others.push_back(boxOf(FramePlacement::frameOf(other)));
     FramePlacement::place(window, rectOf(PlaceBeside(w)), frame);
 }
 

@@ -31,6 +31,11 @@ FramePlacement* FramePlacement::of(const QWidget* window) {
     return window->findChild<FramePlacement*>("framePlacement", Qt::FindDirectChildrenOnly);
 }
 
+QRect FramePlacement::frameOf(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameGeometry() : window->frameGeometry();
+}
+
 // Before the frame is known: the inner size from the frame expected, and
 // the frame's corner, which the window manager places the frame at by the
 // window's gravity. Once it is known: the inner rectangle itself, which

@@ -37,6 +37,10 @@ class FramePlacement : public QObject {
                                  const QMargins& expected = {});
     // The placement of `window` still under way, if any.
     static FramePlacement* of(const QWidget* window);
+    // `window`'s frame as the window system reports it. (The widget's own
+    // frameGeometry() can stay its inner rectangle, well after the window
+    // manager has framed it, for a window whose geometry was restored.)
+    static QRect frameOf(const QWidget* window);
 
     QRect wanted() const { return frame_; }
 

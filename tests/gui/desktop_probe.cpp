@@ -80,21 +80,36 @@ void whenShown(int ms, const std::function<void()>& then) {
     });
 }
 
-// Runs `then` once the window's frame has settled where it was put (or at
-// once when nothing is being fitted), and some time after, as a user looks.
+// Waits until the window manager has framed a window that is not being
+// fitted (one put where it was left, by the toolkit): until then its frame
+// is its inner rectangle.
+void waitFramed(QWidget* window) {
+    (void)QTest::qWaitFor(
+        [window] {
+            const QWindow* handle = window->windowHandle();
+            return handle && !handle->frameMargins().isNull();
+        },
+        10000);
+}
+
+// Runs `then` once the window's frame has settled where it was put (or once
+// it is framed when nothing is being fitted), and some time after, as a
+// user looks.
 void whenSettled(QWidget* window, const std::function<void()>& then) {
     const auto later = [then] { QTimer::singleShot(500, qApp, then); };
-    if (auto* placement = aqualis::FramePlacement::of(window))
+    if (auto* placement = aqualis::FramePlacement::of(window)) {
         QObject::connect(placement, &aqualis::FramePlacement::settled, qApp, later);
-    else
+    } else {
+        waitFramed(window);
         later();
+    }
 }
 
 void geometry() {
     whenShown(300, [] {
         whenSettled(FAQUALIS, [] {
             TFAQUALIS* w = FAQUALIS;
-            report("frame " + rect(w->frameGeometry()));
+            report("frame " + rect(aqualis::FramePlacement::frameOf(w)));
             report("client " + rect(w->geometry()));
             report("viewport " + std::to_string(w->scrollArea()->width()) + " " +
                    std::to_string(w->scrollArea()->height()));
@@ -286,8 +301,11 @@ void waitSettled(QWidget* window) {
                          [&settled] { settled = true; });
         if (!QTest::qWaitFor([&settled] { return settled; }, 10000))
             report("unsettled " + window->objectName().toStdString() + " wanted " +
-                   rect(placement->wanted()) + " frame " + rect(window->frameGeometry()) +
-                   " client " + rect(window->geometry()));
+                   rect(placement->wanted()) + " frame " +
+                   rect(aqualis::FramePlacement::frameOf(window)) + " client " +
+                   rect(window->geometry()));
+    } else {
+        waitFramed(window);
     }
     QTest::qWait(300);
 }
@@ -390,7 +408,7 @@ void labels() {
 
 // "name x y w h" of a window's frame.
 void reportFrame(const std::string& name, QWidget* w) {
-    report(name + " " + rect(w->frameGeometry()));
+    report(name + " " + rect(aqualis::FramePlacement::frameOf(w)));
 }
 
 void companionsPlaced() {
@@ -425,7 +443,10 @@ void companionsPlaced() {
                 for (int i = 0; i < 3; ++i) {
                     windows[i]->windowHandle()->setFramePosition(to[i]);
                     (void)QTest::qWaitFor(
-                        [&] { return windows[i]->frameGeometry().topLeft() == to[i]; }, 3000);
+                        [&] {
+                            return aqualis::FramePlacement::frameOf(windows[i]).topLeft() == to[i];
+                        },
+                        3000);
                     reportFrame(std::string("moved ") + opened[i].first, windows[i]);
                 }
                 QTest::qWait(300);
