@@ -15,6 +15,7 @@
 #include "Application.h"
 #include "CompanionWindows.h"
 #include "DiagramWindow.h"
+#include "FramePlacement.h"
 #include "ManualWindow.h"
 #include "StateTableModel.h"
 #include "StateTableWindow.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
         DiagramWindow& d =
             companions->diagram(mode.starts_with("ts-") ? DiagramWindow::TS : DiagramWindow::HS);
         d.show();
+        // The picture's size, not the place beside the classic window.
+        delete FramePlacement::of(&d);
         d.resize(900, 640);
         // Called after this function has returned: what it needs by value.
         const auto take = [&, exported, diagram = &d] {
