@@ -20,7 +20,7 @@ PACKAGES = cmake make g++ pkg-config libgtest-dev libbenchmark-dev nlohmann-json
            python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest \
            python3-setuptools python3-pip python3-venv python3-pandas python3-matplotlib \
            python3-dask python3-distributed python3-nbconvert jupyter-nbconvert \
-           python3-ipykernel python3-iapws \
+           python3-ipykernel python3-iapws python3-mypy \
            dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db librsvg2-bin
 
 FUZZ_SECONDS ?= 30

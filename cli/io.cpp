@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io.h"
 
+#include "platform/descriptors.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -45,8 +47,7 @@ void Output::flush() {
 
 void Output::writeOut(const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t n = ::write(fd_, data, size);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = platform::WriteSome(fd_, data, size);
         if (n <= 0 && failures_ == Failures::Ignore) return;
         if (n < 0 && errno == EPIPE) endByBrokenPipe();
         if (n <= 0) {
@@ -72,15 +73,12 @@ void Output::close() {
 }
 
 std::size_t DescriptorSource::read(char* into, std::size_t size) {
-    for (;;) {
-        const ssize_t n = ::read(fd_, into, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int code = errno;
-            throw StreamError(describe("cannot read the requests", code), code);
-        }
-        return static_cast<std::size_t>(n);
+    const ssize_t n = platform::ReadSome(fd_, into, size);
+    if (n < 0) {
+        const int code = errno;
+        throw StreamError(describe("cannot read the requests", code), code);
     }
+    return static_cast<std::size_t>(n);
 }
 
 bool DescriptorSource::wouldWait() {
@@ -148,7 +146,7 @@ bool LineReader::next(std::string& line, bool& tooLong) {
         if (!tooLong) {
             if (line.size() + n > kLongestLine) {
                 tooLong = true;
-                line.clear();
+                std::string().swap(line); // its memory too
             } else {
                 line.append(start, n);
             }

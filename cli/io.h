@@ -22,12 +22,15 @@ class StreamError : public std::runtime_error {
     int code_;
 };
 
-// Output to a descriptor through a buffer. Every write of the results is
-// checked: a failure raises StreamError ("cannot write the results: ..."),
-// except a closed pipe, which ends the process at once and quietly, by
-// SIGPIPE, as for any program whose reader has gone. Messages (standard
-// error) are written as well as they can be: where even they cannot be
-// written, there is no one to tell.
+// Output to a descriptor through a buffer, waiting where the descriptor is
+// non-blocking and full. Every write of the results is checked: a failure
+// raises StreamError ("cannot write the results: ..."), except a closed
+// pipe, which ends the process at once and quietly, by SIGPIPE, as for any
+// program whose reader has gone. Messages (standard error) are written as
+// well as they can be: where even they cannot be written (a full disk, a
+// reader of them that has gone), there is no one to tell, and the results
+// go on. So the program ignores SIGPIPE (platform::IgnoreBrokenPipe) and
+// raises it itself for the results only.
 class Output {
   public:
     enum class Failures { Raise, Ignore };
@@ -93,7 +96,9 @@ class LineReader {
     // (memory stays bounded whatever the input holds).
     bool next(std::string& line, bool& tooLong);
 
-    static constexpr std::size_t kLongestLine = 1 << 20;
+    // Longer than any request a person or a program writes, short enough
+    // that the lines in flight on every thread stay a few megabytes.
+    static constexpr std::size_t kLongestLine = 1 << 16;
     static constexpr std::size_t kBlockSize = 1 << 16;
 
   private:

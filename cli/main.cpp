@@ -6,9 +6,13 @@
 #include "io.h"
 #include "modes.h"
 #include "options.h"
+#include "platform/descriptors.h"
 #include "platform/diag.h"
 #include "platform/fpu.h"
+#include "records.h"
+#include "text/errors.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -41,10 +45,26 @@ long run(const Options& o, Output& out, Output& err) {
     return 0;
 }
 
+// Memory ran out: what was answered goes out, and the status says that the
+// rest is missing.
+int outOfMemory(Output& out, Output& err) {
+    try {
+        out.close();
+    } catch (const StreamError&) {
+        // The answers are lost either way; memory is what stopped the run.
+    }
+    err.write("aqualis-cli: out of memory: the results stop here\n");
+    err.flush();
+    return kStreamFailed;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     fp::initialise();
+    // A reader of the messages that goes away must not end a run whose
+    // results go elsewhere: only the results' writer ends it by SIGPIPE.
+    platform::IgnoreBrokenPipe();
     // The solvers' diagnostic lines go to standard error, never among the
     // results.
     static diag::DescriptorSink diagnostics(STDERR_FILENO);
@@ -60,12 +80,15 @@ int main(int argc, char** argv) {
         err.flush();
         return failures ? kFailed : kOk;
     } catch (const UsageError& e) {
-        err.write(std::string("aqualis-cli: ") + e.what() + "\n" + kUsage);
+        err.write("aqualis-cli: " + messages::withShortQuote(e.what(), kMostQuoted) + "\n" +
+                  kUsage);
         err.flush();
         return kUsageStatus;
     } catch (const StreamError& e) {
         err.line(std::string("aqualis-cli: ") + e.what());
         err.flush();
         return kStreamFailed;
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(out, err);
     }
 }

@@ -59,7 +59,10 @@ struct Line {
     bool tooLong = false;
 };
 
-constexpr const char* kTooLong = "line longer than 1 MiB";
+// A message of the tool's own modes, its quote of the user's text short.
+std::string shortened(const std::string& message) {
+    return messages::withShortQuote(message, kMostQuoted);
+}
 
 } // namespace
 
@@ -74,7 +77,7 @@ long runState(const Options& o, Output& out, Output& err) {
     try {
         w = solve(o.request, o.units);
     } catch (const Error& e) {
-        err.line("aqualis-cli: " + escapedControls(e.message()));
+        err.line("aqualis-cli: " + escapedControls(shortened(e.message())));
         return 1;
     }
     switch (o.format) {
@@ -162,7 +165,7 @@ std::string linesAnswer(const std::string& line, const Options& o, bool& failed)
     } catch (const Error& e) {
         message = e.message();
     }
-    return linesError(message, o);
+    return linesError(shortened(message), o);
 }
 
 std::string batchLine(std::string_view line, Format format, bool& failed) {
@@ -230,10 +233,11 @@ long runRequestLines(const Options& o, int in, Output& out, Output& err) {
     const auto refuse = [&](const Line&, const std::string& message) {
         return Answer{mode.refusal(message) + "\n", "", true, {}};
     };
+    const std::string tooLong = messages::lineTooLong(LineReader::kLongestLine);
     Answers<Line> answers(
         jobsOf(o),
         [&](const Line& line) {
-            if (line.tooLong) return refuse(line, kTooLong);
+            if (line.tooLong) return refuse(line, tooLong);
             bool failed = true;
             std::string text = mode.answer(line.text, failed);
             return Answer{text + "\n", "", failed, {}};

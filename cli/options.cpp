@@ -376,18 +376,29 @@ Every core
 
 Input and output
   A line of requests ends at LF, CR LF or a lone CR; a UTF-8 byte-order
-  mark at the start is skipped; a line longer than 1 MiB is answered by
-  an error. Control characters in a message are written as \r, \t, \xHH
-  (and a backslash as \\). Answers go out as soon as no more input is
-  waiting, so a program that writes one request and reads its answer is
-  answered at once; a file is read and written in large blocks.
+  mark at the start is skipped; a line longer than 64 KiB (65536 bytes)
+  is read to its end without being kept and answered by the error
+  "LINHA COM MAIS DE 65536 BYTES". A message quotes at most the first 64
+  characters of a text it refuses, then "…" (--batch answers with the
+  window's messages, whole). Control characters in a message are written
+  as \r, \t, \xHH (and a backslash as \\). Answers go out as soon as no
+  more input is waiting, so a program that writes one request and reads
+  its answer is answered at once; a file is read and written in large
+  blocks. A standard input, output or error inherited non-blocking is
+  waited for as a blocking one.
 
-The solvers' diagnostic lines go to standard error. Exit status:
+The solvers' diagnostic lines go to standard error. Messages there are
+written as well as they can be: where they cannot be (a full disk, a
+reader of them that went away), the results are written in full all the
+same, and the exit status is that of the requests; a solver's diagnostic
+line that cannot be written fails its request ("I/O error N"), as in the
+window. Exit status:
   0    every request succeeded
   1    a request failed (its message is in the output or on standard error)
   2    a usage error
-  3    the results could not be written, or the requests not read (the
-       reason is on standard error)
+  3    the results could not be written, the requests not read, or the
+       memory ran out: the results stop there (the reason is on standard
+       error)
   141  the reader of the results went away (a closed pipe, as with head)
 )help";
     return help;

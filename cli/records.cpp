@@ -2,18 +2,20 @@
 #include "records.h"
 
 #include "concat.h"
+#include "state/Record.h"
 #include "text/Csv.h"
 #include "text/Utf8.h"
 #include "text/numtext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <variant>
 
 namespace aqualis::cli {
 
 namespace {
 
-using quantities::kPhase;
 using quantities::kWindowRows;
 
 std::string significant17(double value) {
@@ -36,25 +38,34 @@ std::string userText(Quantity q, double calculated, const Style& style) {
     return numberText(style.units.fromCalculation(q, calculated), style.format);
 }
 
-std::string optionalText(Quantity q, const std::optional<double>& calculated, const Style& style) {
-    return calculated ? userText(q, *calculated, style) : std::string();
-}
-
-// A quantity's label: the window's own in its unit, else its name with the
-// unit it is in.
-std::string labelOf(Quantity q, const Units& units) {
-    if (units.isWindow(q) || info(q).dimension == Dimension::None)
+// A field's label: the window's own for a quantity in its unit, else the
+// name with the unit it is in.
+std::string labelOf(const RecordField& f, const Units& units) {
+    const Quantity q = f.quantity;
+    if (f.label.empty() && (units.isWindow(q) || info(q).dimension == Dimension::None))
         return std::string(info(q).label);
-    return concat({info(q).name, " (", units.of(q).symbol, ")"});
+    return concat({LabelOf(f), " (", units.of(q).symbol, ")"});
 }
 
-// Quantities of the state itself in the order of the table; the region
-// follows x.
-std::vector<Quantity> stateQuantities(bool all) {
-    std::vector<Quantity> out;
-    for (const QuantityInfo& i : quantities::kTable)
-        if (all || i.element >= 0) out.push_back(i.id);
-    return out;
+// The fields of the short records (CSV without --all): the record up to
+// the region's code, v to region.
+std::span<const RecordField> recordFields(bool all) {
+    if (all) return kRecordFields;
+    const auto region =
+        std::find_if(kRecordFields.begin(), kRecordFields.end(),
+                     [](const RecordField& f) { return f.kind == FieldKind::Code; });
+    return {kRecordFields.begin(), region + 1};
+}
+
+// A field's value in the style's unit and format; empty where undefined.
+std::string fieldText(const RecordField& f, const FieldValue& value, const Style& style) {
+    return std::visit(record::Overloaded{
+                          [](std::monostate) { return std::string(); },
+                          [&](double v) { return userText(f.quantity, v, style); },
+                          [](std::int32_t code) { return std::to_string(code); },
+                          [](std::string_view text) { return std::string(text); },
+                      },
+                      value);
 }
 
 // Characters, not bytes, for lining up UTF-8 labels.
@@ -93,14 +104,36 @@ void appendMembers(std::string& out, const std::vector<AxisValue>& given) {
     }
 }
 
-void appendPhase(std::string& out, const SaturatedPhase& phase, const Units& units) {
-    out += '{';
-    for (Quantity q : kPhase) {
-        if (q != kPhase.front()) out += ", ";
-        appendKey(out, info(q).key);
-        appendShortest(out, units.fromCalculation(q, phase.value(q)));
+void appendValue(std::string& out, const RecordField& f, const FieldValue& value,
+                 const Units& units) {
+    std::visit(record::Overloaded{
+                   [&](std::monostate) { out += "null"; },
+                   [&](double v) { appendShortest(out, units.fromCalculation(f.quantity, v)); },
+                   [&](std::int32_t code) { out += std::to_string(code); },
+                   [&](std::string_view text) { out += jsonString(text); },
+               },
+               value);
+}
+
+// A part's members, its fields and then the parts inside it as objects.
+void appendPartMembers(std::string& out, const WaterState& w, Part part, const Units& units) {
+    bool first = true;
+    const auto separate = [&] {
+        if (!first) out += ", ";
+        first = false;
+    };
+    for (const RecordField& f : FieldsOf(part)) {
+        separate();
+        appendKey(out, f.name);
+        appendValue(out, f, f.value(w), units);
     }
-    out += '}';
+    for (const PartInfo& inner : PartsIn(part)) {
+        separate();
+        appendKey(out, inner.key);
+        out += '{';
+        appendPartMembers(out, w, inner.id, units);
+        out += '}';
+    }
 }
 
 void appendUnits(std::string& out, const Units& units) {
@@ -113,8 +146,6 @@ void appendUnits(std::string& out, const Units& units) {
     out += '}';
 }
 
-const char* const kSatTemperatureLabel = "Temperatura de saturação (°C)";
-const char* const kEvaporationLabel = "Entalpia de vaporização (kJ/kg)";
 const char* const kUndefined = "-";
 
 } // namespace
@@ -187,41 +218,16 @@ std::string jsonString(std::string_view text) {
     return out + "\"";
 }
 
-namespace {} // namespace
-
 std::string jsonRecord(const WaterState& w, const Style& style,
                        const std::vector<AxisValue>& given) {
-    const Units& units = style.units;
     std::string out;
     out.reserve(2048);
     out += '{';
     appendMembers(out, given);
-    for (const QuantityInfo& i : quantities::kTable) {
-        if (i.id != quantities::kTable.front().id) out += ", ";
-        appendKey(out, i.key);
-        if (const auto v = w.value(i.id))
-            appendShortest(out, units.fromCalculation(i.id, *v));
-        else
-            out += "null";
-        if (i.id == Quantity::x) {
-            out += ", ";
-            appendKey(out, "region");
-            out += std::to_string(w.region);
-            out += ", ";
-            appendKey(out, "region_name");
-            out += jsonString(RegionName(w.region));
-        }
-    }
-    out += ", \"sat\": {\"T\": ";
-    appendShortest(out, units.fromCalculation(Quantity::T, w.sat.T));
-    out += ", \"hfg\": ";
-    appendShortest(out, units.fromCalculation(Quantity::h, w.sat.hfg));
-    out += ", \"liquid\": ";
-    appendPhase(out, w.sat.liquid, units);
-    out += ", \"vapour\": ";
-    appendPhase(out, w.sat.vapour, units);
-    out += "}, \"units\": ";
-    appendUnits(out, units);
+    appendPartMembers(out, w, Part::State, style.units);
+    out += ", ";
+    appendKey(out, kUnitsMember);
+    appendUnits(out, style.units);
     out += '}';
     return out;
 }
@@ -235,23 +241,17 @@ std::string jsonError(const std::string& message, const std::vector<AxisValue>& 
 namespace {
 
 std::vector<std::string> csvColumns(const Style& style) {
-    const Units& units = style.units;
     std::vector<std::string> columns;
-    for (Quantity q : stateQuantities(style.all)) {
-        columns.push_back(ColumnName(info(q).key, units.of(q)));
-        if (q == Quantity::x) {
-            columns.emplace_back("region");
-            if (style.all) columns.emplace_back("region_name");
-        }
-    }
-    if (style.all) {
-        columns.push_back(ColumnName("sat.T", units.of(Quantity::T)));
-        columns.push_back(ColumnName("sat.hfg", units.of(Quantity::h)));
-        for (const char* phase : {"sat.liquid.", "sat.vapour."})
-            for (Quantity q : kPhase)
-                columns.push_back(ColumnName(phase + std::string(info(q).key), units.of(q)));
-    }
+    for (const RecordField& f : recordFields(style.all))
+        columns.push_back(f.kind == FieldKind::Number
+                              ? ColumnName(FieldKey(f), style.units.of(f.quantity))
+                              : FieldKey(f));
     return columns;
+}
+
+std::string csvField(const RecordField& f, const FieldValue& value, const Style& style) {
+    const std::string text = fieldText(f, value, style);
+    return f.kind == FieldKind::Text ? CsvField(text) : text;
 }
 
 std::string joined(const std::vector<std::string>& fields) {
@@ -285,20 +285,8 @@ std::string csvHeader(const std::vector<Quantity>& given, const Style& style, bo
 std::string csvRow(const WaterState& w, const Style& style, const std::vector<AxisValue>& given,
                    bool errorColumn) {
     std::vector<std::string> fields = givenFields(given);
-    for (Quantity q : stateQuantities(style.all)) {
-        fields.push_back(optionalText(q, w.value(q), style));
-        if (q == Quantity::x) {
-            fields.push_back(std::to_string(w.region));
-            if (style.all) fields.push_back(CsvField(RegionName(w.region)));
-        }
-    }
-    if (style.all) {
-        fields.push_back(userText(Quantity::T, w.sat.T, style));
-        fields.push_back(userText(Quantity::h, w.sat.hfg, style));
-        for (const SaturatedPhase* phase : {&w.sat.liquid, &w.sat.vapour})
-            for (Quantity q : kPhase)
-                fields.push_back(userText(q, phase->value(q), style));
-    }
+    for (const RecordField& f : recordFields(style.all))
+        fields.push_back(csvField(f, f.value(w), style));
     if (errorColumn) fields.emplace_back();
     return joined(fields);
 }
@@ -316,30 +304,33 @@ std::string textRecord(const WaterState& w, const Style& style) {
         std::string label, first, second;
     };
     const Units& units = style.units;
+    const auto text = [&](const RecordField& f) {
+        const FieldValue value = f.value(w);
+        return std::holds_alternative<std::monostate>(value) ? std::string(kUndefined)
+                                                             : fieldText(f, value, style);
+    };
+    const auto line = [&](const RecordField& f) { return Line{labelOf(f, units), text(f), ""}; };
+    const auto isWindowRow = [](const RecordField& f) {
+        return std::find(kWindowRows.begin(), kWindowRows.end(), f.quantity) != kWindowRows.end();
+    };
     std::vector<Line> lines;
     for (Quantity q : kWindowRows)
-        lines.push_back({labelOf(q, units), userText(q, *w.value(q), style), ""});
-    lines.push_back({"Region", RegionName(w.region), ""});
+        lines.push_back(line(FieldOf(Part::State, q)));
+    for (const RecordField& f : FieldsOf(Part::State))
+        if (f.kind == FieldKind::Text) lines.push_back({std::string(f.label), text(f), ""});
     if (style.all) {
-        for (Quantity q : quantities::kDerived) {
-            const auto v = w.value(q);
-            lines.push_back(
-                {labelOf(q, units), v ? userText(q, *v, style) : std::string(kUndefined), ""});
-        }
-        lines.push_back({"Saturação à pressão do estado", "líquido", "vapor"});
-        const std::string satT =
-            units.isWindow(Quantity::T)
-                ? kSatTemperatureLabel
-                : concat({"Temperatura de saturação (", units.of(Quantity::T).symbol, ")"});
-        const std::string hfg =
-            units.isWindow(Quantity::h)
-                ? kEvaporationLabel
-                : concat({"Entalpia de vaporização (", units.of(Quantity::h).symbol, ")"});
-        lines.push_back({satT, userText(Quantity::T, w.sat.T, style), ""});
-        lines.push_back({hfg, userText(Quantity::h, w.sat.hfg, style), ""});
-        for (Quantity q : kPhase)
-            lines.push_back({labelOf(q, units), userText(q, w.sat.liquid.value(q), style),
-                             userText(q, w.sat.vapour.value(q), style)});
+        for (const RecordField& f : FieldsOf(Part::State))
+            if (f.kind == FieldKind::Number && !isWindowRow(f)) lines.push_back(line(f));
+        lines.push_back({std::string(info(Part::SaturationLine).label),
+                         std::string(info(Part::Liquid).label),
+                         std::string(info(Part::Vapour).label)});
+        for (const RecordField& f : FieldsOf(Part::SaturationLine))
+            lines.push_back(line(f));
+        // The two phases side by side: their fields are alike (Record.cpp).
+        const auto liquid = FieldsOf(Part::Liquid);
+        const auto vapour = FieldsOf(Part::Vapour);
+        for (std::size_t i = 0; i < liquid.size(); ++i)
+            lines.push_back({labelOf(liquid[i], units), text(liquid[i]), text(vapour[i])});
     }
     std::size_t width = 26, firstWidth = 0;
     for (const Line& l : lines) {

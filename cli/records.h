@@ -33,6 +33,11 @@ std::string numberText(double value, Format format);
 // the others, a backslash as \\), so that it stays on its line.
 std::string escapedControls(std::string_view message);
 
+// The most characters of what the user typed that a message of the tool's
+// own modes quotes (messages::withShortQuote): a hostile line gets a short
+// answer. --batch answers with the window's messages, whole.
+inline constexpr std::size_t kMostQuoted = 64;
+
 // A text as a JSON string: quotes, backslashes and control characters
 // escaped, a byte that is not UTF-8 as the code point of the same value.
 std::string jsonString(std::string_view text);

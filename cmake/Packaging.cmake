@@ -109,8 +109,8 @@ install(FILES data/copyright ${generated}/changelog.gz DESTINATION ${doc}/aquali
 if(TARGET _aqualis)
   set(module_dir ${AQUALIS_PYTHON_INSTALL_DIR}/aqualis)
   install(TARGETS _aqualis LIBRARY DESTINATION ${module_dir} COMPONENT python)
-  install(FILES python/aqualis/__init__.py python/aqualis/__init__.pyi python/aqualis/py.typed
-          DESTINATION ${module_dir} COMPONENT python)
+  install(FILES python/aqualis/__init__.py ${CMAKE_BINARY_DIR}/python/aqualis/__init__.pyi
+                python/aqualis/py.typed DESTINATION ${module_dir} COMPONENT python)
   install(FILES data/copyright ${generated}/changelog.gz DESTINATION ${doc}/python3-aqualis
           COMPONENT python)
 endif()

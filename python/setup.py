@@ -5,6 +5,8 @@
 #     pip install --no-build-isolation .       (from this folder)
 import os
 import re
+import subprocess
+import sys
 from pathlib import Path
 
 from pybind11.setup_helpers import Pybind11Extension, build_ext
@@ -44,6 +46,17 @@ def version_header():
     return os.path.relpath(folder, here)
 
 
+class build_with_stubs(build_ext):
+    """The compiled module, then the type stubs written from it beside it
+    (make_stub.py, as the CMake build writes them)."""
+
+    def run(self):
+        super().run()
+        package = Path(self.get_ext_fullpath("aqualis._aqualis")).parent
+        subprocess.run([sys.executable, str(here / "make_stub.py"), str(package.parent),
+                        str(package / "__init__.pyi")], check=True)
+
+
 os.chdir(here)
 module = Pybind11Extension(
     "aqualis._aqualis",
@@ -53,4 +66,4 @@ module = Pybind11Extension(
     extra_compile_args=["-O2", "-fvisibility=hidden"] + core_options(),
 )
 
-setup(version=version(), ext_modules=[module], cmdclass={"build_ext": build_ext})
+setup(version=version(), ext_modules=[module], cmdclass={"build_ext": build_with_stubs})

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The compiled part of the Python package aqualis: a state and arrays of
-// states from the calculation library, the window's property request, and
-// the quantity table that gives the keys, units and order. The package's
-// Python part (aqualis/__init__.py) wraps these in its classes.
+// The compiled part of the Python package aqualis: states of water and
+// arrays of states from the calculation library, the window's property
+// request, the program's errors and the solvers' warnings, and the tables
+// the package shows (quantities, pairs, units). The package's Python part
+// (aqualis/__init__.py) only turns keywords into a pair.
 //
-// Numbers cross in the user's units of the quantity table (bar, degC,
-// kJ/kg, kJ/(kg K), m3/kg, ...). The solvers' diagnostic lines are handed
-// back with each result; the Python part turns them into warnings.
+// A state is an object with a read-only attribute for each field of the
+// record (state/Record.h); arrays of states have an array for each.
+// Numbers cross in the call's units (the window's unless it asks for
+// others: bar, degC, kJ/kg, kJ/(kg K), m3/kg, ...). The solvers'
+// diagnostic lines become warnings (SolverWarning) when the call ends.
 #include "Version.h"
 #include "platform/diag.h"
 #include "platform/fpu.h"
@@ -14,6 +17,7 @@
 #include "state/OrderedPool.h"
 #include "state/PropRequest.h"
 #include "state/Quantities.h"
+#include "state/Record.h"
 #include "state/Units.h"
 #include "state/WaterState.h"
 #include "text/errors.h"
@@ -22,19 +26,62 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace py = pybind11;
 using namespace aqualis;
 
 namespace {
+
+// --- The program's errors and the solvers' lines ----------------------------------------
+
+// aqualis.Error and aqualis.SolverWarning, made when the module is loaded
+// and kept as long as the interpreter runs.
+PyObject* errorClass = nullptr;
+PyObject* warningClass = nullptr;
+
+void registerErrors(py::module_& m) {
+    errorClass = PyErr_NewExceptionWithDoc(
+        "aqualis.Error",
+        "A request the program refuses, with the program's own message (for example\n"
+        "\"PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\") in `message`.",
+        PyExc_ValueError, nullptr);
+    warningClass = PyErr_NewExceptionWithDoc(
+        "aqualis.SolverWarning",
+        "A diagnostic line of the solvers (\"SISTEMA INFORMA: ...\"), as the program\n"
+        "writes it where it has a standard output.",
+        PyExc_RuntimeWarning, nullptr);
+    if (!errorClass || !warningClass) throw py::error_already_set();
+    py::handle error(errorClass);
+    error.attr("message") =
+        py::module_::import("builtins")
+            .attr("property")(py::cpp_function([](py::handle self) {
+                                  const py::tuple args = self.attr("args");
+                                  return args.empty() ? py::str("") : py::str(args[0]);
+                              }),
+                              py::none(), py::none(), "the program's own message");
+    m.attr("Error") = error;
+    m.attr("SolverWarning") = py::handle(warningClass);
+    // The whole message, which what() would end at a NUL byte.
+    py::register_exception_translator([](std::exception_ptr p) {
+        try {
+            if (p) std::rethrow_exception(p);
+        } catch (const Error& e) {
+            PyErr_SetObject(errorClass, py::str(e.message()).ptr());
+        }
+    });
+}
 
 // The lines the solvers write while a result is found.
 class Collect : public diag::Sink {
@@ -43,53 +90,33 @@ class Collect : public diag::Sink {
     std::vector<std::string> lines;
 };
 
-// --- The numeric columns of a state, flat --------------------------------------------
-
-enum class From { State, SatT, SatHfg, Liquid, Vapour };
-
-struct Column {
-    std::string key;
-    From from;
-    Quantity quantity;
-};
-
-// The quantities of the table, then sat.T, sat.hfg and the quantities of
-// each saturated phase: the keys of the arrays states() returns.
-const std::vector<Column>& columns() {
-    static const std::vector<Column> all = [] {
-        std::vector<Column> c;
-        for (const QuantityInfo& i : quantities::kTable)
-            c.push_back({std::string(i.key), From::State, i.id});
-        c.push_back({"sat.T", From::SatT, Quantity::T});
-        c.push_back({"sat.hfg", From::SatHfg, Quantity::h});
-        for (Quantity q : quantities::kPhase)
-            c.push_back({"sat.liquid." + std::string(info(q).key), From::Liquid, q});
-        for (Quantity q : quantities::kPhase)
-            c.push_back({"sat.vapour." + std::string(info(q).key), From::Vapour, q});
-        return c;
-    }();
-    return all;
+// Each line a SolverWarning, from where the package's function was called.
+void warnLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        if (PyErr_WarnEx(warningClass, line.c_str(), 2) != 0) throw py::error_already_set();
 }
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-double valueOf(const WaterState& w, const Column& c, const Units& units) {
-    switch (c.from) {
-    case From::State: {
-        const auto v = w.value(c.quantity);
-        return v ? units.fromCalculation(c.quantity, *v) : kNaN;
+// What `work` returns, its solvers' lines issued as warnings and then its
+// Error, if any, raised.
+template <typename Work> auto collecting(Work work) {
+    fp::initialise();
+    Collect lines;
+    std::optional<decltype(work())> result;
+    std::optional<Error> failure;
+    {
+        diag::ThreadSink into(lines);
+        try {
+            result.emplace(work());
+        } catch (const Error& e) {
+            failure = e;
+        }
     }
-    case From::SatT:
-        return units.fromCalculation(Quantity::T, w.sat.T);
-    case From::SatHfg:
-        return units.fromCalculation(Quantity::h, w.sat.hfg);
-    case From::Liquid:
-        return units.fromCalculation(c.quantity, w.sat.liquid.value(c.quantity));
-    case From::Vapour:
-        return units.fromCalculation(c.quantity, w.sat.vapour.value(c.quantity));
-    }
-    return kNaN;
+    warnLines(lines.lines);
+    if (failure) throw *failure;
+    return std::move(*result);
 }
+
+// --- Units ----------------------------------------------------------------------------------
 
 // The units a call asks for: a system and overrides of single quantities.
 // Raises the program's Error for a name it does not know.
@@ -110,55 +137,22 @@ Units unitsOf(const std::string& system, const std::map<std::string, std::string
     return *units;
 }
 
+py::str text(std::string_view s) {
+    return {s.data(), s.size()};
+}
+
 py::dict unitNames(const Units& units) {
     py::dict d;
     for (const QuantityInfo& i : quantities::kTable)
-        d[py::str(std::string(i.key))] = std::string(units.of(i.id).name);
-    return d;
-}
-
-py::object number(const std::optional<double>& v) {
-    // None where a two-phase mixture has no such property.
-    return v ? py::object(py::float_(*v)) : py::object(py::none());
-}
-
-py::dict phaseDict(const SaturatedPhase& phase, const Units& units) {
-    py::dict d;
-    for (Quantity q : quantities::kPhase)
-        d[py::str(std::string(info(q).key))] = units.fromCalculation(q, phase.value(q));
-    return d;
-}
-
-// A state as a dict in the order of the command-line tool's JSON.
-py::dict stateDict(const WaterState& w, const Units& units) {
-    py::dict d;
-    for (const QuantityInfo& i : quantities::kTable) {
-        const auto v = w.value(i.id);
-        d[py::str(std::string(i.key))] =
-            number(v ? std::optional<double>(units.fromCalculation(i.id, *v)) : std::nullopt);
-        if (i.id == Quantity::x) {
-            d["region"] = w.region;
-            d["region_name"] = RegionName(w.region);
-        }
-    }
-    py::dict sat;
-    sat["T"] = units.fromCalculation(Quantity::T, w.sat.T);
-    sat["hfg"] = units.fromCalculation(Quantity::h, w.sat.hfg);
-    sat["liquid"] = phaseDict(w.sat.liquid, units);
-    sat["vapour"] = phaseDict(w.sat.vapour, units);
-    d["sat"] = sat;
-    d["units"] = unitNames(units);
+        d[text(i.key)] = text(units.of(i.id).name);
     return d;
 }
 
 // A given value: a number in the call's unit of its quantity, or a text
-// with its unit after it ("14.7psia").
-GivenValue givenOf(Quantity q, const py::handle& value, const Units& units) {
-    if (py::isinstance<py::str>(value)) {
-        const NumberWithUnit n = ReadNumberWithUnit(value.cast<std::string>());
-        return {n.value, &UnitForGiven(q, n.unit, units)};
-    }
-    return {value.cast<double>(), &units.of(q)};
+// with its unit after it ("14.7psia"), read as every interface reads one.
+GivenValue givenOf(Quantity q, const std::variant<double, std::string>& value, const Units& units) {
+    if (const auto* typed = std::get_if<std::string>(&value)) return ReadGiven(q, *typed, units);
+    return {std::get<double>(value), &units.of(q)};
 }
 
 InputPair pairAt(int index) {
@@ -167,89 +161,377 @@ InputPair pairAt(int index) {
     return kInputPairs[index].pair;
 }
 
-// --- One state ------------------------------------------------------------------------
+// --- One state --------------------------------------------------------------------------
 
-// The state of a pair (the two values in the pair's order, each a number in
-// the call's unit or a text with its unit): the state as a dict, or None and
-// the program's message; and the lines its solves wrote, in order.
-py::tuple state(int pair, const py::object& first, const py::object& second,
-                const std::string& system, const std::map<std::string, std::string>& overrides) {
-    fp::initialise();
-    Collect lines;
-    std::optional<WaterState> w;
-    std::string message;
-    std::optional<Units> units;
-    {
-        diag::ThreadSink into(lines);
-        try {
-            units = unitsOf(system, overrides);
-            const PairInfo& i = pairInfo(pairAt(pair));
-            w = SolveStateInUnits(i.pair, givenOf(i.first, first, *units),
-                                  givenOf(i.second, second, *units));
-        } catch (const Error& e) {
-            message = e.message();
-        }
-    }
-    if (!w) return py::make_tuple(py::none(), message, lines.lines);
-    return py::make_tuple(stateDict(*w, *units), py::none(), lines.lines);
+// A state as Python sees it: the state and the units it is shown in.
+struct Shown {
+    WaterState state;
+    Units units;
+};
+
+// A field's value in the shown units: a float, an int, a str, or None where
+// the state has none.
+py::object valueOf(const RecordField& f, const Shown& s) {
+    return std::visit(record::Overloaded{
+                          [](std::monostate) -> py::object { return py::none(); },
+                          [&](double v) -> py::object {
+                              return py::float_(s.units.fromCalculation(f.quantity, v));
+                          },
+                          [](std::int32_t code) -> py::object { return py::int_(code); },
+                          [](std::string_view t) -> py::object { return text(t); },
+                      },
+                      f.value(s.state));
 }
 
-// --- Arrays of states -------------------------------------------------------------------
+// A part of a shown state. Each Python class is a C++ type of its own; the
+// saturated liquid and vapour are both a Phase.
+struct View {
+    std::shared_ptr<const Shown> shown;
+    Part part;
+};
+struct StateView : View {};
+struct SaturationView : View {};
+struct PhaseView : View {};
 
-// What a thread found for one run of elements.
+py::object viewOf(const std::shared_ptr<const Shown>& shown, Part part) {
+    switch (part) {
+    case Part::State:
+        return py::cast(StateView{{shown, part}});
+    case Part::SaturationLine:
+        return py::cast(SaturationView{{shown, part}});
+    case Part::Liquid:
+    case Part::Vapour:
+        break;
+    }
+    return py::cast(PhaseView{{shown, part}});
+}
+
+// A part as a dict, in the order of the command-line tool's JSON: its
+// fields, the parts inside it, and for the state the units.
+py::dict dictOf(const Shown& s, Part part) {
+    py::dict d;
+    for (const RecordField& f : FieldsOf(part))
+        d[text(f.name)] = valueOf(f, s);
+    for (const PartInfo& inner : PartsIn(part))
+        d[text(inner.key)] = dictOf(s, inner.id);
+    if (part == Part::State) d[text(kUnitsMember)] = unitNames(s.units);
+    return d;
+}
+
+// "p=80 bar", "x=1.40964": a number as Python's "%.6g" writes it.
+std::string shortText(const View& v, const RecordField& f, bool withUnit) {
+    const py::object value = valueOf(f, *v.shown);
+    std::string out =
+        std::string(f.name) + "=" + py::str("{:.6g}").format(value).cast<std::string>();
+    if (withUnit) out += " " + std::string(v.shown->units.of(f.quantity).name);
+    return out;
+}
+
+std::string joined(const std::string& name, const std::vector<std::string>& items) {
+    std::string out = name + "(";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out += (i ? ", " : "") + items[i];
+    return out + ")";
+}
+
+std::string stateRepr(const StateView& v) {
+    std::vector<std::string> items;
+    for (Quantity q : {Quantity::p, Quantity::T, Quantity::v, Quantity::h, Quantity::s})
+        items.push_back(shortText(v, FieldOf(Part::State, q), true));
+    items.push_back(shortText(v, FieldOf(Part::State, Quantity::x), false));
+    // The speed of sound and cp where the state has derivatives.
+    if (v.shown->state.value(Quantity::cp))
+        for (Quantity q : {Quantity::cp, Quantity::w})
+            items.push_back(shortText(v, FieldOf(Part::State, q), true));
+    // The region: its code, and its name as Python writes a str.
+    const auto kindOf = [](FieldKind kind) {
+        const auto all = FieldsOf(Part::State);
+        return *std::find_if(all.begin(), all.end(),
+                             [kind](const RecordField& f) { return f.kind == kind; });
+    };
+    const RecordField &code = kindOf(FieldKind::Code), &name = kindOf(FieldKind::Text);
+    items.push_back(std::string(code.name) + "=" +
+                    py::str(valueOf(code, *v.shown)).cast<std::string>() + " " +
+                    py::repr(valueOf(name, *v.shown)).cast<std::string>());
+    return joined("State", items);
+}
+
+std::string saturationRepr(const SaturationView& v) {
+    std::vector<std::string> items;
+    for (const RecordField& f : FieldsOf(v.part))
+        if (f.kind == FieldKind::Number) items.push_back(shortText(v, f, true));
+    return joined("Saturation", items);
+}
+
+std::string phaseRepr(const PhaseView& v) {
+    std::vector<std::string> items;
+    for (Quantity q : {Quantity::v, Quantity::h, Quantity::s, Quantity::cp})
+        items.push_back(shortText(v, FieldOf(v.part, q), true));
+    return joined("Phase", items);
+}
+
+// --- The classes of a state, made from the record ---------------------------------------
+
+// An attribute of a class as the type stubs write it.
+struct Attribute {
+    std::string name, type, doc;
+};
+
+struct ClassInfo {
+    const char* name;
+    Part part; // the part its attributes are the fields of (the liquid for a Phase)
+    const char* doc;
+};
+
+constexpr ClassInfo kClasses[] = {
+    {"State", Part::State,
+     "One state of water, every quantity in the units of its `units` (by default the\n"
+     "window's: bar, degC, kJ/kg, kJ/(kg K), m3/kg, kg/m3, m/s). Those a state may\n"
+     "lack are None where it does:"},
+    {"Saturation", Part::SaturationLine,
+     "The saturation line at the state's pressure: its temperature, the enthalpy of\n"
+     "evaporation hfg = hg - hf, and the saturated liquid and vapour."},
+    {"Phase", Part::Liquid, "A saturated phase, liquid or vapour, at the saturation temperature."},
+};
+
+const char* classOf(Part part) {
+    for (const ClassInfo& c : kClasses)
+        if (c.part == part) return c.name;
+    return "Phase";
+}
+
+std::string unitDoc(Quantity q) {
+    return info(q).dimension == Dimension::None ? "" : ", " + std::string(info(q).unit);
+}
+
+// The attributes of a class: its part's fields, the parts inside it, and
+// for the state its units.
+std::vector<Attribute> attributesOf(Part part) {
+    std::vector<Attribute> out;
+    for (const RecordField& f : FieldsOf(part)) {
+        std::string type = f.kind == FieldKind::Number ? "float"
+                           : f.kind == FieldKind::Code ? "int"
+                                                       : "str";
+        std::string doc(DescriptionOf(f));
+        if (f.kind == FieldKind::Number) doc += unitDoc(f.quantity);
+        if (f.nullable) {
+            type = "Optional[" + type + "]";
+            doc += "; None where the state has none";
+        }
+        out.push_back({std::string(f.name), type, doc});
+    }
+    for (const PartInfo& inner : PartsIn(part))
+        out.push_back({std::string(inner.key), classOf(inner.id), std::string(inner.description)});
+    if (part == Part::State)
+        out.push_back({std::string(kUnitsMember), "Dict[str, str]",
+                       "the unit of every quantity's key (\"bar\", \"degC\", ...)"});
+    return out;
+}
+
+// Docstrings outlive the calls that make them.
+const char* kept(std::string doc) {
+    static std::deque<std::string> docs;
+    return docs.emplace_back(std::move(doc)).c_str();
+}
+
+// A class's docstring, with the fields its part may lack ("cp, cv, ...").
+const char* docOf(const ClassInfo& c) {
+    std::string doc = c.doc, lacking;
+    for (const RecordField& f : FieldsOf(c.part))
+        if (f.nullable) lacking += (lacking.empty() ? " " : ", ") + std::string(f.name);
+    return kept(lacking.empty() ? doc : doc + lacking + ".");
+}
+
+template <typename V>
+void defineClass(py::module_& m, const ClassInfo& c, std::string (*repr)(const V&)) {
+    py::class_<V> cls(m, c.name, docOf(c));
+    cls.attr("__module__") = "aqualis";
+    const auto attributes = attributesOf(c.part);
+    const auto fields = FieldsOf(c.part);
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        const char* doc = kept(attributes[i].doc);
+        if (i < fields.size()) {
+            // The field at the same place of the view's own part.
+            cls.def_property_readonly(
+                attributes[i].name.c_str(),
+                [i](const V& v) { return valueOf(FieldsOf(v.part)[i], *v.shown); }, doc);
+        } else if (i < fields.size() + PartsIn(c.part).size()) {
+            const Part inner = PartsIn(c.part)[i - fields.size()].id;
+            cls.def_property_readonly(
+                attributes[i].name.c_str(), [inner](const V& v) { return viewOf(v.shown, inner); },
+                doc);
+        } else {
+            cls.def_property_readonly(
+                attributes[i].name.c_str(), [](const V& v) { return unitNames(v.shown->units); },
+                doc);
+        }
+    }
+    cls.def(
+        "as_dict", [](const V& v) { return dictOf(*v.shown, v.part); },
+        "Every field by its key, in the order of the command-line tool's JSON records.");
+    cls.def("__eq__", [](const V& v, const py::object& other) {
+        return py::isinstance<V>(other) &&
+               dictOf(*v.shown, v.part)
+                   .equal(dictOf(*other.cast<const V&>().shown, other.cast<const V&>().part));
+    });
+    cls.def("__repr__", repr);
+}
+
+py::list classTable() {
+    py::list out;
+    for (const ClassInfo& c : kClasses) {
+        py::list attributes;
+        for (const Attribute& a : attributesOf(c.part))
+            attributes.append(py::make_tuple(a.name, a.type, a.doc));
+        out.append(py::make_tuple(c.name, docOf(c), attributes));
+    }
+    return out;
+}
+
+// The state of a pair (the two values in the pair's order, each a number in
+// the call's unit or a text with its unit).
+py::object state(int pair, const std::variant<double, std::string>& first,
+                 const std::variant<double, std::string>& second, const std::string& system,
+                 const std::map<std::string, std::string>& overrides) {
+    const PairInfo& i = pairInfo(pairAt(pair));
+    auto shown = collecting([&] {
+        const Units units = unitsOf(system, overrides);
+        return std::make_shared<const Shown>(
+            Shown{SolveStateInUnits(i.pair, givenOf(i.first, first, units),
+                                    givenOf(i.second, second, units)),
+                  units});
+    });
+    return viewOf(shown, Part::State);
+}
+
+// --- Arrays of states ---------------------------------------------------------------------
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// One array of states(): a field's values for every element. Allocated and
+// collected with the interpreter's lock, filled without it.
+class Column {
+  public:
+    Column(const RecordField& f, const std::vector<py::ssize_t>& shape, std::size_t n)
+        : field_(&f) {
+        if (f.kind == FieldKind::Number)
+            array_ = py::array_t<double>(shape);
+        else if (f.kind == FieldKind::Code)
+            array_ = py::array_t<std::int8_t>(shape);
+        else
+            texts_.resize(n);
+        if (array_) data_ = array_.mutable_data();
+    }
+
+    const RecordField& field() const { return *field_; }
+
+    void put(std::size_t i, const WaterState& w, const Units& units) {
+        std::visit(record::Overloaded{
+                       [&](std::monostate) { numbers()[i] = kNaN; },
+                       [&](double v) { numbers()[i] = units.fromCalculation(field_->quantity, v); },
+                       [&](std::int32_t code) { codes()[i] = static_cast<std::int8_t>(code); },
+                       [&](std::string_view t) { texts_[i] = t; },
+                   },
+                   field_->value(w));
+    }
+
+    // An element that has no state: NaN, code 0, no text.
+    void fail(std::size_t i) {
+        if (field_->kind == FieldKind::Number)
+            numbers()[i] = kNaN;
+        else if (field_->kind == FieldKind::Code)
+            codes()[i] = 0;
+        else
+            texts_[i] = "";
+    }
+
+    py::array take(const std::vector<py::ssize_t>& shape);
+
+  private:
+    double* numbers() { return static_cast<double*>(data_); }
+    std::int8_t* codes() { return static_cast<std::int8_t*>(data_); }
+
+    const RecordField* field_;
+    py::array array_;
+    void* data_ = nullptr;
+    std::vector<std::string_view> texts_;
+};
+
+// An array of str, one object for each distinct text.
+py::array textArray(const std::vector<py::ssize_t>& shape,
+                    const std::vector<std::string_view>& texts) {
+    py::array out(py::dtype("O"), shape);
+    auto** slots = static_cast<PyObject**>(out.mutable_data());
+    std::unordered_map<std::string_view, py::str> made;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        auto [at, added] = made.try_emplace(texts[i]);
+        if (added) at->second = text(texts[i]);
+        Py_XDECREF(slots[i]);
+        slots[i] = at->second.inc_ref().ptr();
+    }
+    return out;
+}
+
+py::array Column::take(const std::vector<py::ssize_t>& shape) {
+    if (field_->kind == FieldKind::Text) return textArray(shape, texts_);
+    return std::move(array_);
+}
+
+// What states() fills: an array for each field and whether each element
+// has a state.
+struct Arrays {
+    std::vector<py::ssize_t> shape;
+    std::size_t size = 0;
+    std::vector<Column> columns;
+    py::array_t<bool> ok;
+};
+
+Arrays allocate(const std::vector<py::ssize_t>& shape) {
+    Arrays a;
+    a.shape = shape;
+    a.size = 1;
+    for (py::ssize_t extent : shape)
+        a.size *= static_cast<std::size_t>(extent);
+    for (const RecordField& f : kRecordFields)
+        a.columns.emplace_back(f, shape, a.size);
+    a.ok = py::array_t<bool>(shape);
+    return a;
+}
+
+// A run of elements that one thread solves, and what it found.
 struct Run {
     std::size_t begin, end;
 };
 
-struct RunResult {
-    std::vector<std::pair<std::size_t, std::string>> lines;  // element, line
-    std::vector<std::pair<std::size_t, std::string>> errors; // element, message
+struct Failure {
+    std::size_t element;
+    Error error;
 };
 
-// Arrays of states: the numeric columns (NaN where undefined or failed),
-// the region codes (0 where failed), whether each was found, the messages
-// of those that failed (element, message), and the lines the solves wrote.
-// With raiseFirst the elements after the first failure are not solved and
-// only the first failure and the lines before it come back. The loop runs
-// without the interpreter's lock, on `workers` threads.
-py::tuple states(int pairIndex,
-                 py::array_t<double, py::array::c_style | py::array::forcecast> first,
-                 py::array_t<double, py::array::c_style | py::array::forcecast> second,
-                 bool raiseFirst, unsigned workers, const std::string& system,
-                 const std::map<std::string, std::string>& overrides) {
-    const InputPair pair = pairAt(pairIndex);
+struct RunResult {
+    std::vector<std::pair<std::size_t, std::string>> lines; // element, line
+    std::vector<Failure> failures;
+};
+
+struct Solved {
+    std::vector<RunResult> runs; // in order
+    std::size_t firstFailure;    // the element, or the size where none failed
+};
+
+using GivenArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+// Every element's state, on `workers` threads, without the interpreter's
+// lock. With raiseFirst the elements after the first failure are not
+// solved.
+Solved solve(InputPair pair, const GivenArray& first, const GivenArray& second, const Units& units,
+             Arrays& arrays, bool raiseFirst, unsigned workers) {
     const PairInfo& pairI = pairInfo(pair);
-    fp::initialise();
-    Units units;
-    try {
-        units = unitsOf(system, overrides);
-    } catch (const Error& e) {
-        // No arrays: the call's units are no units.
-        py::list failures;
-        failures.append(py::make_tuple(-1, e.message()));
-        return py::make_tuple(py::none(), py::none(), py::none(), failures, py::list(), py::none());
-    }
     const Unit& firstUnit = units.of(pairI.first);
     const Unit& secondUnit = units.of(pairI.second);
-    const std::size_t n = static_cast<std::size_t>(first.size());
-    if (static_cast<std::size_t>(second.size()) != n)
-        throw py::value_error("the two arrays differ in size");
-    const std::vector<Column>& cols = columns();
-
-    std::vector<py::array_t<double>> out;
-    std::vector<double*> into;
-    for (std::size_t c = 0; c < cols.size(); ++c) {
-        out.emplace_back(static_cast<py::ssize_t>(n));
-        into.push_back(out.back().mutable_data());
-    }
-    py::array_t<std::int8_t> region(static_cast<py::ssize_t>(n));
-    py::array_t<bool> ok(static_cast<py::ssize_t>(n));
-    std::int8_t* regionAt = region.mutable_data();
-    bool* okAt = ok.mutable_data();
     const double* a = first.data();
     const double* b = second.data();
-
-    // Once an element fails under raiseFirst, later ones need not be solved.
+    bool* ok = arrays.ok.mutable_data();
+    const std::size_t n = arrays.size;
     std::atomic<std::size_t> firstFailure{n};
     const auto solveRun = [&](const Run& run) {
         RunResult r;
@@ -261,16 +543,14 @@ py::tuple states(int pairIndex,
             try {
                 const WaterState w =
                     SolveStateInUnits(pair, {a[i], &firstUnit}, {b[i], &secondUnit});
-                for (std::size_t c = 0; c < cols.size(); ++c)
-                    into[c][i] = valueOf(w, cols[c], units);
-                regionAt[i] = static_cast<std::int8_t>(w.region);
-                okAt[i] = true;
+                for (Column& c : arrays.columns)
+                    c.put(i, w, units);
+                ok[i] = true;
             } catch (const Error& e) {
-                for (std::size_t c = 0; c < cols.size(); ++c)
-                    into[c][i] = kNaN;
-                regionAt[i] = 0;
-                okAt[i] = false;
-                r.errors.emplace_back(i, e.message());
+                for (Column& c : arrays.columns)
+                    c.fail(i);
+                ok[i] = false;
+                r.failures.push_back({i, e});
                 std::size_t seen = firstFailure.load();
                 while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
                 }
@@ -281,84 +561,131 @@ py::tuple states(int pairIndex,
         return r;
     };
 
-    std::vector<RunResult> results;
-    {
-        py::gil_scoped_release unlocked;
-        // Runs of elements, a few for each thread, handed back in order.
-        const unsigned threads = workers > 1 ? workers : 0;
-        const std::size_t runLength =
-            std::max<std::size_t>(64, n / (std::max(1u, workers) * 8) + 1);
-        OrderedPool<Run, RunResult> pool(threads, solveRun, fp::initialise);
-        fp::initialise();
-        for (std::size_t begin = 0; begin < n; begin += runLength)
-            pool.submit({begin, std::min(n, begin + runLength)});
-        while (auto next = pool.next())
-            results.push_back(std::move(next->second));
-    }
+    Solved out;
+    py::gil_scoped_release unlocked;
+    // Runs of elements, a few for each thread, handed back in order.
+    const unsigned threads = workers > 1 ? workers : 0;
+    const std::size_t runLength = std::max<std::size_t>(64, n / (std::max(1u, workers) * 8) + 1);
+    OrderedPool<Run, RunResult> pool(threads, solveRun, fp::initialise);
+    fp::initialise();
+    for (std::size_t begin = 0; begin < n; begin += runLength)
+        pool.submit({begin, std::min(n, begin + runLength)});
+    while (auto next = pool.next())
+        out.runs.push_back(std::move(next->second));
+    out.firstFailure = firstFailure.load();
+    return out;
+}
 
-    const std::size_t last = raiseFirst ? firstFailure.load() : n;
-    py::list lines, errors;
-    for (RunResult& r : results) {
-        for (auto& [i, line] : r.lines)
-            if (i <= last) lines.append(line);
-        for (auto& [i, message] : r.errors)
-            if (!raiseFirst || i == last) errors.append(py::make_tuple(i, message));
+// A dict of arrays with the units as an attribute (made when the module
+// is loaded: a dict, for pandas and numpy).
+PyObject* stateArraysClass = nullptr;
+
+// The arrays by key in the record's order, "ok" and "error" (the message,
+// "" where ok); the solvers' lines as warnings first. With raiseFirst the
+// first failure is raised instead, after the lines that came before it.
+py::object collect(Arrays& arrays, const Solved& solved, const Units& units, bool raiseFirst) {
+    const std::size_t last = raiseFirst ? solved.firstFailure : arrays.size;
+    std::vector<std::string> lines;
+    std::vector<std::string_view> messages(arrays.size);
+    const Error* first = nullptr;
+    for (const RunResult& r : solved.runs) {
+        for (const auto& [i, line] : r.lines)
+            if (i <= last) lines.push_back(line);
+        for (const Failure& f : r.failures) {
+            messages[f.element] = f.error.message();
+            if (f.element == solved.firstFailure) first = &f.error;
+        }
     }
-    py::dict columnsOut;
-    for (std::size_t c = 0; c < cols.size(); ++c)
-        columnsOut[py::str(cols[c].key)] = out[c];
-    return py::make_tuple(columnsOut, region, ok, errors, lines, unitNames(units));
+    warnLines(lines);
+    if (raiseFirst && first) throw *first;
+    py::object out = py::handle(stateArraysClass)();
+    for (Column& c : arrays.columns)
+        out[text(FieldKey(c.field()))] = c.take(arrays.shape);
+    out["ok"] = std::move(arrays.ok);
+    out["error"] = textArray(arrays.shape, messages);
+    out.attr(text(kUnitsMember)) = unitNames(units);
+    return out;
+}
+
+// Arrays of states for two arrays of the same shape (numpy broadcasts them
+// before), in the call's units.
+py::object states(int pair, const GivenArray& first, const GivenArray& second, bool raiseFirst,
+                  unsigned workers, const std::string& system,
+                  const std::map<std::string, std::string>& overrides) {
+    const InputPair p = pairAt(pair);
+    fp::initialise();
+    const Units units = unitsOf(system, overrides);
+    const std::vector<py::ssize_t> shape(first.shape(), first.shape() + first.ndim());
+    if (!std::equal(shape.begin(), shape.end(), second.shape(), second.shape() + second.ndim()))
+        throw py::value_error("the two arrays differ in shape");
+    Arrays arrays = allocate(shape);
+    const Solved solved = solve(p, first, second, units, arrays, raiseFirst, workers);
+    return collect(arrays, solved, units, raiseFirst);
 }
 
 // --- The window's property request ---------------------------------------------------
 
-// The window's eight box texts for its six, in writing order, and the
-// region code; or None and the program's message. And the lines.
-py::tuple request(const std::string& opcao, const std::string& ep, const std::string& et,
-                  const std::string& eh, const std::string& es, const std::string& etit,
-                  char separator) {
-    fp::initialise();
-    Collect lines;
-    std::optional<RequestResult> r;
-    std::string message;
-    {
-        diag::ThreadSink into(lines);
-        try {
-            r = RunPropertyRequest({opcao, ep, et, eh, es, etit}, separator);
-        } catch (const Error& e) {
-            message = e.message();
-        }
-    }
-    if (!r) return py::make_tuple(py::none(), 0, message, lines.lines);
+// The window's eight result boxes in the order it writes them, a named tuple
+// made when the module is loaded.
+PyObject* boxesClass = nullptr;
+
+py::object request(const std::string& opcao, const std::string& ep, const std::string& et,
+                   const std::string& eh, const std::string& es, const std::string& etit,
+                   char separator) {
+    const RequestResult r = collecting([&] {
+        return RunPropertyRequest({opcao, ep, et, eh, es, etit}, separator);
+    });
     py::list texts;
-    for (const std::string* t : r->texts.inOrder())
+    for (const std::string* t : r.texts.inOrder())
         texts.append(*t);
-    return py::make_tuple(py::tuple(texts), r->region, py::none(), lines.lines);
+    return py::handle(boxesClass)(*texts);
 }
 
-// --- The tables the Python part reads ----------------------------------------------
+// --- The tables the package shows ----------------------------------------------------
 
-py::list quantityTable() {
-    py::list out;
+void defineTables(py::module_& m) {
+    py::dict quantities;
     for (const QuantityInfo& i : quantities::kTable)
-        out.append(py::make_tuple(std::string(i.key), std::string(i.unit), std::string(i.label),
-                                  std::string(i.description)));
-    return out;
-}
-
-py::list keysOf(const auto& list) {
-    py::list out;
-    for (Quantity q : list)
-        out.append(std::string(info(q).key));
-    return out;
-}
-
-py::list pairTable() {
-    py::list out;
+        quantities[text(i.key)] = py::make_tuple(text(i.unit), text(i.label), text(i.description));
+    m.attr("QUANTITIES") = quantities;
+    // The window's unit of every number of the state and its saturation line.
+    py::dict units;
+    for (const RecordField& f : kRecordFields)
+        if (f.kind == FieldKind::Number &&
+            (f.part == Part::State || f.part == Part::SaturationLine))
+            units[text(FieldKey(f))] = text(info(f.quantity).unit);
+    m.attr("UNITS") = units;
+    py::dict pairs;
     for (const PairInfo& p : kInputPairs)
-        out.append(py::make_tuple(std::string(p.name), std::string(info(p.first).key),
-                                  std::string(info(p.second).key)));
-    return out;
+        pairs[text(p.name)] = py::make_tuple(text(info(p.first).key), text(info(p.second).key));
+    m.attr("PAIRS") = pairs;
+    py::list systems;
+    for (std::string_view n : Units::SystemNames())
+        systems.append(text(n));
+    m.attr("UNIT_SYSTEMS") = py::tuple(systems);
+}
+
+void defineResultClasses(py::module_& m) {
+    py::dict members;
+    members["__doc__"] =
+        "The arrays of states(), by key, with the unit of every quantity's key in\n"
+        "`units`.";
+    members["__module__"] = "aqualis";
+    py::object arrays =
+        py::module_::import("builtins")
+            .attr("type")("StateArrays", py::make_tuple(py::handle((PyObject*)&PyDict_Type)),
+                          members);
+    stateArraysClass = arrays.release().ptr();
+    m.attr("StateArrays") = py::handle(stateArraysClass);
+
+    py::list names;
+    for (Quantity q : quantities::kWindowResults)
+        names.append(text(info(q).box));
+    py::object boxes = py::module_::import("collections")
+                           .attr("namedtuple")("Boxes", names, py::arg("module") = "aqualis");
+    boxes.attr("__doc__") = "The window's eight result boxes, \"%15.5e\" texts, in writing order.";
+    boxesClass = boxes.release().ptr();
+    m.attr("Boxes") = py::handle(boxesClass);
 }
 
 } // namespace
@@ -367,27 +694,19 @@ PYBIND11_MODULE(_aqualis, m) {
     m.doc() = "The compiled calculation of the aqualis package (use the package itself).";
     fp::initialise();
     m.attr("__version__") = aqualis::kVersion;
+    registerErrors(m);
+    defineClass<StateView>(m, kClasses[0], &stateRepr);
+    defineClass<SaturationView>(m, kClasses[1], &saturationRepr);
+    defineClass<PhaseView>(m, kClasses[2], &phaseRepr);
+    defineResultClasses(m);
+    defineTables(m);
     m.def("state", &state, py::arg("pair"), py::arg("first"), py::arg("second"), py::arg("system"),
           py::arg("overrides"));
     m.def("states", &states, py::arg("pair"), py::arg("first"), py::arg("second"),
           py::arg("raise_first"), py::arg("workers"), py::arg("system"), py::arg("overrides"));
-    m.def("unit_systems", [] {
-        py::list out;
-        for (std::string_view n : Units::SystemNames())
-            out.append(std::string(n));
-        return out;
-    });
     m.def("request", &request, py::arg("opcao"), py::arg("ep"), py::arg("et"), py::arg("eh"),
           py::arg("es"), py::arg("etit"), py::arg("separator"));
-    m.def("quantity_table", &quantityTable);
-    m.def("phase_keys", [] { return keysOf(quantities::kPhase); });
-    m.def("derived_keys", [] { return keysOf(quantities::kDerived); });
-    m.def("pair_table", &pairTable);
-    m.def("column_keys", [] {
-        py::list out;
-        for (const Column& c : columns())
-            out.append(c.key);
-        return out;
-    });
     m.def("online_cores", [] { return std::max(1u, std::thread::hardware_concurrency()); });
+    // For the type stubs (make_stub.py): each class with its attributes.
+    m.def("classes", &classTable);
 }

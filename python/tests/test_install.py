@@ -7,6 +7,7 @@ import os
 import shutil
 import subprocess
 import sys
+from pathlib import Path
 
 import pytest
 
@@ -34,6 +35,12 @@ def test_pip_install_offline_into_a_virtual_environment(source, tmp_path):
          str(tree / "python")], cwd=tmp_path, capture_output=True, text=True, env=offline,
         timeout=900)
     assert done.returncode == 0, done.stdout + done.stderr
+    # With the type stubs the build tree has.
+    stub = ("import aqualis, pathlib; "
+            "print(pathlib.Path(aqualis.__file__).with_suffix('.pyi').read_text(), end='')")
+    installed = subprocess.run([str(python), "-c", stub], cwd=tmp_path, capture_output=True,
+                               text=True, env=offline)
+    assert installed.stdout == Path(aqualis.__file__).with_suffix(".pyi").read_text()
     check = ("import aqualis, json; print(json.dumps([aqualis.__file__, "
              "aqualis.state(p=80, T=480).as_dict(), aqualis.state(h=3000, s=7).as_dict()]))")
     ran = subprocess.run([str(python), "-c", check], cwd=tmp_path, capture_output=True, text=True,

@@ -95,3 +95,21 @@ def test_unknown_units_say_which_there_are():
     with pytest.raises(aqualis.Error, match="the units of pressure are"):
         aqualis.states(p=[1], T=[300], units={"p": "degF"})
     assert aqualis.UNIT_SYSTEMS == ("window", "si", "mpa", "us")
+
+
+@pytest.mark.parametrize("texts, numbers, system", [
+    ({"p": "14.7psia", "T": "400degF"}, {"p": 14.7, "T": 400}, "us"),
+    ({"T": "200", "v": "0.2m3/kg"}, {"T": 200, "v": 0.2}, "window"),
+    ({"T": "400 degF", "v": "3.2ft3/lbm"}, {"T": 400, "v": 3.2}, "us"),
+    ({"p": "10", "h": "2800kJ/kg"}, {"p": 10, "h": 2800}, "window"),
+    ({"p": "145psia", "h": "1200 Btu/lbm"}, {"p": 145, "h": 1200}, "us"),
+])
+def test_a_text_with_its_unit_is_the_number_in_that_unit(texts, numbers, system):
+    # The program's one reader of a number with its unit, as the command
+    # line and the table read it: the same state to the bit.
+    assert aqualis.state(**texts, units=system) == aqualis.state(**numbers, units=system)
+    # And in the window's units, the state converted with the defined factors.
+    window = aqualis.state(**texts)
+    for key, value in numbers.items():
+        back = TO_WINDOW[key](value) if system == "us" else value
+        assert getattr(window, key) == pytest.approx(back, rel=1e-9), key

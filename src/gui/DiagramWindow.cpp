@@ -97,7 +97,7 @@ QLocale numberLocale(char separator) {
 }
 
 QString columnHeader(Quantity q, const Units& units) {
-    return QString::fromStdString(TableColumn{TableColumn::Value, q}.header(units));
+    return QString::fromStdString(TableColumns()[TableColumnOf(q)].header(units));
 }
 
 // A label: its text on a pale ground, the ground's rectangle the label's box.
@@ -478,7 +478,7 @@ QString DiagramWindow::stateText(int row) const {
     text += "\n" + QString::fromUtf8(RegionNamePortuguese(r.state.region));
     for (Quantity q :
          {Quantity::p, Quantity::T, Quantity::h, Quantity::s, Quantity::x, Quantity::v}) {
-        const TableColumn column{TableColumn::Value, q};
+        const TableColumn& column = TableColumns()[TableColumnOf(q)];
         text += "\n" + QString::fromStdString(column.header(table_.units())) + " = " +
                 QString::fromStdString(CellText(r, row + 1, column, table_.units(),
                                                 table_.separator(), table_.digits()));

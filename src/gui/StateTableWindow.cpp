@@ -33,14 +33,17 @@ namespace aqualis {
 
 namespace {
 
+// The columns shown by default that the user hid, and the others that the
+// user showed.
 constexpr const char* kHiddenKey = "table/hiddenColumns";
+constexpr const char* kShownKey = "table/shownColumns";
 constexpr const char* kDigitsKey = "table/digits";
 constexpr const char* kUnitsKey = "table/units";
 constexpr int kDefaultDigits = 5;
 
 // A column as the settings remember it: its CSV header without a unit.
 QString columnKey(const TableColumn& c) {
-    if (c.kind == TableColumn::Value) return QString::fromUtf8(info(c.quantity).key.data());
+    if (c.kind == TableColumn::Value) return QString::fromStdString(FieldKey(*c.field));
     return QString::fromStdString(c.csvHeader(Units()));
 }
 
@@ -205,15 +208,22 @@ void StateTableWindow::buildMenus() {
 
     viewMenu_ = menuBar_->addMenu("E&xibir");
     columnsMenu_ = viewMenu_->addMenu("&Colunas");
+    // The saturation line's columns in a menu of their own.
+    QMenu* line = nullptr;
     const auto& columns = TableColumns();
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         if (columns[c].kind == TableColumn::Number) {
             columnActions_.append(nullptr); // the state's number always shows
             continue;
         }
-        QAction* a = columnsMenu_->addAction(model_.headerData(c, Qt::Horizontal).toString());
+        QMenu* menu = columnsMenu_;
+        if (columns[c].field && columns[c].field->part != Part::State) {
+            if (!line) line = columnsMenu_->addMenu(fromUtf8(info(Part::SaturationLine).label));
+            menu = line;
+        }
+        QAction* a = menu->addAction(model_.headerData(c, Qt::Horizontal).toString());
         a->setCheckable(true);
-        a->setChecked(true);
+        a->setChecked(columns[c].shownByDefault());
         connect(a, &QAction::toggled, this, [this, c](bool on) { setColumnShown(c, on); });
         columnActions_.append(a);
     }
@@ -244,13 +254,16 @@ void StateTableWindow::buildMenus() {
 void StateTableWindow::restoreSettings() {
     QSettings settings;
     const QStringList hidden = settings.value(kHiddenKey).toStringList();
+    const QStringList shown = settings.value(kShownKey).toStringList();
     const auto& columns = TableColumns();
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
-        if (columnActions_[c] && hidden.contains(columnKey(columns[c]))) {
-            const QSignalBlocker quiet(columnActions_[c]);
-            columnActions_[c]->setChecked(false);
-            view_->setColumnHidden(c, true);
-        }
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        if (!columnActions_[c]) continue;
+        const QString key = columnKey(columns[c]);
+        const bool on = columns[c].shownByDefault() ? !hidden.contains(key) : shown.contains(key);
+        const QSignalBlocker quiet(columnActions_[c]);
+        columnActions_[c]->setChecked(on);
+        view_->setColumnHidden(c, !on);
+    }
     const int digits = settings.value(kDigitsKey, kDefaultDigits).toInt();
     model_.setDigits(digits);
     for (QAction* a : digitActions_)
@@ -271,10 +284,15 @@ void StateTableWindow::setColumnShown(int column, bool shown) {
         const QSignalBlocker quiet(a);
         a->setChecked(shown);
     }
-    QStringList hidden;
-    for (int c = 1; c < static_cast<int>(columns.size()); ++c)
-        if (view_->isColumnHidden(c)) hidden << columnKey(columns[c]);
+    QStringList hidden, shownOthers;
+    for (int c = 1; c < static_cast<int>(columns.size()); ++c) {
+        if (columns[c].shownByDefault() && view_->isColumnHidden(c))
+            hidden << columnKey(columns[c]);
+        if (!columns[c].shownByDefault() && !view_->isColumnHidden(c))
+            shownOthers << columnKey(columns[c]);
+    }
     QSettings().setValue(kHiddenKey, hidden);
+    QSettings().setValue(kShownKey, shownOthers);
 }
 
 bool StateTableWindow::columnShown(int column) const {

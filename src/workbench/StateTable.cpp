@@ -10,7 +10,9 @@
 #include "text/numtext.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <variant>
 
 namespace aqualis {
 
@@ -142,10 +144,12 @@ std::string givenShown(const RowInputs& inputs, int which, char separator) {
     return withUnit(text::shortest(value, separator), unit->symbol);
 }
 
-std::string valueText(const WaterState& state, Quantity q, const Units& units, char separator,
-                      int digits) {
-    const auto value = state.value(q);
+std::string valueText(const WaterState& state, const RecordField& f, const Units& units,
+                      char separator, int digits) {
+    const FieldValue held = f.value(state);
+    const double* value = std::get_if<double>(&held);
     if (!value) return "";
+    const Quantity q = f.quantity;
     if (digits == 0) return text::shortest(units.fromCalculation(q, *value), separator);
     // In the window's units from the extended value, as the window's boxes.
     const long double shown =
@@ -157,6 +161,21 @@ std::string_view symbolOf(Quantity q) {
     return q == Quantity::rho ? std::string_view("ρ") : info(q).key;
 }
 
+// A number's name in a header: its symbol, with the saturated phase it is
+// of; the saturation line's own in words.
+std::string nameOf(const RecordField& f) {
+    switch (f.part) {
+    case Part::State:
+        break;
+    case Part::SaturationLine:
+        return std::string(LabelOf(f));
+    case Part::Liquid:
+    case Part::Vapour:
+        return std::string(symbolOf(f.quantity)) + " " + std::string(info(f.part).label);
+    }
+    return std::string(symbolOf(f.quantity));
+}
+
 } // namespace
 
 const std::vector<TableColumn>& TableColumns() {
@@ -164,8 +183,8 @@ const std::vector<TableColumn>& TableColumns() {
         std::vector<TableColumn> c = {{TableColumn::Number}, {TableColumn::Label},
                                       {TableColumn::Input},  {TableColumn::Given1},
                                       {TableColumn::Given2}, {TableColumn::Region}};
-        for (Quantity q : kTableQuantities)
-            c.push_back({TableColumn::Value, q});
+        for (const RecordField& f : kRecordFields)
+            if (f.kind == FieldKind::Number) c.push_back({TableColumn::Value, &f});
         return c;
     }();
     return columns;
@@ -173,9 +192,17 @@ const std::vector<TableColumn>& TableColumns() {
 
 std::size_t TableColumnOf(Quantity q) {
     const auto& all = TableColumns();
+    const RecordField* field = &FieldOf(Part::State, q);
     for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i].kind == TableColumn::Value && all[i].quantity == q) return i;
+        if (all[i].field == field) return i;
     throw std::logic_error("the table has no column " + std::string(info(q).key));
+}
+
+bool TableColumn::shownByDefault() const {
+    if (kind != Value) return true;
+    return field->part == Part::State &&
+           std::find(kDefaultQuantities.begin(), kDefaultQuantities.end(), field->quantity) !=
+               kDefaultQuantities.end();
 }
 
 std::string TableColumn::header(const Units& units) const {
@@ -195,8 +222,8 @@ std::string TableColumn::header(const Units& units) const {
     case Value:
         break;
     }
-    std::string out(symbolOf(quantity));
-    if (const Unit& unit = units.of(quantity); !unit.symbol.empty())
+    std::string out = nameOf(*field);
+    if (const Unit& unit = units.of(field->quantity); !unit.symbol.empty())
         out.append(" (").append(unit.symbol).append(")");
     return out;
 }
@@ -214,7 +241,7 @@ std::string TableColumn::csvHeader(const Units& units) const {
     case Value:
         break;
     }
-    return ColumnName(info(quantity).key, units.of(quantity));
+    return ColumnName(FieldKey(*field), units.of(field->quantity));
 }
 
 std::string CellText(const TableRow& row, std::size_t number, const TableColumn& column,
@@ -235,7 +262,7 @@ std::string CellText(const TableRow& row, std::size_t number, const TableColumn&
     case TableColumn::Value:
         break;
     }
-    return valueText(row.state, column.quantity, units, separator, digits);
+    return valueText(row.state, *column.field, units, separator, digits);
 }
 
 std::string TableSelectionText(const StateTable& table, const std::vector<std::size_t>& rows,
@@ -266,7 +293,9 @@ std::string TableSelectionText(const StateTable& table, const std::vector<std::s
 // --- CSV -----------------------------------------------------------------------
 
 std::string StateTable::toCsv(const Units& units) const {
-    const auto& columns = TableColumns();
+    std::vector<TableColumn> columns;
+    std::copy_if(TableColumns().begin(), TableColumns().end(), std::back_inserter(columns),
+                 [](const TableColumn& c) { return c.shownByDefault(); });
     std::vector<std::string> fields;
     for (const TableColumn& c : columns)
         fields.push_back(CsvField(c.csvHeader(units)));

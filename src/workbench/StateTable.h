@@ -15,6 +15,7 @@
 #pragma once
 
 #include "state/InputPairs.h"
+#include "state/Record.h"
 #include "state/Units.h"
 #include "state/WaterState.h"
 
@@ -76,8 +77,8 @@ class StateTable {
     // New inputs for a row, found again; refused (Error) leaves it as it was.
     void setInputs(std::size_t row, const RowInputs& inputs);
 
-    // The whole table as CSV: every row with its inputs and every quantity
-    // of kTableQuantities at full precision in `units`.
+    // The whole table as CSV: every row with its inputs and the columns
+    // shown by default, numbers at full precision in `units`.
     std::string toCsv(const Units& units) const;
     // A table read from such a text, its rows found again from their
     // inputs. A text that is no table of states, or a row whose inputs give
@@ -105,26 +106,31 @@ struct LoadedTable {
 };
 LoadedTable LoadTable(const std::string& path);
 
-// The quantities the table shows, in order, after the state's number, its
-// label, its inputs and its region.
-inline constexpr std::array<Quantity, 12> kTableQuantities = {
-    Quantity::v,  Quantity::T, Quantity::p,   Quantity::u,  Quantity::h,  Quantity::s,
-    Quantity::ex, Quantity::x, Quantity::rho, Quantity::cp, Quantity::cv, Quantity::w};
-
-// The table's columns.
+// The table's columns: the state's number, its label, its inputs and its
+// region, then a column for each number of the record (Record.h), in the
+// record's order.
 struct TableColumn {
     enum Kind { Number, Label, Input, Given1, Given2, Region, Value } kind;
-    Quantity quantity = Quantity::v; // of a Value column
+    const RecordField* field = nullptr; // of a Value column
 
-    // The header a user reads ("T (°C)", "Entrada"), and the CSV's
-    // ("T [degC]", "input").
+    // The header a user reads ("T (°C)", "Entrada", "h líquido (kJ/kg)"),
+    // and the CSV's ("T [degC]", "input", "sat.liquid.h [kJ/kg]").
     std::string header(const Units& units) const;
     std::string csvHeader(const Units& units) const;
+    // Whether it shows until the user chooses otherwise (and is written to
+    // the CSV): all but the record's numbers beyond kDefaultQuantities.
+    bool shownByDefault() const;
     bool operator==(const TableColumn&) const = default;
 };
 const std::vector<TableColumn>& TableColumns();
-// The index in TableColumns() of a quantity's column.
+// The index in TableColumns() of the column of a quantity of the state.
 std::size_t TableColumnOf(Quantity q);
+
+// The state's quantities the table shows unless the user chooses others, in
+// the record's order: the window's eight, and rho, cp, cv and w.
+inline constexpr std::array<Quantity, 12> kDefaultQuantities = {
+    Quantity::v,  Quantity::T, Quantity::p,   Quantity::u,  Quantity::h,  Quantity::s,
+    Quantity::ex, Quantity::x, Quantity::rho, Quantity::cp, Quantity::cv, Quantity::w};
 
 // A cell's text with the decimal separator: numbers to `digits`
 // significant digits as the window writes them ("8.0000E+001" at five; in

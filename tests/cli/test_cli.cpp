@@ -224,15 +224,6 @@ TEST(CliBatch, DiagnosticLinesGoToStandardErrorOnly) {
     EXPECT_EQ(r.err, "SISTEMA INFORMA: NUMERO MAXIMO DE ITERACOES EXCEDIDO\r\n");
 }
 
-TEST(CliBatch, OverlongLineIsRefusedAndTheRestGoesOn) {
-    const std::string input = std::string(2 << 20, '7') + "\n1\t80\t480\t0\t0\t0\n";
-    const ProgramRun r = cli({"--batch"}, input);
-    const auto out = lines(r.out);
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0], "error\tline longer than 1 MiB");
-    EXPECT_EQ(out[1].substr(0, 3), "ok\t");
-}
-
 } // namespace
 
 namespace {
@@ -523,22 +514,38 @@ TEST(CliStreams, ALargeTableStopsWhenItsReaderGoes) {
     EXPECT_EQ(tool.waitFor(20000), 128 + SIGPIPE);
 }
 
-// A partner that writes one request and waits for its answer gets it.
+// The descriptor `fd` of the child made non-blocking, as a parent that
+// shares the pipe may leave it, and its pipe one page large, so that it is
+// soon full or empty.
+aqualis::testing::InChild nonBlocking(int fd) {
+    return [fd] {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETPIPE_SZ, 4096);
+    };
+}
+
+// A partner that writes one request and waits for its answer gets it, also
+// through a non-blocking pipe (which the tool finds empty at once).
 TEST(CliStreams, ACoProcessIsAnsweredLineByLine) {
-    for (const auto& [args, request] :
-         std::vector<std::pair<std::vector<std::string>, std::string>>{
-             {{"--batch"}, "1\t80\t480\t0\t0\t0\n"}, {{"--lines"}, "p=80 T=480\n"}}) {
-        Partner tool(AQUALIS_CLI, args);
-        for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(tool.write(request));
-            std::string answer;
-            ASSERT_TRUE(tool.readLine(answer, 10000)) << args[0] << " request " << i + 1;
-            EXPECT_TRUE(answer.rfind("ok\t4", 0) == 0 || answer.rfind("{\"v\": ", 0) == 0)
-                << answer;
+    for (const bool nonBlockingInput : {false, true})
+        for (const auto& [args, request] :
+             std::vector<std::pair<std::vector<std::string>, std::string>>{
+                 {{"--batch"}, "1\t80\t480\t0\t0\t0\n"}, {{"--lines"}, "p=80 T=480\n"}}) {
+            Partner tool(AQUALIS_CLI, args,
+                         nonBlockingInput ? nonBlocking(STDIN_FILENO)
+                                          : aqualis::testing::InChild{});
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(tool.write(request));
+                std::string answer;
+                ASSERT_TRUE(tool.readLine(answer, 10000))
+                    << args[0] << " request " << i + 1
+                    << (nonBlockingInput ? ", non-blocking" : "");
+                EXPECT_TRUE(answer.rfind("ok\t4", 0) == 0 || answer.rfind("{\"v\": ", 0) == 0)
+                    << answer;
+            }
+            tool.closeInput();
+            EXPECT_EQ(tool.waitFor(10000), 0);
         }
-        tool.closeInput();
-        EXPECT_EQ(tool.waitFor(10000), 0);
-    }
 }
 
 TEST(CliStreams, TablesHaveARowLimit) {
@@ -667,6 +674,223 @@ TEST(CliUnits, RefusalsInTheUnitsGiven) {
     EXPECT_FALSE(parsed(answers[0]).contains("error"));
     EXPECT_EQ(parsed(answers[1])["error"], "unknown unit 'kg' of temperature: the units of "
                                            "temperature are K, degC, degF, degR");
+}
+
+} // namespace
+
+// --- Messages that cannot be written, non-blocking descriptors, hostile lines -----------
+
+#include "text/errors.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <sys/resource.h>
+
+namespace {
+
+using aqualis::testing::ProgramSetup;
+
+// A table whose rows below 0.01 degC fail, each with its message on
+// standard error (about 90 bytes each): 901 pressures, 10 failing and 10
+// good temperatures.
+const std::vector<std::string> kHalfFailingTable = {"table", "p=100:190:0.1", "T=-9:10:1"};
+constexpr std::size_t kTableRows = 901 * 20, kFailingRows = 901 * 10;
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Messages are written as well as they can be: when their reader goes away
+// (head -c100), the results to a file are written in full, and the status
+// is that of the requests.
+TEST(CliStreams, AReaderOfTheMessagesThatGoesAwayCutsNoResult) {
+    const std::string csv = ::testing::TempDir() + "aqualis-cli-messages-gone.csv";
+    std::vector<std::string> args = {
+        "-c", "out=$1; shift; \"$0\" \"$@\" 2> >(head -c100) >\"$out\"; echo \"status $?\" >&2",
+        AQUALIS_CLI, csv};
+    args.insert(args.end(), kHalfFailingTable.begin(), kHalfFailingTable.end());
+    const ProgramRun r = aqualis::testing::runProgram("/bin/bash", args);
+    EXPECT_EQ(r.err, "status 1\n");
+    EXPECT_EQ(r.out.size(), 100u);
+    EXPECT_EQ(r.out.rfind("aqualis-cli: p=100", 0), 0u) << r.out;
+
+    const std::string table = fileText(csv);
+    std::remove(csv.c_str());
+    const auto records = csvRecords(table);
+    ASSERT_EQ(records.size(), 1 + kTableRows);
+    std::size_t failed = 0;
+    for (const auto& record : records) {
+        ASSERT_EQ(record.size(), records[0].size());
+        failed += !record.back().empty();
+    }
+    EXPECT_EQ(failed, kFailingRows + 1); // and the header's "error"
+    const ProgramRun read = cli(kHalfFailingTable);
+    EXPECT_EQ(table, read.out);
+    EXPECT_EQ(lines(read.err).size(), kFailingRows);
+}
+
+// A non-blocking standard input, output or error (a pipe of one page that
+// the test reads only after a pause) is waited for: everything is written
+// and read as through blocking ones.
+TEST(CliStreams, NonBlockingDescriptorsAreWaitedFor) {
+    std::vector<bool> good;
+    const std::string requests = mixedLines(10000, good);
+    const struct {
+        int fd;
+        std::vector<std::string> args;
+        std::string input;
+    } cases[] = {
+        {STDIN_FILENO, {"--lines"}, requests},
+        {STDOUT_FILENO, {"--lines"}, requests},
+        {STDOUT_FILENO, kHalfFailingTable, ""},
+        {STDERR_FILENO, kHalfFailingTable, ""},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun blocking = cli(c.args, c.input);
+        const ProgramRun r = aqualis::testing::runProgram(
+            AQUALIS_CLI, c.args, c.input, ProgramSetup{{}, {}, nonBlocking(c.fd), 200});
+        EXPECT_EQ(r.status, blocking.status) << "descriptor " << c.fd << ": " << r.err;
+        EXPECT_EQ(r.out, blocking.out) << "descriptor " << c.fd;
+        EXPECT_EQ(r.err, blocking.err) << "descriptor " << c.fd;
+    }
+}
+
+constexpr std::size_t kLongestLine = 65536;
+const std::string kLineTooLong = "LINHA COM MAIS DE 65536 BYTES";
+
+// A line of 64 KiB is a line as ever (in --batch the answer it always had,
+// its text quoted whole); one byte more, and it is read to its end and
+// refused with the program's message, and the lines after it go on.
+TEST(CliHostileLines, ALineOverTheBoundIsReadToItsEndAndRefused) {
+    const std::string number(kLongestLine - 13, '8'); // with the rest, a line of the longest
+    const std::string batchLine = "1\t" + number + "x\t480\t0\t0\t0";
+    ASSERT_EQ(batchLine.size(), kLongestLine);
+    const ProgramRun batch =
+        cli({"--batch"}, batchLine + "\n" + batchLine + "0\r\n" + "1\t80\t480\t0\t0\t0\n");
+    EXPECT_EQ(batch.status, 1);
+    const auto answers = lines(batch.out);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0], "error\t'" + number + "x' is not a valid floating point value");
+    EXPECT_EQ(answers[1], "error\t" + kLineTooLong);
+    EXPECT_EQ(answers[2].substr(0, 5), "ok\t4\t");
+
+    const std::string linesLine = "p=" + std::string(kLongestLine - 6, '8') + " T=1";
+    ASSERT_EQ(linesLine.size(), kLongestLine);
+    const ProgramRun json = cli({"--lines"}, linesLine + "\n" + linesLine + "0\n" + "p=80 T=480\n");
+    const auto records = lines(json.out);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(parsed(records[1])["error"], kLineTooLong);
+    EXPECT_FALSE(parsed(records[2]).contains("error"));
+    for (const std::string& record : {records[0], records[1]})
+        EXPECT_TRUE(aqualis::isSystemMessage(parsed(record)["error"].get<std::string>()))
+            << record.substr(0, 200);
+}
+
+// The tool's own modes quote the first 64 characters of a long text (a
+// character is a UTF-8 sequence), then "…"; --batch answers with the
+// window's message, whole.
+TEST(CliHostileLines, AMessageQuotesTheStartOfALongText) {
+    const auto repeated = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const std::string tail = "' is not a valid floating point value";
+    const std::string a100 = repeated("a", 100), a64 = repeated("a", 64);
+    const std::string e100 = repeated("\xC3\xA9", 100), e64 = repeated("\xC3\xA9", 64);
+    const std::string cut = "\xE2\x80\xA6";
+    const auto records = lines(cli({"--lines"}, "p=" + a100 + " T=1\np=" + e100 + " T=1\np=" + a64 +
+                                                    " T=1\n" + a100 + "=1 p=1\n")
+                                   .out);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(parsed(records[0])["error"], "'" + a64 + cut + tail);
+    EXPECT_EQ(parsed(records[1])["error"], "'" + e64 + cut + tail);
+    EXPECT_EQ(parsed(records[2])["error"], "'" + a64 + tail);
+    EXPECT_EQ(parsed(records[3])["error"].get<std::string>().rfind(
+                  "unknown quantity '" + a64 + cut + "' (give two of", 0),
+              0u);
+    EXPECT_EQ(cli({"p=" + a100, "T=1"}).err, "aqualis-cli: '" + a64 + cut + tail + "\n");
+    EXPECT_EQ(cli({"--batch"}, "1\t" + a100 + "\t480\t0\t0\t0\n").out,
+              "error\t'" + a100 + tail + "\n");
+}
+
+#ifdef AQUALIS_SANITIZED
+#define SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "the sanitizers reserve memory of their own"
+#else
+#define SKIP_UNDER_SANITIZERS() (void)0
+#endif
+
+// Lines of control characters, each quoted in a message four to six times
+// its size: 1 MiB ones (refused unread) and ones just within the bound.
+// Under an address space of 200 MB (where such lines once took 260 to 550
+// MB), every line is answered.
+TEST(CliHostileLines, EveryLineIsAnsweredWithinAMemoryLimit) {
+    SKIP_UNDER_SANITIZERS();
+    const auto limited = [] {
+        const rlimit limit{200'000'000, 200'000'000};
+        setrlimit(RLIMIT_AS, &limit);
+    };
+    const std::string huge((1 << 20) - 40, '\x01'), within(kLongestLine - 40, '\x01');
+    for (const bool batch : {false, true}) {
+        const auto line = [&](const std::string& text) {
+            return batch ? "1\t" + text + "\t480\t0\t0\t0\n" : "p=" + text + " T=1\n";
+        };
+        std::string input;
+        for (int i = 0; i < 64; ++i)
+            input += line(huge);
+        for (int i = 0; i < 50; ++i)
+            input += line(within);
+        input += batch ? "1\t80\t480\t0\t0\t0\n" : "p=80 T=480\n";
+        const ProgramRun r = aqualis::testing::runProgram(
+            AQUALIS_CLI, {batch ? "--batch" : "--lines", "--jobs", "2"}, input,
+            ProgramSetup{{}, {}, limited, 0});
+        const char* mode = batch ? "--batch" : "--lines";
+        EXPECT_EQ(r.status, 1) << mode << ": " << r.err;
+        const auto answers = lines(r.out);
+        ASSERT_EQ(answers.size(), 115u) << mode;
+        // The answers are long; a failure shows their start.
+        const auto start = [](const std::string& answer) { return answer.substr(0, 100); };
+        EXPECT_EQ(start(answers[0]),
+                  batch ? "error\t" + kLineTooLong : "{\"error\": \"" + kLineTooLong + "\"}");
+        EXPECT_NE(answers[64].find("is not a valid floating point value"), std::string::npos)
+            << start(answers[64]);
+        EXPECT_LT(answers[64].size(), batch ? 6 * kLongestLine : 1000u) << mode;
+        EXPECT_EQ(answers[114].find("error"), std::string::npos) << start(answers[114]);
+    }
+}
+
+// Memory that runs out (here every allocation of 200 kB or more refused,
+// which a --batch answer quoting 64 KiB of control characters needs) ends
+// the run with status 3 and a message, after the answers before it.
+TEST(CliHostileLines, MemoryThatRunsOutEndsTheRunWithItsStatus) {
+    SKIP_UNDER_SANITIZERS();
+    std::string good;
+    for (int i = 0; i < 100; ++i)
+        good += "1\t80\t480\t0\t0\t0\n";
+    const std::string hostile = "1\t" + std::string(65000, '\x01') + "\t480\t0\t0\t0\n";
+    const auto goodAnswers = lines(cli({"--batch"}, good).out);
+    for (const char* jobs : {"1", "2"}) {
+        const ProgramRun r = aqualis::testing::runProgram("/usr/bin/env",
+                                                          {"LD_PRELOAD=" AQUALIS_FAIL_ALLOCATIONS,
+                                                           "AQUALIS_FAIL_ALLOCATIONS_FROM=200000",
+                                                           AQUALIS_CLI, "--jobs", jobs, "--batch"},
+                                                          good + hostile + good);
+        EXPECT_EQ(r.status, 3) << "--jobs " << jobs;
+        EXPECT_EQ(r.err, "aqualis-cli: out of memory: the results stop here\n");
+        const auto answers = lines(r.out);
+        // One thread has answered every line before; more threads may have
+        // had the last of them in hand with the one that failed.
+        if (std::string(jobs) == "1") {
+            EXPECT_EQ(answers.size(), 100u);
+        }
+        ASSERT_LE(answers.size(), 100u);
+        for (std::size_t i = 0; i < answers.size(); ++i)
+            EXPECT_EQ(answers[i], goodAnswers[i]);
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "same_state.h"
 #include "state/InputPairs.h"
 #include "text/errors.h"
+#include "text/numtext.h"
 #include "typed_pairs.h"
 
 #include <QAction>
@@ -408,6 +409,37 @@ class CompanionTest : public QObject {
         start();
         QCOMPARE(model().digits(), 3);
         QCOMPARE(model().index(0, columnOf(Quantity::p)).data().toString(), QString("1.00E+006"));
+    }
+
+    // The record's other numbers are columns to pick from the menu; the
+    // picks are remembered, as the columns hidden are.
+    void theRecordsOtherNumbersAreColumnsToPick() {
+        typeState(static_cast<int>(InputPair::px), "1", "0.5");
+        const auto& columns = TableColumns();
+        int liquidH = -1, vapourH = -1, shown = 0;
+        for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+            if (columns[c].field && FieldKey(*columns[c].field) == "sat.liquid.h") liquidH = c;
+            if (columns[c].field && FieldKey(*columns[c].field) == "sat.vapour.h") vapourH = c;
+            shown += table().columnShown(c);
+        }
+        QCOMPARE(shown, 6 + 12); // the leading six and kDefaultQuantities
+        QVERIFY(liquidH > 0 && !table().columnShown(liquidH));
+        QAction* pick = nullptr;
+        for (QAction* a : table().viewMenu()->findChildren<QAction*>())
+            if (a->text() == "h líquido (kJ/kg)") pick = a;
+        QVERIFY(pick && !pick->isChecked());
+        pick->trigger();
+        QVERIFY(table().columnShown(liquidH));
+        const WaterState& w = model().table().row(0).state;
+        QCOMPARE(model().index(0, liquidH).data(Qt::EditRole).toString(),
+                 QString::fromStdString(text::shortest(w.sat.liquid.h, '.')));
+        table().setColumnShown(columnOf(Quantity::h), false);
+        stop();
+        start();
+        QVERIFY(table().columnShown(liquidH));
+        QVERIFY(!table().columnShown(vapourH));
+        QVERIFY(!table().columnShown(columnOf(Quantity::h)));
+        QVERIFY(table().columnShown(columnOf(Quantity::s)));
     }
 
     // The diagrams: the curves arrive, every state is a numbered point at

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,20 @@ struct Redirect {
     std::string path;
 };
 
+// What the child does before the program starts in it: system calls only
+// (a descriptor made non-blocking, a resource limit), which are safe
+// between fork and exec.
+using InChild = std::function<void()>;
+
+// How a program is run: where its standard input and output go, what its
+// child does first, and how long the test waits before it reads the
+// program's output (a slow reader, whose pipes fill).
+struct ProgramSetup {
+    Redirect in, out;
+    InChild inChild;
+    int readAfterMs = 0;
+};
+
 namespace detail {
 inline void redirectInChild(int fd, const Redirect& r, int flags) {
     if (r.kind == Redirect::Closed) close(fd);
@@ -39,9 +54,11 @@ inline void redirectInChild(int fd, const Redirect& r, int flags) {
     }
 }
 
-// In the child: the program in place of the test, or status 127.
+// In the child: the program in place of the test, or status 127. It starts
+// as from a shell, with SIGPIPE as the system has it (the test ignores it).
 [[noreturn]] inline void execInChild(const std::string& program,
                                      const std::vector<std::string>& args) {
+    std::signal(SIGPIPE, SIG_DFL);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args)
@@ -56,16 +73,20 @@ inline void redirectInChild(int fd, const Redirect& r, int flags) {
 // input or output redirected; what a redirected stream would carry is not
 // collected.
 inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& input, const Redirect& in, const Redirect& out);
+                             const std::string& input, const ProgramSetup& setup);
 
 inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
                              const std::string& input = "") {
-    return runProgram(program, args, input, Redirect{}, Redirect{});
+    return runProgram(program, args, input, ProgramSetup{});
 }
 
 inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& input, const Redirect& inRedirect,
-                             const Redirect& outRedirect) {
+                             const std::string& input, const Redirect& in, const Redirect& out) {
+    return runProgram(program, args, input, ProgramSetup{in, out, {}, 0});
+}
+
+inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& input, const ProgramSetup& setup) {
     std::signal(SIGPIPE, SIG_IGN); // a program that stops reading must not end the test
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) return {};
@@ -76,13 +97,15 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             close(fd);
-        detail::redirectInChild(0, inRedirect, O_RDONLY);
-        detail::redirectInChild(1, outRedirect, O_WRONLY);
+        detail::redirectInChild(0, setup.in, O_RDONLY);
+        detail::redirectInChild(1, setup.out, O_WRONLY);
+        if (setup.inChild) setup.inChild();
         detail::execInChild(program, args);
     }
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    if (setup.readAfterMs > 0) usleep(static_cast<useconds_t>(setup.readAfterMs) * 1000);
     fcntl(in[1], F_SETFL, O_NONBLOCK);
     ProgramRun run;
     int reading[2] = {out[0], err[0]};
@@ -130,7 +153,8 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
 // would: writing a request, waiting for the answer, going away.
 class Partner {
   public:
-    Partner(const std::string& program, const std::vector<std::string>& args) {
+    Partner(const std::string& program, const std::vector<std::string>& args,
+            const InChild& inChild = {}) {
         std::signal(SIGPIPE, SIG_IGN);
         int in[2], out[2];
         if (pipe(in) || pipe(out)) return;
@@ -142,6 +166,7 @@ class Partner {
             dup2(null, 2);
             for (int fd : {in[0], in[1], out[0], out[1], null})
                 close(fd);
+            if (inChild) inChild();
             detail::execInChild(program, args);
         }
         close(in[0]);

@@ -229,6 +229,53 @@ TEST(StateTableRows, SelectionTextUnderBothSeparators) {
         "Rótulo\tT (K)\na b\t423.65\n");
 }
 
+// Every number of the record is a column to pick, in the record's order;
+// the twelve of kDefaultQuantities show unless the user picks others.
+TEST(StateTableColumns, EveryNumberOfTheRecordIsAColumn) {
+    std::vector<std::string> keys, expected, shown;
+    for (const TableColumn& c : TableColumns())
+        if (c.kind == TableColumn::Value) {
+            keys.push_back(FieldKey(*c.field));
+            if (c.shownByDefault()) shown.push_back(FieldKey(*c.field));
+        }
+    for (const RecordField& f : kRecordFields)
+        if (f.kind == FieldKind::Number) expected.push_back(FieldKey(f));
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(shown, std::vector<std::string>(
+                         {"v", "T", "p", "u", "h", "s", "ex", "x", "rho", "cp", "cv", "w"}));
+    // The saturation line's columns read the line, each phase its own.
+    StateTable table;
+    table.append(PairInputs(InputPair::px, {1, nullptr}, {0.5, nullptr}));
+    const WaterState& w = table.row(0).state;
+    const auto column = [](std::string_view key) {
+        for (const TableColumn& c : TableColumns())
+            if (c.kind == TableColumn::Value && FieldKey(*c.field) == key) return c;
+        throw std::logic_error("no column");
+    };
+    const Units us = *Units::System("us");
+    const struct {
+        std::string_view key;
+        double value;
+        std::string header, csv;
+    } cases[] = {
+        {"sat.T", w.sat.T, "Temperatura de saturação (°F)", "sat.T [degF]"},
+        {"sat.hfg", w.sat.hfg, "Entalpia de vaporização (Btu/lbm)", "sat.hfg [Btu/lbm]"},
+        {"sat.liquid.h", w.sat.liquid.h, "h líquido (Btu/lbm)", "sat.liquid.h [Btu/lbm]"},
+        {"sat.vapour.rho", w.sat.vapour.derived.rho, "ρ vapor (lbm/ft³)",
+         "sat.vapour.rho [lbm/ft3]"},
+    };
+    for (const auto& c : cases) {
+        const TableColumn col = column(c.key);
+        EXPECT_EQ(col.header(us), c.header);
+        EXPECT_EQ(col.csvHeader(us), c.csv);
+        EXPECT_EQ(CellText(table.row(0), 1, col, us, '.', 0),
+                  text::shortest(us.fromCalculation(col.field->quantity, c.value), '.'))
+            << c.key;
+    }
+    // A mixture has no cp: an empty cell.
+    EXPECT_EQ(CellText(table.row(0), 1, column("cp"), Units(), '.', 5), "");
+}
+
 // --- CSV of the table ----------------------------------------------------------
 
 StateTable cycle() {

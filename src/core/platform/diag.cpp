@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <mutex>
 
@@ -26,13 +25,6 @@ std::mutex& outputMutex() {
     return m;
 }
 
-// A closed pipe must come back from write() as EPIPE, not end the process.
-void ignoreBrokenPipe() {
-    struct sigaction current {};
-    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-        std::signal(SIGPIPE, SIG_IGN);
-}
-
 } // namespace
 
 DescriptorSink::~DescriptorSink() {
@@ -49,7 +41,9 @@ void DescriptorSink::open() {
     // Closed at start, and /dev/null only holds its number.
     if (fd_ == STDOUT_FILENO && platform::StandardOutputClosedAtStart())
         throw InOutError(kFileNotOpen);
-    ignoreBrokenPipe();
+    // A closed pipe must come back from write() as EPIPE, not end the
+    // process.
+    platform::IgnoreBrokenPipe();
     terminal_ = isatty(fd_) == 1;
     opened_ = true;
 }

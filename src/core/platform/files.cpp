@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files.h"
 
+#include "platform/descriptors.h"
 #include "text/errors.h"
 
 #include <cerrno>
@@ -68,8 +69,7 @@ bool exists(const std::string& path) {
 
 void WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = WriteSome(fd, text.data(), text.size());
         if (n <= 0) fail(n < 0 ? errno : EIO);
         text.remove_prefix(static_cast<std::size_t>(n));
     }

@@ -14,9 +14,9 @@
 
 namespace aqualis::platform {
 
-// All of `text` to the descriptor, again after an interruption; the
-// program's I/O error where the system refuses (EIO where it writes
-// nothing).
+// All of `text` to the descriptor, again after an interruption and
+// waiting where it is non-blocking and full; the program's I/O error where
+// the system refuses (EIO where it writes nothing).
 void WriteAll(int fd, std::string_view text);
 
 // The whole file; empty when there is none (no file of that name).

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One description of each quantity of a state: its key, its label in the
-// window, its unit at the user's interfaces and the conversion to it from
-// the calculation's unit. The window, the property request's texts, the
-// command-line tool and the Python package all read this table, so that
-// keys, labels, units and order are the same everywhere.
+// window, its unit at the user's interfaces, the conversion to it from
+// the calculation's unit, and which parts of a state's record carry it
+// (Record.h builds the record's fields from that). The window, the property
+// request's texts, the command-line tool, the table of states and the
+// Python package all read this table, so that keys, labels, units and
+// order are the same everywhere.
 //
 // The calculation's units are those of StateFromVT (v cm3/g, T degC, p MPa,
 // u h f g kJ/kg, s kJ/(kg K), rho g/cm3, mu_jt K/MPa, kappa_t 1/MPa); the
@@ -16,6 +18,7 @@
 #include "equation/tvpglob.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -68,6 +71,17 @@ struct Scale {
     constexpr long double fromUser(long double x) const { return divide ? x * factor : x / factor; }
 };
 
+// Whether a part of a state's record (Record.h) carries a quantity: not at
+// all, always, or where it is defined (null, None or an empty field
+// elsewhere).
+enum class Carried : std::uint8_t { No, Always, WhereDefined };
+
+struct Carriers {
+    Carried state;  // the state itself
+    Carried phases; // each of the saturated liquid and vapour
+    Carried line;   // the saturation line
+};
+
 struct QuantityInfo {
     Quantity id;
     std::string_view key;         // as in JSON, CSV and Python
@@ -79,6 +93,7 @@ struct QuantityInfo {
     std::string_view box; // the window's box that shows it, or ""
     Dimension dimension;
     std::string_view name; // the label without its unit, for labels in other units
+    Carriers carried;
 };
 
 namespace quantities {
@@ -88,6 +103,14 @@ using constants::kCubicCmPerGramPerCubicMetrePerKg;
 using constants::kKgPerCubicMetrePerGramPerCubicCm;
 
 inline constexpr Scale kSame{false, 1};
+
+// Who carries a quantity: the state alone (T, p, x, f, g: the saturated
+// phases share the line's T and p); the state and each saturated phase;
+// the state only where it has derivatives (a two-phase mixture has none)
+// and each saturated phase, which always has them.
+inline constexpr Carriers kOfState{Carried::Always, Carried::No, Carried::No};
+inline constexpr Carriers kOfStateAndPhases{Carried::Always, Carried::Always, Carried::No};
+inline constexpr Carriers kDerivedOfEach{Carried::WhereDefined, Carried::Always, Carried::No};
 
 inline constexpr std::array<QuantityInfo, kQuantityCount> kTable = {{
     {Quantity::v,
@@ -99,9 +122,10 @@ inline constexpr std::array<QuantityInfo, kQuantityCount> kTable = {{
      kVolume,
      "Ev",
      Dimension::SpecificVolume,
-     "Vol. Esp."},
+     "Vol. Esp.",
+     kOfStateAndPhases},
     {Quantity::T, "T", "degC", "Temperatura (°C)", "temperature", kSame, kTemperature, "ET",
-     Dimension::Temperature, "Temperatura"},
+     Dimension::Temperature, "Temperatura", kOfState},
     {Quantity::p,
      "p",
      "bar",
@@ -111,19 +135,20 @@ inline constexpr std::array<QuantityInfo, kQuantityCount> kTable = {{
      kPressure,
      "Ep",
      Dimension::Pressure,
-     "Pressão"},
+     "Pressão",
+     kOfState},
     {Quantity::u, "u", "kJ/kg", "Energia Int. (kJ/kg)", "specific internal energy", kSame, kEnergy,
-     "eu", Dimension::SpecificEnergy, "Energia Int."},
+     "eu", Dimension::SpecificEnergy, "Energia Int.", kOfStateAndPhases},
     {Quantity::h, "h", "kJ/kg", "Entalpia (kJ/kg)", "specific enthalpy", kSame, kEnthalpy, "Eh",
-     Dimension::SpecificEnergy, "Entalpia"},
+     Dimension::SpecificEnergy, "Entalpia", kOfStateAndPhases},
     {Quantity::s, "s", "kJ/(kg K)", "Entropia (kJ/kg°C)", "specific entropy", kSame, kEntropy, "Es",
-     Dimension::SpecificEntropy, "Entropia"},
+     Dimension::SpecificEntropy, "Entropia", kOfStateAndPhases},
     {Quantity::ex, "ex", "kJ/kg", "Exergia de fluxo (kJ/kg)",
      "specific flow exergy (dead state 1.01325 bar, 298.15 K)", kSame, kExergy, "Eex",
-     Dimension::SpecificEnergy, "Exergia de fluxo"},
+     Dimension::SpecificEnergy, "Exergia de fluxo", kOfStateAndPhases},
     {Quantity::x, "x", "1", "(Meta)Título",
      "quality, or meta-quality (h - hf)/(hg - hf) outside the two-phase range", kSame, kQuality,
-     "ETit", Dimension::None, "(Meta)Título"},
+     "ETit", Dimension::None, "(Meta)Título", kOfState},
     {Quantity::rho,
      "rho",
      "kg/m3",
@@ -133,17 +158,18 @@ inline constexpr std::array<QuantityInfo, kQuantityCount> kTable = {{
      -1,
      "",
      Dimension::Density,
-     "Massa específica"},
+     "Massa específica",
+     kOfStateAndPhases},
     {Quantity::cp, "cp", "kJ/(kg K)", "Calor específico cp (kJ/kg°C)",
      "isobaric specific heat capacity", kSame, -1, "", Dimension::SpecificEntropy,
-     "Calor específico cp"},
+     "Calor específico cp", kDerivedOfEach},
     {Quantity::cv, "cv", "kJ/(kg K)", "Calor específico cv (kJ/kg°C)",
      "isochoric specific heat capacity", kSame, -1, "", Dimension::SpecificEntropy,
-     "Calor específico cv"},
+     "Calor específico cv", kDerivedOfEach},
     {Quantity::w, "w", "m/s", "Velocidade do som (m/s)", "speed of sound", kSame, -1, "",
-     Dimension::Speed, "Velocidade do som"},
+     Dimension::Speed, "Velocidade do som", kDerivedOfEach},
     {Quantity::gamma, "gamma", "1", "Razão cp/cv", "ratio of the specific heats cp/cv", kSame, -1,
-     "", Dimension::None, "Razão cp/cv"},
+     "", Dimension::None, "Razão cp/cv", kDerivedOfEach},
     {Quantity::mu_jt,
      "mu_jt",
      "K/bar",
@@ -153,7 +179,8 @@ inline constexpr std::array<QuantityInfo, kQuantityCount> kTable = {{
      -1,
      "",
      Dimension::TemperatureByPressure,
-     "Coef. Joule-Thomson"},
+     "Coef. Joule-Thomson",
+     kDerivedOfEach},
     {Quantity::kappa_t,
      "kappa_t",
      "1/bar",
@@ -163,14 +190,15 @@ inline constexpr std::array<QuantityInfo, kQuantityCount> kTable = {{
      -1,
      "",
      Dimension::PerPressure,
-     "Compressibilidade isotérmica"},
+     "Compressibilidade isotérmica",
+     kDerivedOfEach},
     {Quantity::beta, "beta", "1/K", "Coef. de expansão isobárica (1/K)",
      "isobaric (volume) expansion coefficient", kSame, -1, "", Dimension::PerTemperature,
-     "Coef. de expansão isobárica"},
+     "Coef. de expansão isobárica", kDerivedOfEach},
     {Quantity::f, "f", "kJ/kg", "Função de Helmholtz (kJ/kg)", "Helmholtz function u - Ts", kSame,
-     -1, "", Dimension::SpecificEnergy, "Função de Helmholtz"},
+     -1, "", Dimension::SpecificEnergy, "Função de Helmholtz", kOfState},
     {Quantity::g, "g", "kJ/kg", "Função de Gibbs (kJ/kg)", "Gibbs function h - Ts", kSame, -1, "",
-     Dimension::SpecificEnergy, "Função de Gibbs"},
+     Dimension::SpecificEnergy, "Função de Gibbs", kOfState},
 }};
 
 // The table is in the order of the enumeration.
@@ -191,18 +219,6 @@ inline constexpr std::array<Quantity, 8> kWindowResults = {Quantity::v,  Quantit
 inline constexpr std::array<Quantity, 8> kWindowRows = {Quantity::p, Quantity::T, Quantity::h,
                                                         Quantity::s, Quantity::x, Quantity::v,
                                                         Quantity::u, Quantity::ex};
-
-// The properties from the second derivatives of the Helmholtz function,
-// which a two-phase mixture does not have, and the functions beside them.
-inline constexpr std::array<Quantity, 10> kDerived = {
-    Quantity::rho,   Quantity::cp,      Quantity::cv,   Quantity::w, Quantity::gamma,
-    Quantity::mu_jt, Quantity::kappa_t, Quantity::beta, Quantity::f, Quantity::g};
-
-// What each saturated phase carries.
-inline constexpr std::array<Quantity, 13> kPhase = {
-    Quantity::v,     Quantity::u,       Quantity::h,   Quantity::s, Quantity::ex,
-    Quantity::rho,   Quantity::cp,      Quantity::cv,  Quantity::w, Quantity::gamma,
-    Quantity::mu_jt, Quantity::kappa_t, Quantity::beta};
 
 } // namespace quantities
 

@@ -23,7 +23,8 @@ struct SaturatedPhase {
     double v, u, h, s, ex;
     DerivedProperties derived;
 
-    // Any quantity of quantities::kPhase, in the calculation's unit.
+    // Any quantity the quantity table says each phase carries, in the
+    // calculation's unit.
     double value(Quantity q) const;
 };
 

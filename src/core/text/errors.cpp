@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/errors.h"
 
+#include "text/Utf8.h"
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -103,6 +106,40 @@ std::string tableFile(std::size_t line, std::string_view what) {
 std::string tableUnknownInput(std::string_view name) {
     return quoted(name, "").insert(0, "ENTRADA DESCONHECIDA ");
 }
+
+namespace {
+constexpr std::string_view kLineTooLongHead = "LINHA COM MAIS DE ";
+constexpr std::string_view kLineTooLongTail = " BYTES";
+constexpr std::string_view kEllipsis = "\u2026";
+
+// Where the text from `at` on holds `most` characters, or npos where it
+// holds fewer.
+std::size_t afterCharacters(std::string_view text, std::size_t at, std::size_t most) {
+    for (std::size_t n = 0; n < most; ++n) {
+        if (at >= text.size()) return std::string_view::npos;
+        at += std::max<std::size_t>(1, Utf8SequenceLength(text, at));
+    }
+    return at;
+}
+} // namespace
+
+std::string lineTooLong(std::size_t most) {
+    std::string out(kLineTooLongHead);
+    out.append(std::to_string(most)).append(kLineTooLongTail);
+    return out;
+}
+
+std::string withShortQuote(std::string_view message, std::size_t most) {
+    const std::size_t open = message.find('\'');
+    const std::size_t close = message.rfind('\'');
+    if (open == close) return std::string(message);
+    const std::string_view text = message.substr(0, close);
+    const std::size_t cut = afterCharacters(text, open + 1, most);
+    if (cut == std::string_view::npos || cut >= close) return std::string(message);
+    std::string out(message.substr(0, cut));
+    out.append(kEllipsis).append(message.substr(close));
+    return out;
+}
 } // namespace messages
 
 InOutError::InOutError(int code) : Error(ErrorKind::InOut, messages::inOut(code)), code_(code) {}
@@ -172,6 +209,17 @@ bool isTooMany(std::string_view message) {
            tail.substr(digits) == messages::kTooManyTail;
 }
 
+// "LINHA COM MAIS DE N BYTES"
+bool isLineTooLong(std::string_view message) {
+    const std::string_view head = messages::kLineTooLongHead, tail = messages::kLineTooLongTail;
+    if (message.size() <= head.size() + tail.size() || message.substr(0, head.size()) != head ||
+        message.substr(message.size() - tail.size()) != tail)
+        return false;
+    const std::string_view digits =
+        message.substr(head.size(), message.size() - head.size() - tail.size());
+    return digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 bool isInOut(std::string_view message) {
     constexpr std::string_view prefix = "I/O error ";
     if (message.substr(0, prefix.size()) != prefix || message.size() == prefix.size()) return false;
@@ -222,6 +270,7 @@ bool isSystemMessage(std::string_view message) {
         if (message.substr(0, q.size()) == q && message.find(messages::kAdmitted) != message.npos)
             return true;
     if (quotes(message, messages::kNoRangeTail) || isTooMany(message)) return true;
+    if (isLineTooLong(message)) return true;
     return quotes(message, " is not a valid floating point value") ||
            quotes(message, " is not a valid integer value") || isInOut(message);
 }

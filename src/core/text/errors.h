@@ -121,6 +121,16 @@ inline constexpr std::string_view kTableQuote = "ASPAS NAO FECHADAS";
 inline constexpr std::string_view kTableFields = "NUMERO DE CAMPOS DIFERENTE DO CABECALHO";
 inline constexpr std::string_view kTableEncoding = "TEXTO QUE NAO E UTF-8";
 std::string tableUnknownInput(std::string_view name); // "ENTRADA DESCONHECIDA 'p-q'"
+// "LINHA COM MAIS DE 65536 BYTES": a request line too long to be read.
+std::string lineTooLong(std::size_t most);
+
+// The message with the text it quotes (what the user typed, between its
+// first and its last apostrophe: no fixed part of a message holds one) cut
+// after `most` characters and "…", so that a message stays short whatever
+// was typed. A character is a UTF-8 sequence or any other single byte; a
+// message that quotes nothing, or a text no longer than that, is returned
+// whole.
+std::string withShortQuote(std::string_view message, std::size_t most);
 } // namespace messages
 
 [[noreturn]] void raise(ErrorKind kind);

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One description of a state's record: every field that the command-line
+// tool's JSON, CSV and text, the Python package's states and arrays and the
+// table of states show, in the order they show it, with where its value
+// lives. Every interface iterates kRecordFields instead of a list of its
+// own.
+//
+// A record has parts, each a JSON object inside its parent and a prefix of
+// its fields' flat keys: the state, its saturation line ("sat"), and the
+// line's saturated liquid and vapour ("sat.liquid.cp"). The numbers of the
+// state and of the saturated phases are the quantity table's, wherever it
+// says a part carries a quantity (Quantities.h), so that a new quantity is
+// one entry there. Written here are only the fields that are no quantity of
+// their own: the region's code and name after x, and the saturation line's
+// temperature and enthalpy of evaporation.
+#pragma once
+
+#include "state/Quantities.h"
+#include "state/WaterState.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace aqualis {
+
+enum class Part { State, SaturationLine, Liquid, Vapour };
+
+struct PartInfo {
+    Part id;
+    std::string_view key;         // as JSON nests it and as a flat key's prefix; "" for the state
+    Part parent;                  // the state is its own
+    std::string_view description; // in English, for docstrings
+    std::string_view label;       // in the window's Portuguese, for the text record
+};
+
+inline constexpr std::array<PartInfo, 4> kParts = {{
+    {Part::State, "", Part::State, "one state of water", ""},
+    {Part::SaturationLine, "sat", Part::State, "the saturation line at the state's pressure",
+     "Saturação à pressão do estado"},
+    {Part::Liquid, "liquid", Part::SaturationLine, "the saturated liquid", "líquido"},
+    {Part::Vapour, "vapour", Part::SaturationLine, "the saturated vapour", "vapor"},
+}};
+
+constexpr const PartInfo& info(Part p) {
+    return kParts[static_cast<int>(p)];
+}
+
+// What a field holds: a number of its quantity (in the calculation's unit),
+// a small integer code, or a text of static storage.
+enum class FieldKind { Number, Code, Text };
+
+// A field's value in a state; empty where the state has none.
+using FieldValue = std::variant<std::monostate, double, std::int32_t, std::string_view>;
+
+namespace record {
+// For std::visit on a FieldValue: one lambda for each alternative.
+template <typename... F> struct Overloaded : F... { using F::operator()...; };
+template <typename... F> Overloaded(F...) -> Overloaded<F...>;
+} // namespace record
+
+struct RecordField {
+    std::string_view name; // the key inside its part ("cp", "hfg", "region")
+    Part part;
+    FieldKind kind;
+    Quantity quantity; // a number's, for its unit and conversion
+    bool nullable;     // undefined for some states
+    // Where they differ from the quantity's (for the line's own fields, and
+    // for the fields that are no quantity): in English, and in Portuguese
+    // without the unit.
+    std::string_view description;
+    std::string_view label;
+    FieldValue (*read)(const WaterState&, Quantity);
+
+    FieldValue value(const WaterState& w) const { return read(w, quantity); }
+};
+
+// Where the values live. Each takes the field's quantity.
+namespace record {
+FieldValue ofState(const WaterState& w, Quantity q);
+FieldValue ofLiquid(const WaterState& w, Quantity q);
+FieldValue ofVapour(const WaterState& w, Quantity q);
+FieldValue lineTemperature(const WaterState& w, Quantity);
+FieldValue lineEvaporation(const WaterState& w, Quantity);
+FieldValue regionCode(const WaterState& w, Quantity);
+FieldValue regionName(const WaterState& w, Quantity);
+} // namespace record
+
+namespace record {
+
+// The fields that are no quantity of the state: after x, its region.
+inline constexpr Quantity kRegionFollows = Quantity::x;
+inline constexpr std::array<RecordField, 2> kRegion = {{
+    {"region", Part::State, FieldKind::Code, Quantity::x, false,
+     "1 compressed liquid, 2 two-phase mixture, 3 superheated vapour, 4 above the critical "
+     "temperature",
+     "", &regionCode},
+    {"region_name", Part::State, FieldKind::Text, Quantity::x, false, "the region in words",
+     "Region", &regionName},
+}};
+
+// The saturation line's own fields, before the quantities it carries.
+inline constexpr std::array<RecordField, 2> kLine = {{
+    {"T", Part::SaturationLine, FieldKind::Number, Quantity::T, false, "saturation temperature",
+     "Temperatura de saturação", &lineTemperature},
+    {"hfg", Part::SaturationLine, FieldKind::Number, Quantity::h, false,
+     "enthalpy of evaporation hg - hf", "Entalpia de vaporização", &lineEvaporation},
+}};
+
+constexpr Carried carriedBy(const QuantityInfo& q, Part p) {
+    switch (p) {
+    case Part::State:
+        return q.carried.state;
+    case Part::SaturationLine:
+        return q.carried.line;
+    case Part::Liquid:
+    case Part::Vapour:
+        return q.carried.phases;
+    }
+    return Carried::No;
+}
+
+// The reader of the quantities a part carries. The line carries none yet:
+// the first (sigma) comes with a reader of its own, and until then a
+// quantity said to be carried by the line has none and fails to compile.
+constexpr auto readerOf(Part p) -> FieldValue (*)(const WaterState&, Quantity) {
+    switch (p) {
+    case Part::State:
+        return &ofState;
+    case Part::Liquid:
+        return &ofLiquid;
+    case Part::Vapour:
+        return &ofVapour;
+    case Part::SaturationLine:
+        break;
+    }
+    return nullptr;
+}
+
+// The record in order: each part's fields, then its children's, the parts
+// in the order of kParts. Calls `add` with each field.
+template <typename Add> constexpr void eachField(Add add) {
+    for (const PartInfo& part : kParts) {
+        if (part.id == Part::SaturationLine)
+            for (const RecordField& f : kLine)
+                add(f);
+        for (const QuantityInfo& q : quantities::kTable) {
+            const Carried c = carriedBy(q, part.id);
+            if (c == Carried::No) continue;
+            add(RecordField{q.key, part.id, FieldKind::Number, q.id, c == Carried::WhereDefined, "",
+                            "", readerOf(part.id)});
+            if (part.id == Part::State && q.id == kRegionFollows)
+                for (const RecordField& f : kRegion)
+                    add(f);
+        }
+    }
+}
+
+constexpr std::size_t fieldCount() {
+    std::size_t n = 0;
+    eachField([&](const RecordField&) { ++n; });
+    return n;
+}
+
+constexpr std::array<RecordField, fieldCount()> fields() {
+    std::array<RecordField, fieldCount()> out{};
+    std::size_t i = 0;
+    eachField([&](const RecordField& f) { out[i++] = f; });
+    return out;
+}
+
+} // namespace record
+
+inline constexpr auto kRecordFields = record::fields();
+
+static_assert(std::all_of(kRecordFields.begin(), kRecordFields.end(),
+                          [](const RecordField& f) { return f.read != nullptr; }),
+              "every field has a reader");
+
+// The fields of one part, in order (a part's fields are contiguous).
+std::span<const RecordField> FieldsOf(Part p);
+
+// The parts inside `p`, in order.
+std::span<const PartInfo> PartsIn(Part p);
+
+// The field of a part that holds quantity q under q's own key.
+const RecordField& FieldOf(Part p, Quantity q);
+
+// The member of a whole record after its parts: the unit of every
+// quantity's key.
+inline constexpr std::string_view kUnitsMember = "units";
+
+// A field's flat key, its parts' keys before its name: "v", "region",
+// "sat.T", "sat.liquid.cp".
+std::string FieldKey(const RecordField& f);
+
+// A field's description and its label without the unit: its own, else
+// its quantity's.
+std::string_view DescriptionOf(const RecordField& f);
+std::string_view LabelOf(const RecordField& f);
+
+} // namespace aqualis

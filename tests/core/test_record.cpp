@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The description of a state's record: every field found once, under one
+// key, in its part; and the value each field reads is the one its part
+// holds, checked by identities between the parts rather than by the
+// readers themselves.
+#include "state/InputPairs.h"
+#include "state/Record.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <variant>
+
+namespace aqualis {
+namespace {
+
+double number(const RecordField& f, const WaterState& w) {
+    return std::get<double>(f.value(w));
+}
+
+const RecordField& named(Part part, std::string_view name) {
+    for (const RecordField& f : FieldsOf(part))
+        if (f.name == name) return f;
+    throw std::logic_error("no such field");
+}
+
+TEST(Record, EveryFieldHasOneKeyAndOnePlace) {
+    std::set<std::string> keys;
+    std::size_t inParts = 0;
+    for (const PartInfo& p : kParts) {
+        for (const RecordField& f : FieldsOf(p.id)) {
+            EXPECT_EQ(f.part, p.id) << f.name;
+            EXPECT_TRUE(keys.insert(FieldKey(f)).second) << FieldKey(f);
+        }
+        inParts += FieldsOf(p.id).size();
+    }
+    EXPECT_EQ(inParts, kRecordFields.size());
+    // The flat keys name the parts they are nested in.
+    EXPECT_EQ(FieldKey(FieldOf(Part::Liquid, Quantity::cp)), "sat.liquid.cp");
+    EXPECT_EQ(FieldKey(named(Part::SaturationLine, "hfg")), "sat.hfg");
+    EXPECT_EQ(FieldKey(named(Part::State, "region_name")), "region_name");
+    // The region follows x, and the parts nest as the JSON nests them.
+    const auto state = FieldsOf(Part::State);
+    for (std::size_t i = 1; i < state.size(); ++i) {
+        if (state[i].kind == FieldKind::Code) {
+            EXPECT_EQ(state[i - 1].quantity, Quantity::x);
+        }
+    }
+    ASSERT_EQ(PartsIn(Part::State).size(), 1u);
+    EXPECT_EQ(PartsIn(Part::State)[0].id, Part::SaturationLine);
+    ASSERT_EQ(PartsIn(Part::SaturationLine).size(), 2u);
+    EXPECT_TRUE(PartsIn(Part::Liquid).empty());
+}
+
+class RecordOfState : public testing::TestWithParam<std::pair<double, double>> {};
+
+// Each region: compressed liquid, two-phase, superheated, above the
+// critical temperature (p in bar, h in kJ/kg).
+INSTANTIATE_TEST_SUITE_P(Regions, RecordOfState,
+                         testing::Values(std::pair{80.0, 400.0}, std::pair{1.0, 1500.0},
+                                         std::pair{1.0, 3000.0}, std::pair{150.0, 3500.0}));
+
+TEST_P(RecordOfState, FieldsReadWhatTheirPartsHold) {
+    const auto [p, h] = GetParam();
+    const WaterState w = SolveStateFromUser(InputPair::ph, p, h);
+    const bool mixture = w.region == kRegionTwoPhase;
+    for (const RecordField& f : kRecordFields) {
+        const bool empty = std::holds_alternative<std::monostate>(f.value(w));
+        EXPECT_EQ(empty, f.nullable && mixture) << FieldKey(f);
+    }
+    // The state's given values come back.
+    EXPECT_NEAR(number(FieldOf(Part::State, Quantity::h), w), h, 1e-6 * h);
+    // In MPa; a mixture's is the saturation pressure of its temperature.
+    EXPECT_NEAR(number(FieldOf(Part::State, Quantity::p), w) * 10, p, 1e-6 * p);
+    EXPECT_EQ(std::get<std::int32_t>(named(Part::State, "region").value(w)), w.region);
+    EXPECT_EQ(std::get<std::string_view>(named(Part::State, "region_name").value(w)),
+              RegionName(w.region));
+    // The line: the evaporation is hg - hf; each phase's density is 1/v.
+    const double hf = number(FieldOf(Part::Liquid, Quantity::h), w);
+    const double hg = number(FieldOf(Part::Vapour, Quantity::h), w);
+    EXPECT_NEAR(number(named(Part::SaturationLine, "hfg"), w), hg - hf, 1e-9 * hg);
+    EXPECT_GT(hg, hf);
+    for (Part part : {Part::Liquid, Part::Vapour})
+        EXPECT_NEAR(number(FieldOf(part, Quantity::rho), w) * number(FieldOf(part, Quantity::v), w),
+                    1, 1e-12);
+    // Between the phases for a mixture, the saturation temperature its own.
+    if (mixture) {
+        EXPECT_EQ(number(named(Part::SaturationLine, "T"), w),
+                  number(FieldOf(Part::State, Quantity::T), w));
+    }
+}
+
+} // namespace
+} // namespace aqualis
