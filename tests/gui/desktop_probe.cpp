@@ -353,7 +353,7 @@ void tooltip() {
 }
 
 void reportFaults(aqualis::DiagramWindow& d, const std::string& what) {
-    QTest::qWait(400); // the layout, the ticks, a repaint
+    aqualis::testing::RunLayout(400); // the layout, the ticks, a repaint
     const QStringList faults = aqualis::testing::LabelFaults(d, companions().model().separator());
     int curveNames = 0;
     for (const aqualis::ChartLabel& l : d.labels())

@@ -55,7 +55,7 @@ class DiagramWindowTest : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT(d.curvesShown(), 20000);
             QTRY_COMPARE(d.size(), size);
         }();
-        QTest::qWait(50); // the layout that follows the change of view
+        testing::RunLayout();
         return d;
     }
 
@@ -179,7 +179,7 @@ class DiagramWindowTest : public QObject {
         QCOMPARE(d.yAxis()->min(), 0.0);
         QCOMPARE(d.yAxis()->max(), 800.0);
         request("10", "1000"); // off the textbook chart
-        QTest::qWait(50);
+        testing::RunLayout();
         const QPointF hot = d.statePoints()[1];
         QVERIFY(d.yAxis()->max() > hot.y());
         QVERIFY(d.xAxis()->max() > hot.x());
@@ -213,10 +213,10 @@ class DiagramWindowTest : public QObject {
                 QCOMPARE(testing::LabelFaults(d, separator).join('\n'), QString());
                 for (double factor : {0.37, 0.2}) {
                     d.view()->zoomAbout(d.chart()->plotArea().center() + QPointF(17, -9), factor);
-                    QTest::qWait(50);
+                    testing::RunLayout();
                     QCOMPARE(testing::LabelFaults(d, separator).join('\n'), QString());
                     d.view()->dragBy(QPoint(33, -21));
-                    QTest::qWait(50);
+                    testing::RunLayout();
                     QCOMPARE(testing::LabelFaults(d, separator).join('\n'), QString());
                 }
                 const QString format = d.xAxis()->labelFormat();

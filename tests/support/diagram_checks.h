@@ -10,6 +10,7 @@
 
 #include "DiagramWindow.h"
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
@@ -17,6 +18,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+#include <QtTest/QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +54,18 @@ template <typename F> void sampleLine(const QList<QPointF>& line, F f) {
 
 inline bool strictlyInside(const QRectF& r, QPointF p) {
     return p.x() > r.left() && p.x() < r.right() && p.y() > r.top() && p.y() < r.bottom();
+}
+
+// Runs the layout that follows a change of view: a chain of zero timers
+// and posted events (the labels, then the chart's axes and their ticks),
+// by turns of the event loop rather than by time, which a busy machine may
+// not give; then `ms` more, as a user looks.
+inline void RunLayout(int ms = 50) {
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+    QTest::qWait(ms);
 }
 
 inline QStringList LabelFaults(DiagramWindow& d, char separator) {
