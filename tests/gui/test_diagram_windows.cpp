@@ -11,6 +11,7 @@
 #include "StateTableModel.h"
 #include "StateTableWindow.h"
 #include "Unittvp.h"
+#include "companions_fixture.h"
 #include "diagram_checks.h"
 #include "rankine_cycle.h"
 
@@ -29,12 +30,8 @@
 
 using namespace aqualis;
 
-class DiagramWindowTest : public QObject {
+class DiagramWindowTest : public QObject, testing::CompanionsFixture {
     Q_OBJECT
-
-    QTemporaryDir dir;
-    std::unique_ptr<TFAQUALIS> classic;
-    CompanionWindows* companions = nullptr;
 
     StateTableModel& model() { return companions->model(); }
 
@@ -89,15 +86,8 @@ class DiagramWindowTest : public QObject {
     }
 
   private slots:
-    void init() {
-        QSettings().clear();
-        QFile::remove(dir.filePath("states.csv"));
-        classic = std::make_unique<TFAQUALIS>();
-        companions = new CompanionWindows(*classic, dir.filePath("states.csv"));
-        classic->show();
-        QVERIFY(QTest::qWaitForWindowExposed(classic.get()));
-    }
-    void cleanup() { classic.reset(); }
+    void init() { QVERIFY(openWindows()); }
+    void cleanup() { closeWindows(); }
 
     // The PNG is the whole chart at twice its pixels: read back, its size,
     // the axes' numbers in its four quarters, the dome's top and the 0.01

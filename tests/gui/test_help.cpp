@@ -9,6 +9,7 @@
 #include "DiagramWindow.h"
 #include "ManualWindow.h"
 #include "Unittvp.h"
+#include "companions_fixture.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -27,12 +28,8 @@
 
 using namespace aqualis;
 
-class HelpTest : public QObject {
+class HelpTest : public QObject, testing::CompanionsFixture {
     Q_OBJECT
-
-    QTemporaryDir dir;
-    std::unique_ptr<TFAQUALIS> classic;
-    CompanionWindows* companions = nullptr;
 
     // The pictures the manual shows, each as the browser loads it.
     static QStringList missingPictures(QTextBrowser* browser) {
@@ -55,15 +52,8 @@ class HelpTest : public QObject {
     }
 
   private slots:
-    void init() {
-        QSettings().clear();
-        classic = std::make_unique<TFAQUALIS>();
-        companions = new CompanionWindows(*classic, dir.filePath("states.csv"));
-        classic->show();
-        classic->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(classic.get()));
-    }
-    void cleanup() { classic.reset(); }
+    void init() { QVERIFY(openWindows(true)); }
+    void cleanup() { closeWindows(); }
 
     // F1 in the classic window opens the manual: the README's sections on
     // the windows with their pictures; Ajuda holds it before Sobre.
