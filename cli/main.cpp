@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // aqualis-cli: the thermodynamic properties of water and steam from the
-// command line. The modes are in modes.h, the command line in options.h.
+// command line. The modes are in modes.h and cycles.h, the command line in
+// options.h.
 #include "Version.h"
+#include "cycles.h"
 #include "equation/tvp03.h"
 #include "io.h"
 #include "modes.h"
@@ -38,6 +40,10 @@ long run(const Options& o, Output& out, Output& err) {
         return runState(o, out, err);
     case Mode::Table:
         return runTable(o, out, err);
+    case Mode::Process:
+        return runProcess(o, out, err);
+    case Mode::Cycle:
+        return runCycle(o, out, err);
     case Mode::Lines:
     case Mode::Batch:
         return runRequestLines(o, STDIN_FILENO, out, err);

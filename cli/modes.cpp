@@ -18,17 +18,6 @@ namespace aqualis::cli {
 
 namespace {
 
-Style styleOf(const Options& o) {
-    return {o.format, o.all, o.units};
-}
-
-// The state of a request's two texts, each read with its unit.
-WaterState solve(const PairRequest& r, const Units& units) {
-    const PairInfo& i = pairInfo(r.pair);
-    return SolveStateInUnits(r.pair, ReadGiven(i.first, r.first, units),
-                             ReadGiven(i.second, r.second, units));
-}
-
 // A table's given values as its records show them, in the output's units.
 std::vector<AxisValue> axisValues(InputPair pair, const GivenValue& a, const GivenValue& b,
                                   const Units& units) {
@@ -65,6 +54,16 @@ std::string shortened(const std::string& message) {
 }
 
 } // namespace
+
+Style styleOf(const Options& o) {
+    return {o.format, o.all, o.units};
+}
+
+WaterState solve(const PairRequest& r, const Units& units) {
+    const PairInfo& i = pairInfo(r.pair);
+    return SolveStateInUnits(r.pair, ReadGiven(i.first, r.first, units),
+                             ReadGiven(i.second, r.second, units));
+}
 
 unsigned onlineCores() {
     const long n = sysconf(_SC_NPROCESSORS_ONLN);

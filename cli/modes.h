@@ -6,8 +6,14 @@
 
 #include "io.h"
 #include "options.h"
+#include "records.h"
 
 namespace aqualis::cli {
+
+// How the options say records are written.
+Style styleOf(const Options& o);
+// The state of a request's two texts, each read with its unit.
+WaterState solve(const PairRequest& r, const Units& units);
 
 long runState(const Options& o, Output& out, Output& err);
 long runTable(const Options& o, Output& out, Output& err);

@@ -3,6 +3,7 @@
 
 #include "concat.h"
 #include "text/errors.h"
+#include "text/numtext.h"
 
 #include <charconv>
 #include <cstdio>
@@ -15,6 +16,9 @@ const char* const kUsage =
     "                   NAME=VALUE NAME=VALUE\n"
     "       aqualis-cli [--format text|full|json|csv] [--all] [--max-rows N] [--jobs N] table "
     "NAME=RANGE NAME=RANGE\n"
+    "       aqualis-cli [--format text|full|json|csv] [--all] process NAME=VALUE NAME=VALUE "
+    "PROCESS...\n"
+    "       aqualis-cli [--format text|full|json|csv] [--mass-flow KG/S] cycle STEP...\n"
     "       aqualis-cli [--format json|csv] [--all] [--jobs N] --lines < requests\n"
     "       aqualis-cli [--format text|full] [--jobs N] --batch < requests\n"
     "       aqualis-cli --help | --version\n";
@@ -75,6 +79,77 @@ PairRequest pairOfAssignments(const std::vector<std::string>& texts) {
     return {*pair, inOrder ? a->value : b->value, inOrder ? b->value : a->value};
 }
 
+namespace {
+
+constexpr std::string_view kStepSeparator = "/";
+
+// The words of a process after its name, into `r`: p= (and eta= for
+// expand and compress), or one of T=, h=, x= (and Tb=) for heat and cool.
+ProcessRequest processOf(ProcessKind kind, const std::vector<std::string_view>& words) {
+    const std::string_view name = info(kind).key;
+    const bool adiabatic = info(kind).adiabatic;
+    const bool efficient = kind == ProcessKind::Expansion || kind == ProcessKind::Compression;
+    ProcessRequest r{kind, Quantity::p, "", "", ""};
+    bool valueGiven = false;
+    for (std::string_view w : words) {
+        const auto eq = w.find('=');
+        const std::string_view key = eq == std::string_view::npos ? w : w.substr(0, eq);
+        const std::string value(eq == std::string_view::npos ? "" : w.substr(eq + 1));
+        const auto q = quantityWithKey(key);
+        std::string* slot = nullptr;
+        if (eq == std::string_view::npos) {
+            throw UsageError(concat({"'", w, "' is not NAME=VALUE (after ", name, ")"}));
+        } else if (efficient && key == "eta") {
+            slot = &r.efficiency;
+        } else if (!adiabatic && key == "Tb") {
+            slot = &r.boundary;
+        } else if (q && (adiabatic ? *q == Quantity::p : isHeatTarget(*q))) {
+            if (valueGiven) throw UsageError(concat({name, " takes one outlet value"}));
+            r.quantity = *q;
+            slot = &r.value;
+            valueGiven = true;
+        } else {
+            throw UsageError(concat(
+                {"'", key, "' is no value of ", name, " (", name,
+                 adiabatic ? (efficient ? " p=P [eta=E]" : " p=P") : " T=|h=|x= [Tb=T]", ")"}));
+        }
+        if (!slot->empty() && slot != &r.value)
+            throw UsageError(concat({name, " takes one ", key}));
+        *slot = value;
+    }
+    if (!valueGiven)
+        throw UsageError(
+            concat({name, adiabatic ? " needs the outlet's pressure p=" : " needs T=, h= or x="}));
+    return r;
+}
+
+} // namespace
+
+std::vector<Step> stepsOf(const std::vector<std::string>& words) {
+    // Cut into steps: at a process's name, and at "/".
+    std::vector<std::vector<std::string_view>> pieces(1);
+    for (const std::string& w : words) {
+        if (w == kStepSeparator) {
+            pieces.emplace_back();
+            continue;
+        }
+        if (processKindWithKey(w) && !pieces.back().empty()) pieces.emplace_back();
+        pieces.back().push_back(w);
+    }
+    std::vector<Step> steps;
+    for (const auto& piece : pieces) {
+        if (piece.empty()) throw UsageError("an empty step (give a state or a process after /)");
+        if (const auto kind = processKindWithKey(piece.front())) {
+            if (steps.empty()) throw UsageError("give the state a process starts from first");
+            steps.push_back({std::nullopt, processOf(*kind, {piece.begin() + 1, piece.end()})});
+        } else {
+            steps.push_back(
+                {pairOfAssignments(std::vector<std::string>(piece.begin(), piece.end())), {}});
+        }
+    }
+    return steps;
+}
+
 std::vector<GivenValue> rangeValues(Quantity q, const std::string& text, const Units& units) {
     try {
         return ReadGivenRange(q, text, units);
@@ -97,8 +172,9 @@ namespace {
 // What the command line has said so far.
 struct CommandLine {
     Options o;
-    bool batch = false, lines = false, table = false, systemGiven = false;
-    bool finished = false; // --help or --version: the rest is not read
+    bool batch = false, lines = false, systemGiven = false;
+    std::optional<Mode> operandMode; // table, process or cycle
+    bool finished = false;           // --help or --version: the rest is not read
     std::vector<std::string_view> overrides;
     std::vector<std::string> operands;
 };
@@ -165,6 +241,14 @@ void setSystem(CommandLine& c, std::string_view name) {
     c.systemGiven = true;
 }
 
+void setMassFlow(CommandLine& c, std::string_view value) {
+    try {
+        c.o.massFlow = text::readDouble(value, '.');
+    } catch (const Error&) {
+        throw UsageError(concat({"--mass-flow needs a mass flow in kg/s, not '", value, "'"}));
+    }
+}
+
 const OptionSpec kOptionTable[] = {
     {"--help", "", [](CommandLine& c, std::string_view) { finish(c, Mode::Help); }},
     {"-h", "", [](CommandLine& c, std::string_view) { finish(c, Mode::Help); }},
@@ -177,6 +261,7 @@ const OptionSpec kOptionTable[] = {
     {"--max-rows", "a number of rows", setMaxRows},
     {"--jobs", "a number of threads", setJobs},
     {"--units", "a system", setSystem},
+    {"--mass-flow", "a mass flow in kg/s", setMassFlow},
     // Applied after the system, whatever their order on the line.
     {"--unit", "QUANTITY=UNIT",
      [](CommandLine& c, std::string_view assignment) { c.overrides.push_back(assignment); }},
@@ -188,10 +273,18 @@ const OptionSpec* optionNamed(std::string_view name) {
     return nullptr;
 }
 
-// "table" first, then the NAME=VALUE pairs.
+std::optional<Mode> modeNamed(std::string_view word) {
+    if (word == "table") return Mode::Table;
+    if (word == "process") return Mode::Process;
+    if (word == "cycle") return Mode::Cycle;
+    return std::nullopt;
+}
+
+// "table", "process" or "cycle" first, then the NAME=VALUE pairs (and the
+// processes).
 void addOperand(CommandLine& c, std::string_view arg) {
-    if (arg == "table" && c.operands.empty() && !c.table)
-        c.table = true;
+    if (c.operands.empty() && !c.operandMode && modeNamed(arg))
+        c.operandMode = modeNamed(arg);
     else
         c.operands.emplace_back(arg);
 }
@@ -243,14 +336,28 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
     return c;
 }
 
+// A process chain: a state, then processes; a cycle: two steps or more.
+void checkSteps(Mode mode, const std::vector<Step>& steps) {
+    if (mode == Mode::Process) {
+        if (steps.size() < 2) throw UsageError("process needs a state and a process from it");
+        for (std::size_t i = 1; i < steps.size(); ++i)
+            if (steps[i].state)
+                throw UsageError("process takes processes after its state (a cycle takes states)");
+    } else if (steps.size() < 2) {
+        throw UsageError("cycle needs two steps or more: states, or processes from them");
+    }
+}
+
 } // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
     CommandLine c = readCommandLine(args);
     Options& o = c.o;
     if (c.finished) return o;
-    if (c.batch + c.lines + c.table > 1)
-        throw UsageError("choose one of table, --batch and --lines");
+    if (c.batch + c.lines + c.operandMode.has_value() > 1)
+        throw UsageError("choose one of table, process, cycle, --batch and --lines");
+    if (c.o.massFlow && c.operandMode != Mode::Cycle)
+        throw UsageError("--mass-flow is a cycle's (aqualis-cli --mass-flow KG/S cycle ...)");
     for (std::string_view assignment : c.overrides)
         override(o.units, assignment);
     if (c.batch && (c.systemGiven || !c.overrides.empty()))
@@ -264,8 +371,13 @@ Options parseOptions(const std::vector<std::string>& args) {
         checkCombination(o.mode, o.format);
         return o;
     }
-    if (c.operands.empty() && !c.table) throw UsageError("nothing to calculate");
-    o.mode = c.table ? Mode::Table : Mode::State;
+    if (c.operands.empty() && !c.operandMode) throw UsageError("nothing to calculate");
+    o.mode = c.operandMode.value_or(Mode::State);
+    if (o.mode == Mode::Process || o.mode == Mode::Cycle) {
+        o.steps = stepsOf(c.operands);
+        checkSteps(o.mode, o.steps);
+        return o;
+    }
     o.request = pairOfAssignments(c.operands);
     return o;
 }
@@ -322,6 +434,61 @@ A table
   (csv); --format json writes one JSON record per line instead. A range
   has at most 100,001 values, and a table more than 10,000,000 rows only
   with --max-rows N.
+
+Processes
+  aqualis-cli process p=80 T=480 expand p=0.08 eta=0.85
+  aqualis-cli process p=80 T=480 throttle p=10 cool x=1
+  From the state given first, each process in turn, from the outlet of the
+  one before:
+    expand p=P [eta=E]    a turbine: the isentropic outlet hs at (P, s_in),
+                          then h = h_in - E (h_in - hs) at P; E the
+                          isentropic efficiency, 0 < E <= 1 (default 1,
+                          where the outlet is the isentropic state itself)
+    compress p=P [eta=E]  a pump: h = h_in + (hs - h_in)/E at P
+    throttle p=P          a valve: h kept, down to P
+    heat T=|h=|x= [Tb=T]  at the inlet's pressure, to a temperature, an
+    cool T=|h=|x= [Tb=T]  enthalpy or a quality; Tb the temperature at
+                          which the heat crosses the boundary (a furnace,
+                          the surroundings)
+  P, T and h are read as a state's values are (in --units, or with a unit
+  after them: p=8kPa, Tb=2000K). For each process: its work w = h_in -
+  h_out (expand, compress, throttle), its heat q = h_out - h_in (heat,
+  cool), the exergy the heat carries (with Tb, q (1 - T0/Tb); without, the
+  heat crosses at the water's own temperature and carries ex_out - ex_in),
+  the exergy destroyed (T0 (s_out - s_in) - q T0/Tb; adiabatic T0 (s_out -
+  s_in); T0 = 298.15 K, the flow exergy's dead state), h_s the isentropic
+  outlet's enthalpy, and the outlet's record as for one state. --format
+  json writes an object a line (the outlet in "outlet"), csv a row a
+  process. w, q, the exergies and h_s are in kJ/kg whatever --units.
+  Refused: an efficiency outside 0 < E <= 1, an expansion or throttling to
+  a higher pressure, a compression to a lower one, a heating that lowers
+  the enthalpy or a cooling that raises it, a Tb on the wrong side of the
+  water's temperature, an outlet outside the admitted range.
+
+A cycle
+  aqualis-cli cycle p=80 T=480 expand p=0.08 eta=0.85 cool x=0 compress p=80 eta=0.85
+  aqualis-cli cycle p=80 T=480 / p=0.08 s=6.6585 / p=0.08 x=0 / p=80 s=0.5926
+  aqualis-cli --mass-flow 100 --format json cycle ...
+  States in order, the last going back to the first. Each step is a state
+  (two NAME=VALUE, after a "/" where it follows another step) or a process
+  from the state before. A leg into a state that a process made is that
+  process's; any other leg is told by its pressures: the same pressure at
+  both ends (to 1e-4) is a heat exchange at constant pressure, at the
+  water's own temperature; other pressures are an adiabatic leg with work.
+  A chain whose last process ends at the first state closes the cycle
+  with that process. The summary: the states, each leg's w, q, exergy of
+  the heat and exergy destroyed, and the turbine and pump work (the legs
+  whose work is positive, negative), the net work, the heat added and
+  rejected, the thermal efficiency, the back-work ratio, the heat rate
+  (kJ/kWh) and steam rate (kg/kWh), the highest and lowest temperatures
+  and the Carnot efficiency between them, the exergy of the heat added
+  and rejected, the exergy destroyed and the second-law efficiency (net
+  work over the exergy of the heat added); with --mass-flow KG/S the
+  powers in kW. The exergy account closes: exergy of the heat added = net
+  work + exergy destroyed + exergy of the heat rejected. --format json
+  writes one object (the states' records in "states", the legs in
+  "legs", the figures by key, their units in "figure_units"), csv the
+  summary's cells (a row a figure, then the legs).
 
 Lines of requests
   printf 'p=80 T=480\nh=3000 s=7\n' | aqualis-cli --lines

@@ -3,6 +3,7 @@
 // command line and its --lines input share.
 #pragma once
 
+#include "Processes.h"
 #include "state/InputPairs.h"
 #include "state/Quantities.h"
 #include "state/Units.h"
@@ -15,7 +16,7 @@
 
 namespace aqualis::cli {
 
-enum class Mode { State, Table, Batch, Lines, Help, Version };
+enum class Mode { State, Table, Process, Cycle, Batch, Lines, Help, Version };
 
 // How numbers are written: the window's "%15.5e" texts, 17 significant
 // digits, or records of the shortest texts that read back exactly.
@@ -41,6 +42,23 @@ struct PairRequest {
     std::string first, second;
 };
 
+// A process of the process and cycle modes, its values still text:
+// "expand p=0.08 eta=0.85", "heat T=480 Tb=1500K".
+struct ProcessRequest {
+    ProcessKind kind;
+    Quantity quantity; // of `value`: p, or T, h or x for heat and cool
+    std::string value;
+    std::string efficiency; // empty: 1
+    std::string boundary;   // empty: none
+};
+
+// A step of a chain: a state given by a pair, or a process from the state
+// before.
+struct Step {
+    std::optional<PairRequest> state;
+    std::optional<ProcessRequest> process;
+};
+
 // A table of more rows than this takes a day; --max-rows raises it.
 inline constexpr long long kDefaultMaxRows = 10'000'000;
 
@@ -54,6 +72,8 @@ struct Options {
     unsigned jobs = 0;                   // threads; 0: one a core
     bool reuse = true;                   // reuse the saturation line at a pressure
     Units units;                         // --units and --unit
+    std::vector<Step> steps;             // Process and Cycle: the state first
+    std::optional<double> massFlow;      // Cycle: --mass-flow, kg/s
 };
 
 // The arguments after the program name: the options (a long one with its
@@ -67,6 +87,11 @@ std::optional<Assignment> assignmentOf(std::string_view text, std::string& why);
 // Two assignments, in either order, as the pair they make. Raises
 // UsageError with the reason.
 PairRequest pairOfAssignments(const std::vector<std::string>& texts);
+
+// The steps of the process and cycle modes from their words: the first a
+// state, each further one a process (its name and NAME=VALUE words) or,
+// after "/", a state. Raises UsageError with the reason.
+std::vector<Step> stepsOf(const std::vector<std::string>& words);
 
 // The values of a table's axis, as ReadGivenRange reads them
 // ("10:190:20psia"). Raises UsageError with the program's message.

@@ -29,15 +29,6 @@ std::string trimmedE(long double value) {
     return text::formatSignificant(value, 5, '.');
 }
 
-// A quantity of the state in the style's unit and format. In the window's
-// unit the "%15.5e" text is formed from the extended value, as the window
-// forms it.
-std::string userText(Quantity q, double calculated, const Style& style) {
-    if (style.format == Format::Text && style.units.isWindow(q))
-        return trimmedE(toUserUnit(q, calculated));
-    return numberText(style.units.fromCalculation(q, calculated), style.format);
-}
-
 // A field's label: the window's own for a quantity in its unit, else the
 // name with the unit it is in.
 std::string labelOf(const RecordField& f, const Units& units) {
@@ -61,19 +52,11 @@ std::span<const RecordField> recordFields(bool all) {
 std::string fieldText(const RecordField& f, const FieldValue& value, const Style& style) {
     return std::visit(record::Overloaded{
                           [](std::monostate) { return std::string(); },
-                          [&](double v) { return userText(f.quantity, v, style); },
+                          [&](double v) { return quantityText(f.quantity, v, style); },
                           [](std::int32_t code) { return std::to_string(code); },
                           [](std::string_view text) { return std::string(text); },
                       },
                       value);
-}
-
-// Characters, not bytes, for lining up UTF-8 labels.
-std::size_t displayWidth(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        n += (c & 0xC0) != 0x80;
-    return n;
 }
 
 std::string padded(std::string_view label, std::size_t width) {
@@ -149,6 +132,19 @@ void appendUnits(std::string& out, const Units& units) {
 const char* const kUndefined = "-";
 
 } // namespace
+
+std::string quantityText(Quantity q, double calculated, const Style& style) {
+    if (style.format == Format::Text && style.units.isWindow(q))
+        return trimmedE(toUserUnit(q, calculated));
+    return numberText(style.units.fromCalculation(q, calculated), style.format);
+}
+
+std::size_t displayWidth(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
 
 std::string numberText(double value, Format format) {
     switch (format) {

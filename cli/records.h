@@ -29,6 +29,14 @@ struct Style {
 // back to the same double (Json, Csv).
 std::string numberText(double value, Format format);
 
+// A quantity of a state in the style's unit and format. In the window's
+// unit the "%15.5e" text is formed from the extended value, as the window
+// forms it.
+std::string quantityText(Quantity q, double calculated, const Style& style);
+
+// Characters, not bytes, for lining up UTF-8 labels.
+std::size_t displayWidth(std::string_view s);
+
 // A message with its control characters written out (\r, \n, \t, \xHH for
 // the others, a backslash as \\), so that it stays on its line.
 std::string escapedControls(std::string_view message);

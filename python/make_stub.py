@@ -1,14 +1,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the package's type stubs (aqualis/__init__.pyi) from the built
 module: the attributes of State, Saturation and Phase from the record's
-description, the keywords of state() and states() from the input pairs,
-the boxes of request() from the quantity table, and every docstring from
-the package itself, so that what an editor shows is what the package does.
+description and those of Process, Leg and Cycle from the module's tables,
+the keywords of state() and states() from the input pairs, the boxes of
+request() from the quantity table, the processes' and cycle()'s signatures
+(with their overloads) from the package, and every docstring from the
+package itself, so that what an editor shows is what the package does.
 
     python3 make_stub.py FOLDER OUTPUT     (FOLDER holds the built package)
 """
 import inspect
 import sys
+import typing
 
 # The built package, not the sources beside this script.
 sys.path[0] = sys.argv[1]
@@ -20,7 +23,7 @@ HEADER = '''\
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Type stubs of the aqualis package: what an editor shows. Written by
 # make_stub.py from the built package; not to be edited by hand.
-from typing import Any, Dict, Mapping, NamedTuple, Optional, Tuple, Union
+from typing import Any, Dict, List, Mapping, NamedTuple, Optional, Sequence, Tuple, Union, overload
 
 from numpy.typing import ArrayLike, NDArray
 
@@ -32,6 +35,7 @@ PAIRS: Dict[str, Tuple[str, str]]
 UNIT_SYSTEMS: Tuple[str, ...]
 
 _Given = Union[float, str]
+_Array = Union[Sequence[float], NDArray[Any]]
 _Units = Union[str, Mapping[str, str]]
 '''
 
@@ -57,11 +61,11 @@ def exceptions():
 
 def state_classes():
     out = ""
-    for name, doc, attributes in _aqualis.classes():
+    for name, doc, attributes, methods in _aqualis.classes():
         out += f"class {name}:\n{docstring(doc, 4)}\n"
         for attribute, annotation, text in attributes:
             out += f"    {attribute}: {annotation}\n{docstring(text, 4)}"
-        out += "    def as_dict(self) -> Dict[str, Any]: ...\n\n"
+        out += "".join(f"    {method}\n" for method in methods) + "\n"
     return out
 
 
@@ -98,12 +102,44 @@ def request():
     return f"def request({parameters}) -> Boxes:\n{docstring(aqualis.request.__doc__, 4)}"
 
 
+def signature(name, function):
+    """A function's definition line as its source annotates it."""
+    parameters = []
+    keyword_only = False
+    for p in inspect.signature(function).parameters.values():
+        if p.kind is p.KEYWORD_ONLY and not keyword_only:
+            parameters.append("*")
+            keyword_only = True
+        text = f"{p.name}: {p.annotation}"
+        if p.default is not p.empty:
+            text += f" = {p.default!r}"
+        parameters.append(text)
+    result = inspect.signature(function).return_annotation
+    return f"def {name}({', '.join(parameters)}) -> {result}:"
+
+
+def processes():
+    """The processes and cycle(), each with its overloads where it has them."""
+    out = ""
+    for name in ("expand", "compress", "throttle", "heat", "cool", "cycle"):
+        function = getattr(aqualis, name)
+        variants = typing.get_overloads(function)
+        if not variants:
+            out += f"{signature(name, function)}\n{docstring(function.__doc__, 4)}\n"
+        # A stub lists the overloads alone, the first with the docstring.
+        for i, variant in enumerate(variants):
+            body = docstring(function.__doc__, 4) if i == 0 else "    ...\n"
+            out += f"@overload\n{signature(name, variant)}\n{body}"
+        out += "\n" if variants else ""
+    return out
+
+
 def stub():
     return "\n".join([
         HEADER,
         exceptions() + state_classes() + result_classes().rstrip("\n") + "\n",
         function("state", "_Given", "State") + function("states", "ArrayLike", "StateArrays")
-        + request(),
+        + request() + "\n" + processes().rstrip("\n") + "\n",
     ])
 
 

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the compiled module of the package from the project's own sources
-# (the calculation library and python/src/module.cpp) with the flags the
+# (the calculation library, the workbench's processes and cycles, and
+# python/src/module.cpp) with the flags the
 # project's CMake build uses, so that pip gives the same bits:
 #     pip install --no-build-isolation .       (from this folder)
 import os
@@ -22,6 +23,10 @@ def version():
 
 
 core = root / "src" / "core"
+workbench = root / "src" / "workbench"
+# The workbench's processes and cycles, which the module shows (the rest of
+# the workbench is the window's).
+workbench_sources = ["Processes.cpp", "Cycle.cpp"]
 
 
 def core_sources():
@@ -60,8 +65,9 @@ class build_with_stubs(build_ext):
 os.chdir(here)
 module = Pybind11Extension(
     "aqualis._aqualis",
-    sources=["src/module.cpp"] + core_sources(),
-    include_dirs=[os.path.relpath(core, here), version_header()],
+    sources=["src/module.cpp"] + core_sources()
+    + [os.path.relpath(workbench / name, here) for name in workbench_sources],
+    include_dirs=[os.path.relpath(core, here), os.path.relpath(workbench, here), version_header()],
     cxx_std=20,
     extra_compile_args=["-O2", "-fvisibility=hidden"] + core_options(),
 )

@@ -19,6 +19,16 @@ s in kJ/(kg K), x the quality (0 to 1), v in m3/kg.
     >>> aqualis.request("1", "80.0", "480.0", "0", "0", "0").Ev
     '    4.0338E-002'
 
+Processes from a state, and the summary of a cycle of them:
+
+    >>> s1 = aqualis.state(p=80, T=480)
+    >>> turbine = aqualis.expand(s1, p=0.08, efficiency=0.85)
+    >>> condenser = aqualis.cool(turbine.outlet, x=0)
+    >>> pump = aqualis.compress(condenser.outlet, p=80, efficiency=0.85)
+    >>> rankine = aqualis.cycle([s1, turbine, condenser, pump])
+    >>> round(rankine.net_work, 1), round(rankine.thermal_efficiency, 4)
+    (1066.2, 0.3369)
+
 The admitted range is 0.006109 to 190 bar and up to 1300 degC (from the
 triple point, 0.01 degC, for the pairs beyond the window's four); a state
 outside it is refused with aqualis.Error and the program's message.
@@ -26,13 +36,14 @@ outside it is refused with aqualis.Error and the program's message.
 
 from __future__ import annotations
 
-from typing import Any, Mapping, Optional
+from typing import Any, Mapping, Optional, Sequence, Union, overload
 
 import numpy as np
+from numpy.typing import NDArray
 
 from . import _aqualis
-from ._aqualis import (PAIRS, QUANTITIES, UNIT_SYSTEMS, UNITS, Boxes, Error, Phase, Saturation,
-                       SolverWarning, State, StateArrays)
+from ._aqualis import (PAIRS, QUANTITIES, UNIT_SYSTEMS, UNITS, Boxes, Cycle, Error, Leg, Phase,
+                       Process, Saturation, SolverWarning, State, StateArrays)
 
 __all__ = [
     "Error",
@@ -42,9 +53,18 @@ __all__ = [
     "Phase",
     "Boxes",
     "StateArrays",
+    "Process",
+    "Leg",
+    "Cycle",
     "state",
     "states",
     "request",
+    "expand",
+    "compress",
+    "throttle",
+    "heat",
+    "cool",
+    "cycle",
     "QUANTITIES",
     "PAIRS",
     "UNITS",
@@ -166,3 +186,222 @@ def request(opcao: str, ep: str, et: str, eh: str, es: str, etit: str,
     if not isinstance(separator, str) or len(separator) != 1:
         raise ValueError("separator must be one character")
     return _aqualis.request(str(opcao), str(ep), str(et), str(eh), str(es), str(etit), separator)
+
+
+# --- Processes and cycles ----------------------------------------------------------------
+
+# What the processes take as an array of outlet values or efficiencies (a
+# number or a text is one process).
+_Array = Union[Sequence[float], NDArray[Any]]
+
+
+def _inlet(function: str, state: Any) -> State:
+    if not isinstance(state, State):
+        raise TypeError(f"{function}() starts from a State, not {type(state).__name__}")
+    return state
+
+
+def _is_array(value: Any) -> bool:
+    return not isinstance(value, str) and np.ndim(value) > 0
+
+
+def _run(kind: str, state: State, quantity: str, value: Any, efficiency: Any, Tb: Any,
+         errors: str, workers: Optional[int]) -> Any:
+    """One process, or arrays of them where the outlet value or the
+    efficiency is an array."""
+    boundary = None if Tb is None else _given(Tb)
+    if not (_is_array(value) or _is_array(efficiency)):
+        return _aqualis.process(state, kind, quantity, _given(value), float(efficiency), boundary)
+    if errors not in ("nan", "raise"):
+        raise ValueError(f'errors must be "nan" or "raise", not {errors!r}')
+    values, efficiencies = np.broadcast_arrays(np.asarray(value, dtype=np.float64),
+                                               np.asarray(efficiency, dtype=np.float64))
+    return _aqualis.processes(state, kind, quantity, values, efficiencies, boundary,
+                              errors == "raise", _workers(workers))
+
+
+_ARRAYS = """
+
+    Where the outlet value or the efficiency is an array (they broadcast
+    together), the process runs to each element and the result is the
+    outlets' arrays as states() makes them, with the process's figures
+    under "process.w", "process.q", "process.heat_exergy" and
+    "process.exergy_destroyed"; errors and workers as for states()."""
+
+_FIGURES = """
+    The result is a Process: its inlet and outlet (in the inlet's units),
+    and per kilogram its work w, heat q, the exergy its heat carries and
+    the exergy it destroys (T0 = 298.15 K), in kJ/kg. Values are in the
+    inlet state's units, or texts with their unit ("8kPa")."""
+
+
+@overload
+def expand(state: State, p: Union[float, str], efficiency: float = 1.0, *,
+           errors: str = "nan", workers: Optional[int] = None) -> Process: ...
+@overload
+def expand(state: State, p: _Array, efficiency: Union[float, _Array] = 1.0, *,
+           errors: str = "nan", workers: Optional[int] = None) -> StateArrays: ...
+@overload
+def expand(state: State, p: Union[float, str], efficiency: _Array, *,
+           errors: str = "nan", workers: Optional[int] = None) -> StateArrays: ...
+def expand(state: State, p: Any, efficiency: Any = 1.0, *, errors: str = "nan",
+           workers: Optional[int] = None) -> Any:
+    return _run("expand", _inlet("expand", state), "p", p, efficiency, None, errors, workers)
+
+
+@overload
+def compress(state: State, p: Union[float, str], efficiency: float = 1.0, *,
+             errors: str = "nan", workers: Optional[int] = None) -> Process: ...
+@overload
+def compress(state: State, p: _Array, efficiency: Union[float, _Array] = 1.0, *,
+             errors: str = "nan", workers: Optional[int] = None) -> StateArrays: ...
+@overload
+def compress(state: State, p: Union[float, str], efficiency: _Array, *,
+             errors: str = "nan", workers: Optional[int] = None) -> StateArrays: ...
+def compress(state: State, p: Any, efficiency: Any = 1.0, *, errors: str = "nan",
+             workers: Optional[int] = None) -> Any:
+    return _run("compress", _inlet("compress", state), "p", p, efficiency, None, errors, workers)
+
+
+@overload
+def throttle(state: State, p: Union[float, str], *, errors: str = "nan",
+             workers: Optional[int] = None) -> Process: ...
+@overload
+def throttle(state: State, p: _Array, *, errors: str = "nan",
+             workers: Optional[int] = None) -> StateArrays: ...
+def throttle(state: State, p: Any, *, errors: str = "nan", workers: Optional[int] = None) -> Any:
+    return _run("throttle", _inlet("throttle", state), "p", p, 1.0, None, errors, workers)
+
+
+expand.__doc__ = """An expansion (a turbine) from `state` to the pressure p with the
+    isentropic efficiency 0 < efficiency <= 1: the isentropic outlet hs at
+    (p, s_in), then the outlet at (p, h_in - efficiency (h_in - hs)); with
+    efficiency 1 the outlet is the isentropic state itself.
+
+        turbine = aqualis.expand(aqualis.state(p=80, T=480), p=0.08, efficiency=0.85)
+        turbine.w, turbine.outlet.x
+""" + _FIGURES + _ARRAYS + """
+
+    Raises aqualis.Error with the program's message for an efficiency out
+    of its range, a pressure above the inlet's, or an outlet outside the
+    admitted range."""
+
+compress.__doc__ = """A compression (a pump) from `state` to the pressure p with the
+    isentropic efficiency 0 < efficiency <= 1: the outlet at
+    (p, h_in + (hs - h_in) / efficiency), hs the isentropic outlet's
+    enthalpy; its work w is negative (work into the water).
+""" + _FIGURES + _ARRAYS + """
+
+    Raises aqualis.Error with the program's message for an efficiency out
+    of its range, a pressure below the inlet's, or an outlet outside the
+    admitted range."""
+
+throttle.__doc__ = """A throttling (a valve) from `state` down to the pressure p: the outlet
+    at (p, h_in), no work and no heat.
+""" + _FIGURES + _ARRAYS + """
+
+    Raises aqualis.Error with the program's message for a pressure above
+    the inlet's or an outlet outside the admitted range."""
+
+
+def _exchange(kind: str, state: Any, target: Mapping[str, Any], Tb: Any, errors: str,
+              workers: Optional[int]) -> Any:
+    given = {key: value for key, value in target.items() if value is not None}
+    if len(given) != 1:
+        got = ", ".join(sorted(given)) or "nothing"
+        raise TypeError(f"{kind}() runs to one of T, h or x (the outlet's temperature, enthalpy "
+                        f"or quality at the inlet's pressure); got {got}")
+    (quantity, value), = given.items()
+    return _run(kind, _inlet(kind, state), quantity, value, 1.0, Tb, errors, workers)
+
+
+_EXCHANGE = """ at the inlet's pressure to the outlet's
+    temperature T, enthalpy h or quality x (one of them). Tb, where given,
+    is the temperature at which the heat crosses the boundary (a furnace,
+    the surroundings; in the inlet's units or a text with its unit): the
+    heat then carries q (1 - T0/Tb) and the process destroys
+    T0 (s_out - s_in) - q T0/Tb. Without it the heat crosses at the
+    water's own temperature and carries ex_out - ex_in.
+""" + _FIGURES + _ARRAYS
+
+
+@overload
+def heat(state: State, *, T: Union[float, str, None] = None, h: Union[float, str, None] = None,
+         x: Optional[float] = None, Tb: Union[float, str, None] = None, errors: str = "nan",
+         workers: Optional[int] = None) -> Process: ...
+@overload
+def heat(state: State, *, T: _Array, Tb: Union[float, str, None] = None, errors: str = "nan",
+         workers: Optional[int] = None) -> StateArrays: ...
+@overload
+def heat(state: State, *, h: _Array, Tb: Union[float, str, None] = None, errors: str = "nan",
+         workers: Optional[int] = None) -> StateArrays: ...
+@overload
+def heat(state: State, *, x: _Array, Tb: Union[float, str, None] = None, errors: str = "nan",
+         workers: Optional[int] = None) -> StateArrays: ...
+def heat(state: State, *, T: Any = None, h: Any = None, x: Any = None, Tb: Any = None,
+         errors: str = "nan", workers: Optional[int] = None) -> Any:
+    return _exchange("heat", state, {"T": T, "h": h, "x": x}, Tb, errors, workers)
+
+
+@overload
+def cool(state: State, *, T: Union[float, str, None] = None, h: Union[float, str, None] = None,
+         x: Optional[float] = None, Tb: Union[float, str, None] = None, errors: str = "nan",
+         workers: Optional[int] = None) -> Process: ...
+@overload
+def cool(state: State, *, T: _Array, Tb: Union[float, str, None] = None, errors: str = "nan",
+         workers: Optional[int] = None) -> StateArrays: ...
+@overload
+def cool(state: State, *, h: _Array, Tb: Union[float, str, None] = None, errors: str = "nan",
+         workers: Optional[int] = None) -> StateArrays: ...
+@overload
+def cool(state: State, *, x: _Array, Tb: Union[float, str, None] = None, errors: str = "nan",
+         workers: Optional[int] = None) -> StateArrays: ...
+def cool(state: State, *, T: Any = None, h: Any = None, x: Any = None, Tb: Any = None,
+         errors: str = "nan", workers: Optional[int] = None) -> Any:
+    return _exchange("cool", state, {"T": T, "h": h, "x": x}, Tb, errors, workers)
+
+
+heat.__doc__ = "A heating (a boiler, a superheater)" + _EXCHANGE + """
+
+    Raises aqualis.Error with the program's message for an outlet of lower
+    enthalpy than the inlet, a Tb below the outlet's temperature, or an
+    outlet outside the admitted range."""
+
+cool.__doc__ = "A cooling (a condenser)" + _EXCHANGE + """
+
+    Raises aqualis.Error with the program's message for an outlet of
+    higher enthalpy than the inlet, a Tb above the outlet's temperature, or
+    an outlet outside the admitted range."""
+
+
+def cycle(states: Sequence[Union[State, Process]], mass_flow: Optional[float] = None) -> Cycle:
+    """The summary of a cycle: states in order, the last going back to the
+    first. Each item is a State, or a Process that made its outlet from the
+    item before it (the first item's from the last):
+
+        s1 = aqualis.state(p=80, T=480)
+        turbine = aqualis.expand(s1, p=0.08, efficiency=0.85)
+        condenser = aqualis.cool(turbine.outlet, x=0)
+        pump = aqualis.compress(condenser.outlet, p=80, efficiency=0.85)
+        summary = aqualis.cycle([s1, turbine, condenser, pump], mass_flow=100)
+
+    A leg into a process's outlet is that process's; any other leg is told
+    by its pressures: the same pressure at both ends (to 1e-4) is a heat
+    exchange at constant pressure at the water's own temperature, other
+    pressures an adiabatic leg with work (here the boiler, from the pump's
+    outlet back to s1). A list whose last item ends at the first state is
+    the cycle closed by that item's process.
+
+    The Cycle has the turbine and pump work, net work, heat added and
+    rejected (kJ/kg), the thermal efficiency, back-work ratio, heat rate
+    (kJ/kWh) and steam rate (kg/kWh), the highest and lowest temperatures
+    (degC) and the Carnot efficiency between them, the exergy of the heat
+    added and rejected and the exergy destroyed (kJ/kg), the second-law
+    efficiency (net work over the exergy of the heat added), and with
+    mass_flow (kg/s) the powers in kW; its legs, states, as_dict() and
+    text() (tab-separated). Raises aqualis.Error with the program's message
+    for fewer than two states, a process that does not start from the
+    state before it, or a mass flow that is not positive.
+    """
+    items = list(states)
+    return _aqualis.cycle(items, None if mass_flow is None else float(mass_flow))

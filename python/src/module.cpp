@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled part of the Python package aqualis: states of water and
-// arrays of states from the calculation library, the window's property
-// request, the program's errors and the solvers' warnings, and the tables
-// the package shows (quantities, pairs, units). The package's Python part
-// (aqualis/__init__.py) only turns keywords into a pair.
+// arrays of states from the calculation library, processes from a state
+// and the summary of a cycle (the workbench library's), the window's
+// property request, the program's errors and the solvers' warnings, and
+// the tables the package shows (quantities, pairs, units). The package's
+// Python part (aqualis/__init__.py) only turns keywords into a pair or a
+// process.
 //
 // A state is an object with a read-only attribute for each field of the
 // record (state/Record.h); arrays of states have an array for each.
 // Numbers cross in the call's units (the window's unless it asks for
 // others: bar, degC, kJ/kg, kJ/(kg K), m3/kg, ...). The solvers'
 // diagnostic lines become warnings (SolverWarning) when the call ends.
+#include "Cycle.h"
+#include "Processes.h"
 #include "Version.h"
 #include "platform/diag.h"
 #include "platform/fpu.h"
@@ -30,6 +34,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -377,17 +382,6 @@ void defineClass(py::module_& m, const ClassInfo& c, std::string (*repr)(const V
     cls.def("__repr__", repr);
 }
 
-py::list classTable() {
-    py::list out;
-    for (const ClassInfo& c : kClasses) {
-        py::list attributes;
-        for (const Attribute& a : attributesOf(c.part))
-            attributes.append(py::make_tuple(a.name, a.type, a.doc));
-        out.append(py::make_tuple(c.name, docOf(c), attributes));
-    }
-    return out;
-}
-
 // The state of a pair (the two values in the pair's order, each a number in
 // the call's unit or a text with its unit).
 py::object state(int pair, const std::variant<double, std::string>& first,
@@ -520,16 +514,12 @@ struct Solved {
 
 using GivenArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
-// Every element's state, on `workers` threads, without the interpreter's
-// lock. With raiseFirst the elements after the first failure are not
-// solved.
-Solved solve(InputPair pair, const GivenArray& first, const GivenArray& second, const Units& units,
-             Arrays& arrays, bool raiseFirst, unsigned workers) {
-    const PairInfo& pairI = pairInfo(pair);
-    const Unit& firstUnit = units.of(pairI.first);
-    const Unit& secondUnit = units.of(pairI.second);
-    const double* a = first.data();
-    const double* b = second.data();
+// Every element's state, `one(i)`, on `workers` threads, without the
+// interpreter's lock. With raiseFirst the elements after the first failure
+// are not solved.
+template <typename One>
+Solved solveEach(const Units& units, Arrays& arrays, bool raiseFirst, unsigned workers,
+                 const One& one) {
     bool* ok = arrays.ok.mutable_data();
     const std::size_t n = arrays.size;
     std::atomic<std::size_t> firstFailure{n};
@@ -541,8 +531,7 @@ Solved solve(InputPair pair, const GivenArray& first, const GivenArray& second, 
             if (raiseFirst && firstFailure.load(std::memory_order_relaxed) < i) break;
             lines.lines.clear();
             try {
-                const WaterState w =
-                    SolveStateInUnits(pair, {a[i], &firstUnit}, {b[i], &secondUnit});
+                const WaterState w = one(i);
                 for (Column& c : arrays.columns)
                     c.put(i, w, units);
                 ok[i] = true;
@@ -619,8 +608,399 @@ py::object states(int pair, const GivenArray& first, const GivenArray& second, b
     if (!std::equal(shape.begin(), shape.end(), second.shape(), second.shape() + second.ndim()))
         throw py::value_error("the two arrays differ in shape");
     Arrays arrays = allocate(shape);
-    const Solved solved = solve(p, first, second, units, arrays, raiseFirst, workers);
+    const PairInfo& pairI = pairInfo(p);
+    const Unit& firstUnit = units.of(pairI.first);
+    const Unit& secondUnit = units.of(pairI.second);
+    const double* a = first.data();
+    const double* b = second.data();
+    const Solved solved = solveEach(units, arrays, raiseFirst, workers, [&](std::size_t i) {
+        return SolveStateInUnits(p, {a[i], &firstUnit}, {b[i], &secondUnit});
+    });
     return collect(arrays, solved, units, raiseFirst);
+}
+
+// --- Processes and cycles -------------------------------------------------------------
+
+// A process as Python sees it: its result, and its states shown in the
+// inlet's units.
+struct ProcessShown {
+    ProcessResult result;
+    std::shared_ptr<const Shown> inlet, outlet, isentropic; // isentropic: null where none
+};
+struct ProcessView {
+    std::shared_ptr<const ProcessShown> shown;
+};
+
+// A cycle's summary, its states as the items it was made of show them, and
+// one of its legs.
+struct CycleShown {
+    CycleSummary summary;
+    std::vector<std::shared_ptr<const Shown>> states;
+};
+struct CycleView {
+    std::shared_ptr<const CycleShown> shown;
+};
+struct LegView {
+    std::shared_ptr<const CycleShown> shown;
+    std::size_t index;
+    const CycleLeg& leg() const { return shown->summary.legs[index]; }
+};
+
+ProcessKind processKindOf(const std::string& key) {
+    const auto kind = processKindWithKey(key);
+    if (!kind) throw py::value_error("no process '" + key + "'");
+    return *kind;
+}
+
+// The quantity a process of `kind` runs to, refused where it runs to no
+// such thing (before any thread could meet it).
+Quantity targetOf(ProcessKind kind, const std::string& key) {
+    const auto q = quantityWithKey(key);
+    if (!q || (info(kind).adiabatic ? *q != Quantity::p : !isHeatTarget(*q)))
+        throw py::value_error("a process " + std::string(info(kind).key) + " runs to no '" + key +
+                              "'");
+    return *q;
+}
+
+using Given = std::variant<double, std::string>;
+
+std::optional<GivenValue> boundaryOf(const std::optional<Given>& boundary, const Units& units) {
+    if (!boundary) return std::nullopt;
+    return givenOf(Quantity::T, *boundary, units);
+}
+
+std::shared_ptr<const Shown> shownIn(const WaterState& w, const Units& units) {
+    return std::make_shared<const Shown>(Shown{w, units});
+}
+
+// One process from a state, its values in the state's units (or texts with
+// their units).
+py::object process(const StateView& inlet, const std::string& kind, const std::string& quantity,
+                   const Given& value, double efficiency, const std::optional<Given>& boundary) {
+    const ProcessKind k = processKindOf(kind);
+    const Quantity q = targetOf(k, quantity);
+    auto shown = collecting([&] {
+        const Units& units = inlet.shown->units;
+        const ProcessInputs in{k, q, givenOf(q, value, units), efficiency,
+                               boundaryOf(boundary, units)};
+        auto out = std::make_shared<ProcessShown>();
+        out->result = RunProcess(inlet.shown->state, ToProcess(in));
+        out->inlet = inlet.shown;
+        out->outlet = shownIn(out->result.outlet, units);
+        if (out->result.isentropic) out->isentropic = shownIn(*out->result.isentropic, units);
+        return std::shared_ptr<const ProcessShown>(std::move(out));
+    });
+    return py::cast(ProcessView{shown});
+}
+
+// The flat keys of a process's figures among the outlets' arrays.
+std::string processKey(const BalanceFigure& f) {
+    return "process." + std::string(f.key);
+}
+
+// A process from one state to every element of an array of outlet values
+// (and of efficiencies of the same shape): the outlets' arrays as states()
+// makes them, with the process's figures under processKey.
+py::object processes(const StateView& inlet, const std::string& kind, const std::string& quantity,
+                     const GivenArray& values, const GivenArray& efficiencies,
+                     const std::optional<Given>& boundary, bool raiseFirst, unsigned workers) {
+    const ProcessKind k = processKindOf(kind);
+    const Quantity q = targetOf(k, quantity);
+    fp::initialise();
+    const Units& units = inlet.shown->units;
+    const std::optional<GivenValue> tb = boundaryOf(boundary, units);
+    const std::vector<py::ssize_t> shape(values.shape(), values.shape() + values.ndim());
+    if (!std::equal(shape.begin(), shape.end(), efficiencies.shape(),
+                    efficiencies.shape() + efficiencies.ndim()))
+        throw py::value_error("the outlet values and the efficiencies differ in shape");
+    Arrays arrays = allocate(shape);
+    std::vector<py::array_t<double>> figures;
+    std::vector<double*> into;
+    for (std::size_t j = 0; j < kBalanceFigures.size(); ++j) {
+        figures.emplace_back(shape);
+        into.push_back(figures.back().mutable_data());
+        std::fill(into.back(), into.back() + arrays.size, kNaN);
+    }
+    const WaterState& in = inlet.shown->state;
+    const Unit& unit = units.of(q);
+    const double* v = values.data();
+    const double* e = efficiencies.data();
+    const Solved solved = solveEach(units, arrays, raiseFirst, workers, [&](std::size_t i) {
+        const ProcessResult r = RunProcess(in, ToProcess({k, q, {v[i], &unit}, e[i], tb}));
+        for (std::size_t j = 0; j < kBalanceFigures.size(); ++j)
+            into[j][i] = r.balance.*kBalanceFigures[j].member;
+        return r.outlet;
+    });
+    py::object out = collect(arrays, solved, units, raiseFirst);
+    for (std::size_t j = 0; j < kBalanceFigures.size(); ++j)
+        out[text(processKey(kBalanceFigures[j]))] = figures[j];
+    return out;
+}
+
+py::object cycle(const py::sequence& items, std::optional<double> massFlow) {
+    std::vector<CyclePoint> points;
+    std::vector<std::shared_ptr<const Shown>> states;
+    for (const py::handle item : items) {
+        if (py::isinstance<StateView>(item)) {
+            const auto& view = item.cast<const StateView&>();
+            points.push_back(PointOf(view.shown->state));
+            states.push_back(view.shown);
+        } else if (py::isinstance<ProcessView>(item)) {
+            const auto& view = item.cast<const ProcessView&>();
+            points.push_back(PointOf(view.shown->result));
+            states.push_back(view.shown->outlet);
+        } else {
+            throw py::type_error("cycle() takes states and processes, not " +
+                                 py::repr(py::type::of(item)).cast<std::string>());
+        }
+    }
+    auto shown = collecting([&] {
+        auto out = std::make_shared<CycleShown>();
+        out->summary = SummariseCycle(points, massFlow);
+        // A chain closed by its last process has lost its last state.
+        states.resize(out->summary.states.size());
+        out->states = states;
+        return std::shared_ptr<const CycleShown>(std::move(out));
+    });
+    return py::cast(CycleView{shown});
+}
+
+// --- Their classes ----------------------------------------------------------------------
+
+// An attribute of a result class, as its class has it and as the type
+// stubs write it.
+template <typename V> struct Member {
+    std::string name, type, doc;
+    std::function<py::object(const V&)> get;
+};
+
+py::object floatOrNone(std::optional<double> value) {
+    return value ? py::object(py::float_(*value)) : py::object(py::none());
+}
+
+py::object stateOf(const std::shared_ptr<const Shown>& shown) {
+    return shown ? viewOf(shown, Part::State) : py::object(py::none());
+}
+
+std::string specificDoc(std::string_view description) {
+    return std::string(description) + ", kJ/kg";
+}
+
+std::vector<Member<ProcessView>> processMembers() {
+    using P = ProcessView;
+    std::vector<Member<P>> m = {
+        {"process", "str",
+         "the process by its key, \"expand\", \"compress\", \"throttle\", \"heat\" or "
+         "\"cool\", as aqualis names its function",
+         [](const P& p) -> py::object { return text(info(p.shown->result.process.kind).key); }},
+        {"inlet", "State", "the state the process starts from",
+         [](const P& p) { return stateOf(p.shown->inlet); }},
+        {"outlet", "State", "the state the process ends in",
+         [](const P& p) { return stateOf(p.shown->outlet); }},
+        {"isentropic", "Optional[State]",
+         "an expansion's or compression's isentropic outlet, at its pressure and the inlet's "
+         "entropy; None for the others",
+         [](const P& p) { return stateOf(p.shown->isentropic); }},
+        {"efficiency", "Optional[float]",
+         "the isentropic efficiency of an expansion or compression; None for the others",
+         [](const P& p) {
+             const Process& pr = p.shown->result.process;
+             const bool has =
+                 pr.kind == ProcessKind::Expansion || pr.kind == ProcessKind::Compression;
+             return floatOrNone(has ? std::optional<double>(pr.efficiency) : std::nullopt);
+         }},
+    };
+    for (const BalanceFigure& f : kBalanceFigures)
+        m.push_back({std::string(f.key), "float", specificDoc(f.description),
+                     [member = f.member](const P& p) -> py::object {
+                         return py::float_(p.shown->result.balance.*member);
+                     }});
+    return m;
+}
+
+std::vector<Member<LegView>> legMembers() {
+    using L = LegView;
+    std::vector<Member<L>> m = {
+        {"start", "int", "the number of the state the leg starts from (from 1)",
+         [](const L& l) -> py::object { return py::int_(l.leg().from + 1); }},
+        {"end", "int", "the number of the state it ends in",
+         [](const L& l) -> py::object { return py::int_(l.leg().to + 1); }},
+        {"process", "str",
+         "the process that made its end (\"expand\", ...), or where none did \"adiabatic\" or "
+         "\"isobaric\" as its pressures tell",
+         [](const L& l) -> py::object { return text(LegKey(l.leg())); }},
+        {"adiabatic", "bool", "whether it is reckoned adiabatic (work, no heat)",
+         [](const L& l) -> py::object { return py::bool_(l.leg().adiabatic); }},
+    };
+    for (const BalanceFigure& f : kBalanceFigures)
+        m.push_back({std::string(f.key), "float", specificDoc(f.description),
+                     [member = f.member](const L& l) -> py::object {
+                         return py::float_(l.leg().balance.*member);
+                     }});
+    return m;
+}
+
+std::string figureUnitDoc(std::string_view unit) {
+    return unit == "1" ? std::string() : ", " + std::string(unit);
+}
+
+std::vector<Member<CycleView>> cycleMembers() {
+    using C = CycleView;
+    std::vector<Member<C>> m = {
+        {"states", "List[State]", "the cycle's states, in order",
+         [](const C& c) -> py::object {
+             py::list out;
+             for (const auto& s : c.shown->states)
+                 out.append(stateOf(s));
+             return out;
+         }},
+        {"legs", "List[Leg]", "the legs from each state to the next, the last back to the first",
+         [](const C& c) -> py::object {
+             py::list out;
+             for (std::size_t i = 0; i < c.shown->summary.legs.size(); ++i)
+                 out.append(py::cast(LegView{c.shown, i}));
+             return out;
+         }},
+    };
+    for (const CycleFigure& f : CycleFigures()) {
+        m.push_back(
+            {std::string(f.key), f.mayLack ? "Optional[float]" : "float",
+             std::string(f.description) + figureUnitDoc(f.unit) +
+                 (f.mayLack ? "; None where it has none" : ""),
+             [value = f.value](const C& c) { return floatOrNone(value(c.shown->summary)); }});
+        if (f.powerKey.empty()) continue;
+        m.push_back(
+            {std::string(f.powerKey), "Optional[float]",
+             std::string(f.description) + ", as a power at the mass flow, kW; None without one",
+             [value = f.value](const C& c) {
+                 const CycleSummary& s = c.shown->summary;
+                 return floatOrNone(s.power(*value(s)));
+             }});
+    }
+    return m;
+}
+
+// An attribute's value as as_dict() gives it: states and legs as dicts.
+py::object plain(const py::object& value) {
+    if (py::isinstance<py::list>(value)) {
+        py::list out;
+        for (const py::handle item : value)
+            out.append(plain(py::reinterpret_borrow<py::object>(item)));
+        return out;
+    }
+    if (py::hasattr(value, "as_dict")) return value.attr("as_dict")();
+    return value;
+}
+
+// "w=1075.68": a number as Python's "%.6g" writes it.
+std::string figureText(const std::string& name, const py::object& value) {
+    return name + "=" +
+           (value.is_none() ? std::string("None")
+                            : py::str("{:.6g}").format(value).cast<std::string>());
+}
+
+std::string processRepr(const ProcessView& p) {
+    const ProcessBalance& b = p.shown->result.balance;
+    return "Process('" + std::string(info(p.shown->result.process.kind).key) + "', " +
+           figureText("w", py::float_(b.work)) + ", " + figureText("q", py::float_(b.heat)) + ", " +
+           figureText("exergy_destroyed", py::float_(b.destroyed)) +
+           " kJ/kg, outlet=" + stateRepr(StateView{{p.shown->outlet, Part::State}}) + ")";
+}
+
+std::string legRepr(const LegView& l) {
+    const CycleLeg& leg = l.leg();
+    return "Leg(" + std::to_string(leg.from + 1) + ", " + std::to_string(leg.to + 1) + ", '" +
+           std::string(LegKey(leg)) + "', " + figureText("w", py::float_(leg.balance.work)) + ", " +
+           figureText("q", py::float_(leg.balance.heat)) + ", " +
+           figureText("exergy_destroyed", py::float_(leg.balance.destroyed)) + " kJ/kg)";
+}
+
+std::string cycleRepr(const CycleView& c) {
+    const CycleSummary& s = c.shown->summary;
+    return "Cycle(" + std::to_string(s.states.size()) + " states, " +
+           figureText("net_work", py::float_(s.netWork)) + " kJ/kg, " +
+           figureText("thermal_efficiency", floatOrNone(s.thermalEfficiency)) + ", " +
+           figureText("second_law_efficiency", floatOrNone(s.secondLawEfficiency)) + ")";
+}
+
+struct ResultClass {
+    const char* name;
+    const char* doc;
+};
+
+constexpr ResultClass kProcessClass = {
+    "Process", "A process from one state to another: the inlet, the outlet, and per kilogram of\n"
+               "water its work w = h_in - h_out (expand, compress, throttle), its heat\n"
+               "q = h_out - h_in (heat, cool), the exergy the heat carries and the exergy\n"
+               "destroyed (T0 = 298.15 K), in kJ/kg; the states in the inlet's units."};
+constexpr ResultClass kLegClass = {
+    "Leg", "A leg of a cycle, from one of its states to the next, with its figures in kJ/kg."};
+constexpr ResultClass kCycleClass = {
+    "Cycle", "The summary of a cycle: its states and legs, the turbine and pump work, the net\n"
+             "work, the heat added and rejected, the efficiencies, the heat and steam rates,\n"
+             "the exergy account and, with a mass flow, the powers. Figures in kJ/kg, kW,\n"
+             "kJ/kWh, kg/kWh, kg/s and degC (ratios as fractions), whatever the states' units."};
+
+// The extra methods of each result class, as the stubs write them.
+constexpr const char* kAsDictStub = "def as_dict(self) -> Dict[str, Any]: ...";
+constexpr const char* kTextStub = "def text(self, separator: str = '.') -> str: ...";
+
+template <typename V>
+py::class_<V> defineResult(py::module_& m, const ResultClass& c,
+                           const std::vector<Member<V>>& members, std::string (*repr)(const V&)) {
+    py::class_<V> cls(m, c.name, c.doc);
+    cls.attr("__module__") = "aqualis";
+    for (const Member<V>& member : members)
+        cls.def_property_readonly(member.name.c_str(), member.get, kept(member.doc));
+    cls.def(
+        "as_dict",
+        [members](const V& v) {
+            py::dict d;
+            for (const Member<V>& member : members)
+                d[text(member.name)] = plain(member.get(v));
+            return d;
+        },
+        "Every attribute by its name, states and legs as dicts.");
+    cls.def("__repr__", repr);
+    return cls;
+}
+
+void defineProcessClasses(py::module_& m) {
+    defineResult<ProcessView>(m, kProcessClass, processMembers(), &processRepr);
+    defineResult<LegView>(m, kLegClass, legMembers(), &legRepr);
+    defineResult<CycleView>(m, kCycleClass, cycleMembers(), &cycleRepr)
+        .def(
+            "text",
+            [](const CycleView& c, char separator) {
+                return CycleSummaryText(c.shown->summary, separator);
+            },
+            py::arg("separator") = '.',
+            "The summary as tab-separated text (a row a figure, then the legs), numbers at\n"
+            "full precision with the decimal separator: what a spreadsheet reads.");
+}
+
+template <typename V>
+py::tuple resultTable(const ResultClass& c, const std::vector<Member<V>>& members,
+                      const py::tuple& methods) {
+    py::list attributes;
+    for (const Member<V>& member : members)
+        attributes.append(py::make_tuple(member.name, member.type, member.doc));
+    return py::make_tuple(c.name, c.doc, attributes, methods);
+}
+
+// Every class with its attributes and methods, for the type stubs.
+py::list classTable() {
+    py::list out;
+    for (const ClassInfo& c : kClasses) {
+        py::list attributes;
+        for (const Attribute& a : attributesOf(c.part))
+            attributes.append(py::make_tuple(a.name, a.type, a.doc));
+        out.append(py::make_tuple(c.name, docOf(c), attributes, py::make_tuple(kAsDictStub)));
+    }
+    out.append(resultTable(kProcessClass, processMembers(), py::make_tuple(kAsDictStub)));
+    out.append(resultTable(kLegClass, legMembers(), py::make_tuple(kAsDictStub)));
+    out.append(resultTable(kCycleClass, cycleMembers(), py::make_tuple(kAsDictStub, kTextStub)));
+    return out;
 }
 
 // --- The window's property request ---------------------------------------------------
@@ -704,6 +1084,13 @@ PYBIND11_MODULE(_aqualis, m) {
           py::arg("overrides"));
     m.def("states", &states, py::arg("pair"), py::arg("first"), py::arg("second"),
           py::arg("raise_first"), py::arg("workers"), py::arg("system"), py::arg("overrides"));
+    defineProcessClasses(m);
+    m.def("process", &process, py::arg("inlet"), py::arg("kind"), py::arg("quantity"),
+          py::arg("value"), py::arg("efficiency"), py::arg("boundary"));
+    m.def("processes", &processes, py::arg("inlet"), py::arg("kind"), py::arg("quantity"),
+          py::arg("values"), py::arg("efficiencies"), py::arg("boundary"), py::arg("raise_first"),
+          py::arg("workers"));
+    m.def("cycle", &cycle, py::arg("items"), py::arg("mass_flow"));
     m.def("request", &request, py::arg("opcao"), py::arg("ep"), py::arg("et"), py::arg("eh"),
           py::arg("es"), py::arg("etit"), py::arg("separator"));
     m.def("online_cores", [] { return std::max(1u, std::thread::hardware_concurrency()); });

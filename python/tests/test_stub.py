@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The type stubs, written at build time from the built module: mypy reads
 # them without a complaint, and mypy's stubtest finds them to say what the
-# package has, but for the read-only attributes of a state, which the stubs
-# write as attributes (the way an editor shows them best).
+# package has, but for the read-only attributes of the compiled classes,
+# which the stubs write as attributes (the way an editor shows them best).
 import os
 import subprocess
 import sys
@@ -35,7 +35,8 @@ def test_the_stubs_say_what_the_package_has(source, tmp_path):
     assert complaints == [], done.stdout + done.stderr
     # Every attribute of a state's classes is among the read-only ones.
     read_only = {line.split()[0] for line in done.stdout.splitlines() if READ_ONLY in line}
-    for cls in (aqualis.State, aqualis.Saturation, aqualis.Phase):
+    for cls in (aqualis.State, aqualis.Saturation, aqualis.Phase, aqualis.Process, aqualis.Leg,
+                aqualis.Cycle):
         for name, value in vars(cls).items():
             if isinstance(value, property):
                 assert f"aqualis.{cls.__name__}.{name}" in read_only

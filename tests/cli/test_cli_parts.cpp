@@ -49,6 +49,32 @@ TEST(CliOptions, ModesFormatsAndPairs) {
     EXPECT_EQ(parseOptions({"--version"}).mode, Mode::Version);
 }
 
+TEST(CliOptions, ProcessesAndStatesOfAChain) {
+    const Options o = parseOptions({"--mass-flow", "12.5", "cycle", "T=480", "p=80", "expand",
+                                    "eta=0.9", "p=8kPa", "heat", "Tb=2000K", "T=500", "/", "p=1",
+                                    "x=0", "throttle", "p=0.5", "cool", "h=100"});
+    EXPECT_EQ(o.mode, Mode::Cycle);
+    EXPECT_EQ(o.massFlow, 12.5);
+    ASSERT_EQ(o.steps.size(), 6u);
+    ASSERT_TRUE(o.steps[0].state);
+    EXPECT_EQ(o.steps[0].state->pair, InputPair::pT);
+    EXPECT_EQ(o.steps[0].state->first, "80");
+    const ProcessRequest& expand = *o.steps[1].process;
+    EXPECT_EQ(expand.kind, ProcessKind::Expansion);
+    EXPECT_EQ(expand.quantity, Quantity::p);
+    EXPECT_EQ(expand.value, "8kPa");
+    EXPECT_EQ(expand.efficiency, "0.9");
+    const ProcessRequest& heat = *o.steps[2].process;
+    EXPECT_EQ(heat.kind, ProcessKind::Heating);
+    EXPECT_EQ(heat.quantity, Quantity::T);
+    EXPECT_EQ(heat.value, "500");
+    EXPECT_EQ(heat.boundary, "2000K");
+    EXPECT_EQ(o.steps[3].state->pair, InputPair::px);
+    EXPECT_EQ(o.steps[4].process->kind, ProcessKind::Throttling);
+    EXPECT_EQ(o.steps[5].process->quantity, Quantity::h);
+    EXPECT_EQ(parseOptions({"process", "p=1", "x=1", "compress", "p=2"}).mode, Mode::Process);
+}
+
 TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
     const struct {
         Args args;
@@ -84,6 +110,13 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         {{"--units"}, "--units needs a system"},
         {{"--unit"}, "--unit needs QUANTITY=UNIT"},
         {{"--unit=bar", "p=1", "T=1"}, "--unit needs QUANTITY=UNIT, not 'bar'"},
+        {{"table", "--lines"}, "choose one of"},
+        {{"cycle", "p=1", "x=0", "/", "/", "p=2", "x=1"}, "an empty step"},
+        {{"cycle", "p=1", "x=0", "cool", "x=0", "x=1"}, "cool takes one outlet value"},
+        {{"cycle", "p=1", "x=0", "heat", "p=3"}, "'p' is no value of heat (heat T=|h=|x= [Tb=T])"},
+        {{"cycle", "p=1", "x=0", "expand", "p=0.5", "eta=1", "eta=0.5"}, "expand takes one eta"},
+        {{"cycle", "p=1", "x=0", "compress", "2"}, "'2' is not NAME=VALUE (after compress)"},
+        {{"--mass-flow", "a", "cycle"}, "--mass-flow needs a mass flow in kg/s, not 'a'"},
     };
     for (const auto& c : cases) {
         try {

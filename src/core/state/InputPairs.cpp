@@ -536,4 +536,8 @@ WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second
     return SolveStateFromUser(pair, inWindowUnit(i.first, first), inWindowUnit(i.second, second));
 }
 
+double CalculationValue(Quantity q, const GivenValue& given) {
+    return fromUser(q, inWindowUnit(q, given));
+}
+
 } // namespace aqualis

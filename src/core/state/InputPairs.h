@@ -74,4 +74,9 @@ WaterState SolveStateFromUser(InputPair pair, double first, double second);
 // psia (190 bar)").
 WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second);
 
+// A given value of q in the calculation's unit, converted and refused
+// outside the range as SolveStateInUnits converts and refuses its givens
+// (a unit of nullptr: the window's).
+double CalculationValue(Quantity q, const GivenValue& given);
+
 } // namespace aqualis

@@ -108,6 +108,17 @@ std::string tableUnknownInput(std::string_view name) {
 }
 
 namespace {
+constexpr std::string_view kCycleInletHead = "O PROCESSO QUE LEVA AO ESTADO ";
+constexpr std::string_view kCycleInletMiddle = " NAO PARTE DO ESTADO ";
+} // namespace
+
+std::string cycleInlet(std::size_t state, std::size_t before) {
+    std::string out(kCycleInletHead);
+    out.append(std::to_string(state)).append(kCycleInletMiddle).append(std::to_string(before));
+    return out;
+}
+
+namespace {
 constexpr std::string_view kLineTooLongHead = "LINHA COM MAIS DE ";
 constexpr std::string_view kLineTooLongTail = " BYTES";
 constexpr std::string_view kEllipsis = "\u2026";
@@ -177,6 +188,26 @@ std::string_view fixedMessage(ErrorKind kind) {
         return messages::kNoStateInRange;
     case ErrorKind::NoSolution:
         return messages::kNoSolution;
+    case ErrorKind::EfficiencyRange:
+        return messages::kEfficiencyRange;
+    case ErrorKind::ExpansionPressure:
+        return messages::kExpansionPressure;
+    case ErrorKind::CompressionPressure:
+        return messages::kCompressionPressure;
+    case ErrorKind::ThrottlingPressure:
+        return messages::kThrottlingPressure;
+    case ErrorKind::HeatingDirection:
+        return messages::kHeatingDirection;
+    case ErrorKind::CoolingDirection:
+        return messages::kCoolingDirection;
+    case ErrorKind::BoundaryTemperature:
+        return messages::kBoundaryTemperature;
+    case ErrorKind::BoundarySide:
+        return messages::kBoundarySide;
+    case ErrorKind::CycleStates:
+        return messages::kCycleStates;
+    case ErrorKind::MassFlowRange:
+        return messages::kMassFlowRange;
     case ErrorKind::BadNumber:
     case ErrorKind::BadInteger:
     case ErrorKind::InOut:
@@ -186,6 +217,7 @@ std::string_view fixedMessage(ErrorKind kind) {
     case ErrorKind::OutOfRangeInUnit:
     case ErrorKind::TableFile:
     case ErrorKind::BadRange:
+    case ErrorKind::CycleInlet:
         break; // these carry a message built from their circumstances
     }
     return "internal error: message missing";
@@ -207,6 +239,24 @@ bool isTooMany(std::string_view message) {
     const std::size_t digits = tail.find_first_not_of("0123456789");
     return digits > 0 && digits != std::string_view::npos &&
            tail.substr(digits) == messages::kTooManyTail;
+}
+
+// "O PROCESSO QUE LEVA AO ESTADO N NAO PARTE DO ESTADO M"
+bool isCycleInlet(std::string_view message) {
+    const auto number = [](std::string_view& rest) {
+        const std::size_t digits = rest.find_first_not_of("0123456789");
+        if (digits == 0) return false;
+        rest.remove_prefix(digits == std::string_view::npos ? rest.size() : digits);
+        return true;
+    };
+    if (message.substr(0, messages::kCycleInletHead.size()) != messages::kCycleInletHead)
+        return false;
+    std::string_view rest = message.substr(messages::kCycleInletHead.size());
+    if (!number(rest) ||
+        rest.substr(0, messages::kCycleInletMiddle.size()) != messages::kCycleInletMiddle)
+        return false;
+    rest.remove_prefix(messages::kCycleInletMiddle.size());
+    return number(rest) && rest.empty();
 }
 
 // "LINHA COM MAIS DE N BYTES"
@@ -258,6 +308,16 @@ bool isSystemMessage(std::string_view message) {
         messages::kNotFinite,
         messages::kNoStateInRange,
         messages::kNoSolution,
+        messages::kEfficiencyRange,
+        messages::kExpansionPressure,
+        messages::kCompressionPressure,
+        messages::kThrottlingPressure,
+        messages::kHeatingDirection,
+        messages::kCoolingDirection,
+        messages::kBoundaryTemperature,
+        messages::kBoundarySide,
+        messages::kCycleStates,
+        messages::kMassFlowRange,
     };
     for (std::string_view m : fixed)
         if (message == m) return true;
@@ -270,6 +330,7 @@ bool isSystemMessage(std::string_view message) {
         if (message.substr(0, q.size()) == q && message.find(messages::kAdmitted) != message.npos)
             return true;
     if (quotes(message, messages::kNoRangeTail) || isTooMany(message)) return true;
+    if (isCycleInlet(message)) return true;
     if (isLineTooLong(message)) return true;
     return quotes(message, " is not a valid floating point value") ||
            quotes(message, " is not a valid integer value") || isInOut(message);

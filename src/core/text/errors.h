@@ -40,6 +40,18 @@ enum class ErrorKind {
     OutOfRangeInUnit,           // a given value outside the range, said in the user's unit
     TableFile,                  // a text that is no table of states, or a row of it that fails
     BadRange,                   // a table's axis that is no range or list, or one too long
+    // Processes from one state to another, and cycles of them:
+    EfficiencyRange,     // an isentropic efficiency not above 0 and up to 1
+    ExpansionPressure,   // an expansion to a pressure above the inlet's
+    CompressionPressure, // a compression to a pressure below the inlet's
+    ThrottlingPressure,  // a throttling to a pressure above the inlet's
+    HeatingDirection,    // a heating to an enthalpy below the inlet's
+    CoolingDirection,    // a cooling to an enthalpy above the inlet's
+    BoundaryTemperature, // a boundary temperature not above 0 K
+    BoundarySide,        // a boundary colder than the water it heats, or warmer than it cools
+    CycleStates,         // a cycle of fewer than two states
+    CycleInlet,          // a process in a cycle that does not start from the state before it
+    MassFlowRange,       // a cycle's mass flow that is not positive
 };
 
 class Error : public std::runtime_error {
@@ -121,6 +133,28 @@ inline constexpr std::string_view kTableQuote = "ASPAS NAO FECHADAS";
 inline constexpr std::string_view kTableFields = "NUMERO DE CAMPOS DIFERENTE DO CABECALHO";
 inline constexpr std::string_view kTableEncoding = "TEXTO QUE NAO E UTF-8";
 std::string tableUnknownInput(std::string_view name); // "ENTRADA DESCONHECIDA 'p-q'"
+
+inline constexpr std::string_view kEfficiencyRange =
+    "RENDIMENTO ISENTROPICO FORA DA FAIXA (MAIOR QUE 0 E ATE 1)";
+inline constexpr std::string_view kExpansionPressure =
+    "PRESSAO DE SAIDA MAIOR QUE A DE ENTRADA NA EXPANSAO";
+inline constexpr std::string_view kCompressionPressure =
+    "PRESSAO DE SAIDA MENOR QUE A DE ENTRADA NA COMPRESSAO";
+inline constexpr std::string_view kThrottlingPressure =
+    "PRESSAO DE SAIDA MAIOR QUE A DE ENTRADA NO ESTRANGULAMENTO";
+inline constexpr std::string_view kHeatingDirection =
+    "AQUECIMENTO ATE UMA ENTALPIA MENOR QUE A DE ENTRADA";
+inline constexpr std::string_view kCoolingDirection =
+    "RESFRIAMENTO ATE UMA ENTALPIA MAIOR QUE A DE ENTRADA";
+inline constexpr std::string_view kBoundaryTemperature =
+    "TEMPERATURA DE FRONTEIRA FORA DA FAIXA (ACIMA DE 0 K)";
+inline constexpr std::string_view kBoundarySide =
+    "TEMPERATURA DE FRONTEIRA INCOMPATIVEL COM O SENTIDO DO CALOR";
+inline constexpr std::string_view kCycleStates = "UM CICLO PRECISA DE PELO MENOS DOIS ESTADOS";
+inline constexpr std::string_view kMassFlowRange = "VAZAO MASSICA FORA DA FAIXA (MAIOR QUE ZERO)";
+// "O PROCESSO QUE LEVA AO ESTADO 3 NAO PARTE DO ESTADO 2"
+std::string cycleInlet(std::size_t state, std::size_t before);
+
 // "LINHA COM MAIS DE 65536 BYTES": a request line too long to be read.
 std::string lineTooLong(std::size_t most);
 

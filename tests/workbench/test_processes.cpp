@@ -1,0 +1,481 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Processes from one state to another and the cycles they make: outlets
+// checked against the states the input pairs give, heat exergy against the
+// integral it stands for, the cycle's two balances, and every refusal with
+// the program's message.
+#include "Cycle.h"
+#include "Processes.h"
+#include "equation/Constants.h"
+#include "same_state.h"
+#include "state/InputPairs.h"
+#include "text/errors.h"
+#include "text/numtext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace aqualis {
+namespace {
+
+using constants::kDeadT0;
+using testing::DifferingFields;
+
+constexpr double kT0 = kDeadT0;
+
+WaterState pT(double pBar, double tC) {
+    return SolveState(InputPair::pT, pBar / 10, tC);
+}
+
+double h(const WaterState& w) {
+    return w.vector[kEnthalpy];
+}
+double s(const WaterState& w) {
+    return w.vector[kEntropy];
+}
+double T(const WaterState& w) {
+    return w.vector[kTemperature];
+}
+double ex(const WaterState& w) {
+    return w.vector[kExergy];
+}
+
+std::string messageOf(const auto& work) {
+    try {
+        work();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return "(no error)";
+}
+
+// --- Expansion and compression ---------------------------------------------------
+
+struct Adiabatic {
+    const char* what;
+    WaterState inlet;
+    ProcessKind kind;
+    double p; // MPa
+};
+
+std::vector<Adiabatic> adiabaticCases() {
+    return {
+        {"turbine into the dome", pT(80, 480), ProcessKind::Expansion, 0.008},
+        {"turbine staying superheated", pT(100, 600), ProcessKind::Expansion, 1},
+        {"wet steam expanding", SolveState(InputPair::px, 1, 0.95), ProcessKind::Expansion, 0.01},
+        {"feed pump", SolveState(InputPair::px, 0.008, 0), ProcessKind::Compression, 8},
+        {"compressor of vapour", SolveState(InputPair::px, 0.1, 1), ProcessKind::Compression, 1},
+    };
+}
+
+TEST(Processes, AnIsentropicProcessIsTheStateOfItsPressureAndEntropyToTheBit) {
+    for (const Adiabatic& c : adiabaticCases()) {
+        const Process process =
+            c.kind == ProcessKind::Expansion ? Expansion(c.p) : Compression(c.p);
+        const ProcessResult r = RunProcess(c.inlet, process);
+        const WaterState ps = SolveState(InputPair::ps, c.p, s(c.inlet));
+        EXPECT_EQ(DifferingFields(r.outlet, ps), "") << c.what;
+        ASSERT_TRUE(r.isentropic) << c.what;
+        EXPECT_EQ(DifferingFields(*r.isentropic, ps), "") << c.what;
+        EXPECT_EQ(r.balance.work, h(c.inlet) - h(ps)) << c.what;
+        EXPECT_EQ(r.balance.heat, 0) << c.what;
+        // The solver finds the entropy it was given to its tolerance.
+        EXPECT_NEAR(r.balance.destroyed, 0, 1e-6) << c.what;
+    }
+}
+
+TEST(Processes, ARealProcessHasItsEfficiencyAndGeneratesEntropy) {
+    for (const Adiabatic& c : adiabaticCases()) {
+        for (double eta : {0.5, 0.85, 0.99}) {
+            const bool expansion = c.kind == ProcessKind::Expansion;
+            const ProcessResult r =
+                RunProcess(c.inlet, expansion ? Expansion(c.p, eta) : Compression(c.p, eta));
+            const double hs = h(SolveState(InputPair::ps, c.p, s(c.inlet)));
+            // The efficiency read back from the three enthalpies.
+            const double back = expansion ? (h(c.inlet) - h(r.outlet)) / (h(c.inlet) - hs)
+                                          : (hs - h(c.inlet)) / (h(r.outlet) - h(c.inlet));
+            EXPECT_NEAR(back, eta, 1e-12) << c.what << " " << eta;
+            EXPECT_EQ(StatePressure(r.outlet), c.p) << c.what;
+            EXPECT_GT(s(r.outlet), s(c.inlet)) << c.what << " " << eta;
+            EXPECT_GT(r.balance.destroyed, 0) << c.what << " " << eta;
+            EXPECT_EQ(r.balance.work > 0, expansion) << c.what;
+        }
+    }
+}
+
+TEST(Processes, ThrottlingKeepsTheEnthalpyAndCoolsSteam) {
+    const WaterState in = pT(80, 480);
+    const ProcessResult r = RunProcess(in, Throttling(1));
+    EXPECT_NEAR(h(r.outlet), h(in), 1e-9 * h(in));
+    EXPECT_NEAR(r.balance.work, 0, 1e-9 * h(in));
+    EXPECT_EQ(r.balance.heat, 0);
+    EXPECT_LT(T(r.outlet), T(in)); // steam's Joule-Thomson coefficient is positive
+    // Destroyed: T0 times the entropy generated, which for an isenthalp is
+    // the integral of v/T dp (ds = -v/T dp at constant h), here by Simpson.
+    const int n = 64;
+    double integral = 0;
+    for (int i = 0; i <= n; ++i) {
+        const double pi = 1 + (8 - 1) * double(i) / n;
+        const WaterState w = SolveState(InputPair::ph, pi, h(in));
+        const double weight = i == 0 || i == n ? 1 : i % 2 ? 4 : 2;
+        integral += weight * w.vector[kVolume] / (T(w) + 273.15);
+    }
+    integral *= (8 - 1.0) / n / 3; // cm3/g MPa / K = kJ/(kg K)
+    EXPECT_NEAR(r.balance.destroyed, kT0 * integral, 1e-5 * kT0 * integral);
+}
+
+// --- Heating and cooling -------------------------------------------------------------
+
+// The exergy of heat at the water's temperature along an isobar,
+// ∫ (1 - T0/T) dh, by Simpson's rule over states at (p, h).
+double heatExergyAlongIsobar(double pMPa, double h1, double h2) {
+    const int n = 400;
+    double sum = 0;
+    for (int i = 0; i <= n; ++i) {
+        const double hi = h1 + (h2 - h1) * double(i) / n;
+        const WaterState w = SolveState(InputPair::ph, pMPa, hi);
+        const double weight = i == 0 || i == n ? 1 : i % 2 ? 4 : 2;
+        sum += weight * (1 - kT0 / (T(w) + 273.15));
+    }
+    return sum * (h2 - h1) / n / 3;
+}
+
+// Where the flow exergies ex = h - h0 - T0 (s - s0) part from that integral:
+// within the dome, where the saturated states (from the saturation
+// pressure's equation) have hfg a little off T sfg, by T0 (hfg/T - sfg) for
+// each unit of quality crossed.
+double domeGap(const WaterState& in, const WaterState& out) {
+    const auto quality = [](const WaterState& w) {
+        return std::clamp(w.vector[kQuality], 0.0, 1.0);
+    };
+    const SaturationLine& sat = in.sat;
+    const double sfg = sat.vapour.s - sat.liquid.s;
+    return kT0 * (quality(out) - quality(in)) * (sat.hfg / (sat.T + 273.15) - sfg);
+}
+
+TEST(Processes, HeatAtTheWatersTemperatureCarriesTheIntegralOfItsCarnotFactor) {
+    struct Case {
+        const char* what;
+        WaterState inlet;
+        Process process;
+    };
+    const WaterState feed = SolveState(InputPair::ps, 8, s(SolveState(InputPair::px, 0.008, 0)));
+    const WaterState wet = SolveState(InputPair::px, 0.008, 0.8);
+    const Case cases[] = {
+        {"economiser to saturated liquid", feed, Heating(Quantity::x, 0)},
+        {"evaporation", SolveState(InputPair::px, 8, 0), Heating(Quantity::x, 1)},
+        {"superheater", SolveState(InputPair::px, 8, 1), Heating(Quantity::T, 480)},
+        {"condenser", wet, Cooling(Quantity::x, 0)},
+        {"desuperheater to an enthalpy", pT(10, 300), Cooling(Quantity::h, 2900)},
+        {"boiler from the feed", feed, Heating(Quantity::T, 480)},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = RunProcess(c.inlet, c.process);
+        EXPECT_EQ(StatePressure(r.outlet), StatePressure(c.inlet)) << c.what;
+        EXPECT_EQ(r.balance.heat, h(r.outlet) - h(c.inlet)) << c.what;
+        EXPECT_EQ(r.balance.work, 0) << c.what;
+        EXPECT_EQ(r.balance.destroyed, 0) << c.what;
+        EXPECT_NEAR(r.balance.heatExergy, ex(r.outlet) - ex(c.inlet), 1e-12 * 3000) << c.what;
+        const double integral =
+            heatExergyAlongIsobar(StatePressure(c.inlet), h(c.inlet), h(r.outlet));
+        EXPECT_NEAR(r.balance.heatExergy, integral + domeGap(c.inlet, r.outlet),
+                    1e-6 * std::fabs(r.balance.heat))
+            << c.what;
+    }
+}
+
+TEST(Processes, AnOutletGivenByTemperatureEnthalpyOrQualityIsThatStateOfTheInletsIsobar) {
+    const WaterState in = SolveState(InputPair::px, 8, 0.3);
+    const struct {
+        Quantity target;
+        InputPair pair;
+        double value;
+    } cases[] = {{Quantity::T, InputPair::pT, 500},
+                 {Quantity::h, InputPair::ph, 3000},
+                 {Quantity::x, InputPair::px, 0.9}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DifferingFields(RunProcess(in, Heating(c.target, c.value)).outlet,
+                                  SolveState(c.pair, 8, c.value)),
+                  "")
+            << info(c.target).key;
+}
+
+TEST(Processes, ABoundaryTemperatureChargesTheHeatTransferWithItsLoss) {
+    const WaterState in = SolveState(InputPair::px, 8, 0);
+    const double flame = 1800 + 273.15, hIn = h(in);
+    const ProcessResult r = RunProcess(in, Heating(Quantity::T, 480, flame));
+    const double q = r.balance.heat;
+    EXPECT_NEAR(r.balance.heatExergy, q * (1 - kT0 / flame), 1e-12 * q);
+    EXPECT_NEAR(r.balance.destroyed, kT0 * (s(r.outlet) - s(in)) - q * kT0 / flame, 1e-12 * q);
+    // What the heat brings less what the water keeps: the integral of
+    // (T0/T - T0/Tb) dh, positive all along.
+    const double kept = heatExergyAlongIsobar(8, hIn, h(r.outlet)) + domeGap(in, r.outlet);
+    EXPECT_NEAR(r.balance.destroyed, r.balance.heatExergy - kept, 1e-6 * q);
+    EXPECT_GT(r.balance.destroyed, 0);
+    // Cooling into the surroundings at T0 destroys all the exergy it rejects.
+    const WaterState wet = SolveState(InputPair::px, 0.008, 0.8);
+    const ProcessResult c = RunProcess(wet, Cooling(Quantity::x, 0, kT0));
+    EXPECT_EQ(c.balance.heatExergy, 0);
+    EXPECT_NEAR(c.balance.destroyed, ex(wet) - ex(c.outlet), 1e-9);
+}
+
+TEST(Processes, EachRefusalHasTheProgramsMessage) {
+    const WaterState steam = pT(80, 480);
+    const WaterState water = SolveState(InputPair::px, 0.008, 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        WaterState inlet;
+        Process process;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"efficiency 0", steam, Expansion(0.008, 0), messages::kEfficiencyRange},
+        {"efficiency below 0", steam, Expansion(0.008, -0.5), messages::kEfficiencyRange},
+        {"efficiency above 1", water, Compression(8, 1.0000001), messages::kEfficiencyRange},
+        {"efficiency NaN", water, Compression(8, nan), messages::kEfficiencyRange},
+        {"expansion upwards", steam, Expansion(9, 0.85), messages::kExpansionPressure},
+        {"compression downwards", water, Compression(0.001, 0.85), messages::kCompressionPressure},
+        {"throttling upwards", steam, Throttling(10), messages::kThrottlingPressure},
+        {"heating that cools", steam, Heating(Quantity::T, 400), messages::kHeatingDirection},
+        {"cooling that heats", water, Cooling(Quantity::x, 0.5), messages::kCoolingDirection},
+        {"boundary at 0 K", steam, Heating(Quantity::T, 500, 0), messages::kBoundaryTemperature},
+        {"boundary NaN", steam, Cooling(Quantity::x, 0, nan), messages::kBoundaryTemperature},
+        {"boundary colder than the heated water", water, Heating(Quantity::T, 480, 700),
+         messages::kBoundarySide},
+        {"boundary warmer than the cooled water", steam, Cooling(Quantity::T, 300, 600),
+         messages::kBoundarySide},
+        {"expansion below the range", steam, Expansion(1e-4, 0.85), messages::kPressureRange},
+        {"compression above the range", water, Compression(25, 0.85), messages::kPressureRange},
+        {"heating beyond 1300 degC", steam, Heating(Quantity::T, 1400),
+         messages::kTemperatureRangeTriple},
+        {"cooling to a quality beyond 1", steam, Cooling(Quantity::x, 1.5),
+         messages::kQualityRange},
+        {"a pump so poor its outlet leaves the range", water, Compression(8, 1e-3),
+         messages::kTemperatureRange},
+    };
+    for (const Case& c : cases) {
+        const std::string message = messageOf([&] { RunProcess(c.inlet, c.process); });
+        EXPECT_EQ(message, c.message) << c.what;
+        EXPECT_TRUE(isSystemMessage(message)) << c.what;
+    }
+}
+
+TEST(Processes, GivenValuesAreReadInTheirUnits) {
+    const Unit& kPa = *UnitNamed("kPa");
+    const Unit& psia = *UnitNamed("psia");
+    const Unit& kelvin = *UnitNamed("K");
+    const Unit& fahrenheit = *UnitNamed("degF");
+    const Process e = ToProcess({ProcessKind::Expansion, Quantity::p, {8, &kPa}, 0.85, {}});
+    EXPECT_DOUBLE_EQ(e.value, 0.008);
+    EXPECT_EQ(e.efficiency, 0.85);
+    const Process bar = ToProcess({ProcessKind::Throttling, Quantity::p, {0.08, nullptr}, 1, {}});
+    EXPECT_EQ(bar.value, text::storeDouble(0.08L / 10));
+    const Process k = ToProcess(
+        {ProcessKind::Heating, Quantity::T, {480, nullptr}, 1, GivenValue{2000, &kelvin}});
+    EXPECT_EQ(k.target, Quantity::T);
+    EXPECT_EQ(k.value, 480);
+    EXPECT_EQ(k.boundaryT, 2000);
+    const Process f = ToProcess(
+        {ProcessKind::Cooling, Quantity::x, {0, nullptr}, 1, GivenValue{212, &fahrenheit}});
+    EXPECT_NEAR(*f.boundaryT, 373.15, 1e-12);
+    // Out of the range in the unit it was given in; a boundary may lie
+    // beyond the water's range.
+    EXPECT_EQ(messageOf([&] {
+                  ToProcess({ProcessKind::Compression, Quantity::p, {3000, &psia}, 1, {}});
+              }),
+              "pressure 3000 psia is above the admitted 2755.7 psia (190 bar)");
+    EXPECT_NO_THROW(ToProcess(
+        {ProcessKind::Heating, Quantity::T, {500, nullptr}, 1, GivenValue{5000, nullptr}}));
+    EXPECT_THROW(ToProcess({ProcessKind::Heating, Quantity::p, {1, nullptr}, 1, {}}),
+                 std::invalid_argument);
+}
+
+// --- Cycles ------------------------------------------------------------------------
+
+// The Rankine cycle: 80 bar 480 degC at the turbine, the condenser at
+// 0.08 bar, saturated liquid into the pump; the turbine and pump with the
+// same isentropic efficiency.
+struct Rankine {
+    WaterState s1;
+    ProcessResult turbine, condenser, pump, boiler;
+};
+
+Rankine rankine(double eta) {
+    Rankine r;
+    r.s1 = pT(80, 480);
+    r.turbine = RunProcess(r.s1, Expansion(0.008, eta));
+    r.condenser = RunProcess(r.turbine.outlet, Cooling(Quantity::x, 0));
+    r.pump = RunProcess(r.condenser.outlet, Compression(8, eta));
+    r.boiler = RunProcess(r.pump.outlet, Heating(Quantity::T, 480));
+    return r;
+}
+
+std::vector<CyclePoint> chainOf(const Rankine& r) {
+    return {PointOf(r.s1), PointOf(r.turbine), PointOf(r.condenser), PointOf(r.pump)};
+}
+
+void expectBalances(const CycleSummary& c, const std::string& what) {
+    const double firstLaw = c.heatAdded - c.heatRejected;
+    EXPECT_NEAR(c.netWork, firstLaw, 1e-9 * std::fabs(c.netWork)) << what;
+    const double exergyOut = c.netWork + c.exergyDestroyed + c.heatRejectedExergy;
+    EXPECT_NEAR(c.heatAddedExergy, exergyOut, 1e-6 * std::fabs(c.heatAddedExergy)) << what;
+}
+
+TEST(Cycles, TheRankineCyclesFiguresComeFromItsStates) {
+    for (double eta : {1.0, 0.85}) {
+        const Rankine r = rankine(eta);
+        const CycleSummary c = SummariseCycle(chainOf(r));
+        const std::string what = "eta " + std::to_string(eta);
+        ASSERT_EQ(c.legs.size(), 4u);
+        const double h1 = h(r.s1), h2 = h(r.turbine.outlet), h3 = h(r.condenser.outlet),
+                     h4 = h(r.pump.outlet);
+        EXPECT_NEAR(c.turbineWork, h1 - h2, 1e-12 * h1) << what;
+        EXPECT_NEAR(c.pumpWork, h4 - h3, 1e-12 * h1) << what;
+        EXPECT_NEAR(c.heatAdded, h1 - h4, 1e-12 * h1) << what;
+        EXPECT_NEAR(c.heatRejected, h2 - h3, 1e-12 * h1) << what;
+        EXPECT_NEAR(*c.thermalEfficiency, ((h1 - h2) - (h4 - h3)) / (h1 - h4), 1e-12) << what;
+        EXPECT_NEAR(*c.backWorkRatio, (h4 - h3) / (h1 - h2), 1e-12) << what;
+        EXPECT_NEAR(*c.heatRate, 3600 / *c.thermalEfficiency, 1e-9) << what;
+        EXPECT_NEAR(*c.steamRate, 3600 / c.netWork, 1e-12) << what;
+        EXPECT_EQ(c.highestT, 480) << what;
+        EXPECT_NEAR(c.lowestT, T(r.condenser.outlet), 1e-12) << what;
+        EXPECT_NEAR(c.carnotEfficiency, 1 - (c.lowestT + 273.15) / (480 + 273.15), 1e-12) << what;
+        EXPECT_LT(*c.thermalEfficiency, c.carnotEfficiency) << what;
+        EXPECT_LT(*c.thermalEfficiency, *c.secondLawEfficiency) << what;
+        EXPECT_LE(*c.secondLawEfficiency, 1) << what;
+        // The legs are the processes, the last one told by its pressures.
+        EXPECT_EQ(c.legs[0].process, ProcessKind::Expansion);
+        EXPECT_EQ(c.legs[1].process, ProcessKind::Cooling);
+        EXPECT_EQ(c.legs[2].process, ProcessKind::Compression);
+        EXPECT_FALSE(c.legs[3].process);
+        EXPECT_FALSE(c.legs[3].adiabatic);
+        expectBalances(c, what);
+        if (eta == 1) {
+            EXPECT_NEAR(c.exergyDestroyed, 0, 1e-5);
+        } else {
+            EXPECT_GT(c.exergyDestroyed, 1);
+        }
+    }
+}
+
+TEST(Cycles, PlainStatesAreToldByTheirPressuresAsTheProcessesWouldBe) {
+    const Rankine r = rankine(0.85);
+    // The same four states typed by other pairs: p-h, T-x, h-s, p-T.
+    const WaterState s2 = SolveState(InputPair::ph, 0.008, h(r.turbine.outlet));
+    const WaterState s3 = SolveState(InputPair::Tx, T(r.condenser.outlet), 0);
+    const WaterState s4 = SolveState(InputPair::hs, h(r.pump.outlet), s(r.pump.outlet));
+    const CycleSummary plain =
+        SummariseCycle({PointOf(r.s1), PointOf(s2), PointOf(s3), PointOf(s4)});
+    const CycleSummary made = SummariseCycle(chainOf(r));
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_FALSE(plain.legs[i].process);
+        EXPECT_EQ(plain.legs[i].adiabatic, made.legs[i].adiabatic) << i;
+    }
+    EXPECT_NEAR(plain.netWork, made.netWork, 1e-7 * made.netWork);
+    EXPECT_NEAR(*plain.thermalEfficiency, *made.thermalEfficiency, 1e-9);
+    expectBalances(plain, "plain states");
+}
+
+TEST(Cycles, AChainBackToItsFirstStateIsClosedByItsLastProcess) {
+    const Rankine r = rankine(0.85);
+    std::vector<CyclePoint> chain = chainOf(r);
+    chain.push_back(PointOf(r.boiler));
+    const CycleSummary closed = SummariseCycle(chain);
+    ASSERT_EQ(closed.states.size(), 4u);
+    EXPECT_EQ(closed.legs[3].process, ProcessKind::Heating);
+    EXPECT_EQ(closed.netWork, SummariseCycle(chainOf(r)).netWork);
+    // Starting at the turbine's outlet, the boiler's outlet is the turbine's
+    // inlet.
+    const CycleSummary turned = SummariseCycle(
+        {PointOf(r.turbine), PointOf(r.condenser), PointOf(r.pump), PointOf(r.boiler)});
+    EXPECT_EQ(turned.legs[3].process, ProcessKind::Expansion);
+    EXPECT_NEAR(turned.netWork, closed.netWork, 1e-12 * closed.netWork);
+}
+
+TEST(Cycles, BoundaryTemperaturesAndAThrottleKeepBothBalances) {
+    // A cycle with a furnace and the surroundings as the boundaries, and a
+    // throttling valve bypassing part of the pressure drop.
+    const WaterState s1 = pT(100, 540);
+    const ProcessResult valve = RunProcess(s1, Throttling(6));
+    const ProcessResult turbine = RunProcess(valve.outlet, Expansion(0.01, 0.8));
+    const ProcessResult condenser = RunProcess(turbine.outlet, Cooling(Quantity::x, 0, kT0));
+    const ProcessResult pump = RunProcess(condenser.outlet, Compression(10, 0.7));
+    const ProcessResult furnace = RunProcess(pump.outlet, Heating(Quantity::T, 540, 1900));
+    const CycleSummary c = SummariseCycle(
+        {PointOf(valve), PointOf(turbine), PointOf(condenser), PointOf(pump), PointOf(furnace)},
+        150);
+    ASSERT_EQ(c.legs.size(), 5u);
+    expectBalances(c, "furnace and surroundings");
+    EXPECT_EQ(c.heatRejectedExergy, 0); // rejected at T0
+    double destroyed = 0;
+    for (const CycleLeg& leg : c.legs)
+        destroyed += leg.balance.destroyed;
+    EXPECT_NEAR(c.exergyDestroyed, destroyed, 1e-12 * destroyed);
+    EXPECT_EQ(*c.power(c.netWork), c.netWork * 150);
+    EXPECT_EQ(*c.massFlow, 150);
+}
+
+TEST(Cycles, RefusalsHaveTheProgramsMessage) {
+    const Rankine r = rankine(0.85);
+    const auto message = [](std::vector<CyclePoint> points, std::optional<double> flow = {}) {
+        return messageOf([&] { SummariseCycle(points, flow); });
+    };
+    EXPECT_EQ(message({PointOf(r.s1)}), messages::kCycleStates);
+    EXPECT_EQ(message({}), messages::kCycleStates);
+    // The condenser's outlet is not made from the pump's.
+    EXPECT_EQ(message({PointOf(r.s1), PointOf(r.turbine), PointOf(r.pump), PointOf(r.condenser)}),
+              "O PROCESSO QUE LEVA AO ESTADO 3 NAO PARTE DO ESTADO 2");
+    EXPECT_TRUE(isSystemMessage(messages::cycleInlet(3, 2)));
+    EXPECT_FALSE(isSystemMessage("O PROCESSO QUE LEVA AO ESTADO 3 NAO PARTE DO ESTADO"));
+    for (double flow : {0.0, -1.0, std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(message(chainOf(r), flow), messages::kMassFlowRange) << flow;
+}
+
+TEST(Cycles, TheSummaryTextReadsBackAsItsNumbers) {
+    const CycleSummary c = SummariseCycle(chainOf(rankine(0.85)), 100);
+    const std::string text = CycleSummaryText(c, ',');
+    std::istringstream lines(text);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        for (std::size_t begin = 0; !line.empty();) {
+            const std::size_t tab = line.find('\t', begin);
+            cells.push_back(line.substr(begin, tab - begin));
+            if (tab == std::string::npos) break;
+            begin = tab + 1;
+        }
+        rows.push_back(cells);
+    }
+    EXPECT_EQ(rows, CycleSummaryCells(c, [](double x) { return text::shortest(x, ','); }));
+    const auto valueOf = [&](std::string_view label) {
+        for (const auto& row : rows)
+            if (!row.empty() && row[0] == label) return text::readDouble(row[1], ',');
+        ADD_FAILURE() << "no row " << label;
+        return 0.0;
+    };
+    EXPECT_EQ(valueOf("Trabalho líquido"), c.netWork);
+    EXPECT_EQ(valueOf("Potência líquida"), *c.power(c.netWork));
+    EXPECT_EQ(valueOf("Rendimento térmico"), *c.thermalEfficiency);
+    EXPECT_EQ(valueOf("Vazão mássica"), 100);
+    const auto legs = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
+        return !row.empty() && row[0] == "Trecho";
+    });
+    ASSERT_NE(legs, rows.end());
+    ASSERT_EQ(rows.end() - legs, 5);
+    EXPECT_EQ((*(legs + 1))[0], "1 → 2");
+    EXPECT_EQ((*(legs + 1))[1], "expansão");
+    EXPECT_EQ((*(legs + 4))[1], "isobárico");
+    EXPECT_EQ(text::readDouble((*(legs + 1))[2], ','), c.legs[0].balance.work);
+    // Without a mass flow, no powers.
+    EXPECT_EQ(CycleSummaryText(SummariseCycle(chainOf(rankine(0.85))), '.').find("Potência"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace aqualis
