@@ -386,7 +386,8 @@ std::string helpText() {
     std::string help = kUsage;
     help += R"help(
 The thermodynamic properties of water and steam, from the triple point to
-190 bar and 1300 degC, by the same calculation as the AQUALIS window.
+1000 bar and 1300 degC, by the same calculation as the AQUALIS window
+(which stops at 190 bar).
 Numbers are read and written with "." as the decimal separator. An
 option's argument follows it or an "=" (--format json, --format=json);
 "--" ends the options.
@@ -410,18 +411,22 @@ One state
     v (m3/kg), T (degC), p (bar), u (kJ/kg), h (kJ/kg), s (kJ/(kg K)),
     ex (flow exergy, kJ/kg), x (meta-quality), region (1 compressed
     liquid, 2 two-phase mixture, 3 superheated vapour, 4 above the
-    critical temperature), region_name, rho (kg/m3), cp and cv
+    critical temperature, 5 supercritical fluid: above the critical
+    pressure and temperature), region_name, rho (kg/m3), cp and cv
     (kJ/(kg K)), w (speed of sound, m/s), gamma (cp/cv), mu_jt
     (Joule-Thomson, K/bar), kappa_t (isothermal compressibility, 1/bar),
     beta (isobaric expansion, 1/K), f and g (Helmholtz and Gibbs
     functions, kJ/kg), and sat: T, hfg, and liquid and vapour with v, u,
     h, s, ex, rho, cp, cv, w, gamma, mu_jt, kappa_t, beta.
   A two-phase mixture has no cp, cv, w, gamma, mu_jt, kappa_t or beta:
-  null in JSON, an empty field in CSV. --format csv prints a header and
+  null in JSON, an empty field in CSV. Above 220.47 bar, where the
+  saturated states end (373.98 degC, just below the critical point), a
+  state has no saturation line and no meta-quality: sat and x are null. --format csv prints a header and
   one row (v to region; with --all every quantity). Numbers in JSON and
   CSV are the shortest texts that read back to the same double.
-  The four options give exactly the window's state; the pressure and
-  temperature must lie in the admitted range (the window limits them).
+  Up to 190 bar the four options give exactly the window's state; the
+  pressure and temperature must lie in the admitted range (the window
+  limits them).
 
 A table
   aqualis-cli table p=10:190:20 T=100:600:50
@@ -530,8 +535,9 @@ Units
     speed             m/s, ft/s
   JSON records name the unit of every key in "units"; CSV headers carry it
   in brackets (p [psia]). A pressure or temperature outside the range in
-  another unit is refused in that unit ("pressure 3000 psia is above the
-  admitted 2755.7 psia (190 bar)"). --batch keeps the window's units.
+  another unit is refused in that unit ("pressure 20000 psia is above the
+  admitted 14504 psia (1000 bar)"). --batch keeps the window's units and
+  range.
 
 Every core
   A table, --lines and --batch answer on as many threads as the machine

@@ -113,6 +113,10 @@ void appendPartMembers(std::string& out, const WaterState& w, Part part, const U
     for (const PartInfo& inner : PartsIn(part)) {
         separate();
         appendKey(out, inner.key);
+        if (!HasPart(w, inner.id)) {
+            out += "null";
+            continue;
+        }
         out += '{';
         appendPartMembers(out, w, inner.id, units);
         out += '}';

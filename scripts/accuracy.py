@@ -21,9 +21,14 @@ and s = 5.4e-5 kJ/(kg K)), so each formulation's h and s are measured from
 its own saturated liquid at the triple point, 0.01 degC, before they are
 compared.
 
-It writes the tables between the markers of the README's accuracy section,
-the picture docs/accuracy.png, and the tables and the medians by pressure
-to its standard output.
+Above 190 bar, where only the command-line tool, the Python package and
+the table of states go, a second grid (up to 1000 bar, closer across the
+critical region) is summarised by bands of pressure and temperature, for
+v, h, cp and w.
+
+It writes the tables between the markers of the README's accuracy section
+(and of its section above 190 bar), the picture docs/accuracy.png, and the
+tables and the medians by pressure to its standard output.
 """
 
 from __future__ import annotations
@@ -49,6 +54,7 @@ ROOT = Path(__file__).resolve().parent.parent
 README = ROOT / "README.md"
 PICTURE = ROOT / "docs" / "accuracy.png"
 BEGIN, END = "<!-- accuracy:begin -->", "<!-- accuracy:end -->"
+HIGH_BEGIN, HIGH_END = "<!-- accuracy-high:begin -->", "<!-- accuracy-high:end -->"
 
 # The grid: every pressure with every temperature of the steps, and beside
 # each saturation temperature a few states on either side, where the
@@ -60,6 +66,18 @@ SATURATION_OFFSETS_K = (0.5, 1.0, 2.0, 5.0)
 # The saturation line, from the triple point to the top of the admitted
 # pressures (190 bar is 361.5 degC).
 SATURATION_T_C = (TRIPLE_POINT_C,) + tuple(np.arange(5.0, 361.0, 5.0))
+
+# Above 190 bar: below the critical pressure (both formulations' lie near
+# 220.7 bar), through the supercritical pressures of boilers and pumps, to
+# the tool's highest; every 5 K, and every kelvin across the critical
+# region, where the isotherms flatten and cp peaks.
+HIGH_PRESSURES_BAR = (200.0, 210.0, 221.0, 230.0, 250.0, 275.0, 300.0, 350.0, 400.0, 500.0,
+                      600.0, 700.0, 800.0, 900.0, 1000.0)
+CRITICAL_REGION_C = (360.0, 450.0)
+HIGH_P_BANDS = ((190.0, 221.0), (221.0, 300.0), (300.0, 500.0), (500.0, 1000.0))
+HIGH_T_BANDS = ((0.0, 300.0), (300.0, 374.0), (374.0, 450.0), (450.0, 800.0), (800.0, 1300.0))
+HIGH_KEYS = ("v", "h", "cp", "w")
+CRITICAL_PRESSURE_BAR = 220.88  # the 1969 formulation's, above which no state is two-phase
 
 NEAR_SATURATION_K = 10.0
 HIGH_TEMPERATURE_C = 800.0
@@ -147,7 +165,36 @@ def iapws_state(p_bar: float, t_c: float, rho_start: float) -> tuple:
         if abs(step) <= NEWTON_TOLERANCE * rho:
             return tuple(state[key] for key in ("v", "h", "s", "cp", "cv", "w"))
         rho -= step
-    raise RuntimeError(f"IAPWS-95: no density found for {p_bar:g} bar and {t_c:g} degC")
+        if not rho > 0:
+            break
+    # Across the critical region Newton's steps can overshoot on the flat
+    # isotherms: the root nearest the 1969 formulation's density, bracketed
+    # on a scan and bisected.
+    return bracketed_state(target, t_k, rho_start, p_bar, t_c)
+
+
+def bracketed_state(target: float, t_k: float, rho_start: float, p_bar: float,
+                    t_c: float) -> tuple:
+    grid = rho_start * np.geomspace(0.5, 2.0, 401)
+    f = [iapws_at(r, t_k)["p"] - target for r in grid]
+    roots = []
+    for a, b, fa, fb in zip(grid[:-1], grid[1:], f[:-1], f[1:]):
+        if (fa < 0) != (fb < 0):
+            for _ in range(200):
+                mid = 0.5 * (a + b)
+                fm = iapws_at(mid, t_k)["p"] - target
+                if (fm < 0) == (fa < 0):
+                    a, fa = mid, fm
+                else:
+                    b = mid
+                if b - a <= NEWTON_TOLERANCE * b:
+                    break
+            roots.append(0.5 * (a + b))
+    stable = [r for r in roots if iapws_at(r, t_k)["dp_drho"] > 0]
+    if not stable:
+        raise RuntimeError(f"IAPWS-95: no density found for {p_bar:g} bar and {t_c:g} degC")
+    state = iapws_at(min(stable, key=lambda r: abs(r - rho_start)), t_k)
+    return tuple(state[key] for key in ("v", "h", "s", "cp", "cv", "w"))
 
 
 def iapws_saturation(t_c: float) -> tuple:
@@ -200,6 +247,14 @@ def reference_values(grid: Grid, rho_start: np.ndarray):
     values["s"] = values["s"] - s0
     sat = {"p": saturation[:, 0], "hfg": saturation[:, 2] - saturation[:, 1]}
     return values, sat, dict(zip(PRESSURES_BAR, t_sat))
+
+
+def zero_states() -> tuple:
+    """h and s of each formulation's saturated liquid at the triple point:
+    AQUALIS's, then IAPWS-95's."""
+    liquid = aqualis.state(T=TRIPLE_POINT_C, x=0)
+    _, hf, _, sf = iapws_saturation(TRIPLE_POINT_C)
+    return liquid.h, liquid.s, hf, sf
 
 
 def aqualis_values(grid: Grid):
@@ -320,12 +375,92 @@ def section(grid: Grid, dev: dict, region_list, ours_sat, theirs_sat, left_out: 
     ])
 
 
-def write_readme(text: str) -> None:
+def write_readme(text: str, begin: str = BEGIN, end: str = END) -> None:
     readme = README.read_text(encoding="utf-8")
-    pattern = re.compile(re.escape(BEGIN) + ".*?" + re.escape(END), re.S)
+    pattern = re.compile(re.escape(begin) + ".*?" + re.escape(end), re.S)
     if not pattern.search(readme):
-        sys.exit(f"README.md has no {BEGIN} … {END} section to rewrite")
+        sys.exit(f"README.md has no {begin} … {end} section to rewrite")
     README.write_text(pattern.sub(lambda _: text, readme, count=1), encoding="utf-8")
+
+
+# --- Above 190 bar ----------------------------------------------------------------------
+
+
+def make_high_grid() -> Grid:
+    steps = np.arange(0.0, T_LAST_C + T_STEP_C / 2, T_STEP_C)
+    steps[0] = T_FIRST_C
+    fine = np.arange(CRITICAL_REGION_C[0], CRITICAL_REGION_C[1] + 0.5, 1.0)
+    temperatures = np.unique(np.concatenate([steps, fine]))
+    p_all, t_all, sat_all = [], [], []
+    for p in HIGH_PRESSURES_BAR:
+        line = aqualis.state(p=p, T=T_LAST_C).sat
+        p_all.append(np.full(temperatures.size, p))
+        t_all.append(temperatures)
+        sat_all.append(np.full(temperatures.size, line.T if line else np.nan))
+    return Grid(np.concatenate(p_all), np.concatenate(t_all), np.concatenate(sat_all))
+
+
+def iapws_high_saturation(p_bar: float) -> float:
+    """IAPWS-95's saturation temperature, where it has one (below its critical
+    pressure, 220.64 bar)."""
+    try:
+        return IAPWS95(P=p_bar / 10.0, x=0.0).T - KELVIN
+    except Exception:
+        return np.nan
+
+
+def high_comparison(h0_ours: float, s0_ours: float, h0_theirs: float, s0_theirs: float):
+    grid = make_high_grid()
+    table = aqualis.states(p=grid.p, T=grid.T, errors="raise")
+    ours = {key: np.asarray(table[key], dtype=float) for key in RELATIVE + ABSOLUTE}
+    ours["h"] = ours["h"] - h0_ours
+    ours["s"] = ours["s"] - s0_ours
+    with ProcessPoolExecutor(max_workers=worker_count()) as pool:
+        states = np.array(list(pool.map(iapws_state, grid.p, grid.T, table["rho"], chunksize=16)))
+        t_sat = dict(zip(HIGH_PRESSURES_BAR, pool.map(iapws_high_saturation, HIGH_PRESSURES_BAR)))
+    theirs = dict(zip(("v", "h", "s", "cp", "cv", "w"), states.T))
+    theirs["h"] = theirs["h"] - h0_theirs
+    theirs["s"] = theirs["s"] - s0_theirs
+    # Below the critical pressure, only states both formulations put on the
+    # same side of their saturation lines.
+    liquid = np.asarray(table["region"]) == 1
+    theirs_liquid = grid.T < np.array([t_sat[p] if np.isfinite(t_sat[p]) else np.inf
+                                       for p in grid.p])
+    compared = (grid.p > CRITICAL_PRESSURE_BAR) | (liquid == theirs_liquid)
+    return grid, deviations(ours, theirs), compared
+
+
+def high_table(grid: Grid, dev: dict, compared: np.ndarray) -> str:
+    lines = ["| Pressure (bar) | Temperature (°C) | States | " +
+             " | ".join(HEADINGS[k] for k in HIGH_KEYS) + " |",
+             "|---|---|---:|" + "---:|" * len(HIGH_KEYS)]
+    for i, (p0, p1) in enumerate(HIGH_P_BANDS):
+        in_p = (grid.p > p0) & (grid.p <= p1) if i else (grid.p > p0) & (grid.p < p1)
+        for t0, t1 in HIGH_T_BANDS:
+            mask = in_p & (grid.T >= t0) & (grid.T < t1 if t1 < T_LAST_C else grid.T <= t1)
+            mask &= compared
+            if not mask.any():
+                continue
+            cells = [f"{number(np.median(np.abs(dev[k][mask])))} / "
+                     f"{number(np.max(np.abs(dev[k][mask])))}" for k in HIGH_KEYS]
+            lines.append(f"| {p0:g}–{p1:g} | {t0:g}–{t1:g} | {int(mask.sum())} | " +
+                         " | ".join(cells) + " |")
+    return "\n".join(lines)
+
+
+def high_section(grid: Grid, dev: dict, compared: np.ndarray) -> str:
+    pressures = ", ".join(f"{p:g}" for p in HIGH_PRESSURES_BAR)
+    left_out = int((~compared).sum())
+    between = (f"; {left_out} states that lie between the two saturation lines are left out"
+               if left_out else "")
+    note = (f"Each cell is the median / the maximum of |AQUALIS − IAPWS-95|, relative for v, "
+            f"cp and w, h from each formulation's saturated liquid at 0.01 °C. The grid: "
+            f"{pressures} bar, each at {T_FIRST_C:g}, {T_STEP_C:g}, {2 * T_STEP_C:g} … "
+            f"{T_LAST_C:g} °C and every kelvin from {CRITICAL_REGION_C[0]:g} to "
+            f"{CRITICAL_REGION_C[1]:g} °C ({int(compared.sum())} states{between}). "
+            f"IAPWS-95 by python3-iapws {IAPWS_VERSION}.")
+    return "\n".join([HIGH_BEGIN, high_table(grid, dev, compared), "",
+                      textwrap.fill(note, width=76, break_on_hyphens=False), HIGH_END])
 
 
 # --- The picture ------------------------------------------------------------------------
@@ -366,6 +501,9 @@ def main() -> None:
     grid = make_grid()
     ours, ours_sat, region, rho = aqualis_values(grid)
     theirs, theirs_sat, iapws_t_sat = reference_values(grid, rho)
+    high_grid, high_dev, high_compared = high_comparison(*zero_states())
+    high_text = high_section(high_grid, high_dev, high_compared)
+    write_readme(high_text, HIGH_BEGIN, HIGH_END)
     liquid = region == 1
     compared = same_side(grid, liquid, iapws_t_sat)
     dev = deviations(ours, theirs)
@@ -376,6 +514,8 @@ def main() -> None:
     print(text)
     print()
     print(by_pressure(grid, dev, region_list))
+    print()
+    print(high_text)
     print(f"\nwrote {README.relative_to(ROOT)} and {PICTURE.relative_to(ROOT)}")
 
 

@@ -29,9 +29,15 @@ Processes from a state, and the summary of a cycle of them:
     >>> round(rankine.net_work, 1), round(rankine.thermal_efficiency, 4)
     (1066.2, 0.3369)
 
-The admitted range is 0.006109 to 190 bar and up to 1300 degC (from the
+The admitted range is 0.006109 to 1000 bar and up to 1300 degC (from the
 triple point, 0.01 degC, for the pairs beyond the window's four); a state
-outside it is refused with aqualis.Error and the program's message.
+outside it is refused with aqualis.Error and the program's message. Up to
+190 bar the window's four options give exactly the window's states. The
+saturated states end at 373.98 degC and 220.47 bar, a little below the
+critical point (374.136 degC, 220.88 bar): above that pressure a state has
+no saturation line (its sat is None, NaN in the arrays) and no
+meta-quality (x is None), and above the critical pressure and temperature
+it is supercritical fluid (region 5).
 """
 
 from __future__ import annotations
@@ -149,14 +155,14 @@ def states(errors: str = "nan", workers: Optional[int] = None, units: Any = "win
     state()), broadcast together as numpy broadcasts them:
 
         aqualis.states(p=[1, 10, 100], T=300)
-        aqualis.states(p=np.geomspace(0.1, 190, 50)[:, None], T=np.linspace(0, 1300, 60))
+        aqualis.states(p=np.geomspace(0.1, 1000, 50)[:, None], T=np.linspace(0, 1300, 60))
 
     Returns a dict of numpy arrays of the broadcast shape, under the keys
     of State (region as int8, 0 where failed; region_name as str), the
     saturation line flat ("sat.T", "sat.hfg", "sat.liquid.v", ...,
     "sat.vapour.beta"), "ok" (bool) and "error" (the program's message, ""
-    where ok); NaN where a quantity is undefined (cp of a mixture) or the
-    state failed. pandas.DataFrame(aqualis.states(...)) makes a table of
+    where ok); NaN where a quantity is undefined (cp of a mixture, the
+    saturation line above 220.47 bar) or the state failed. pandas.DataFrame(aqualis.states(...)) makes a table of
     1-D requests.
 
     errors="raise" raises aqualis.Error for the first state that fails (in

@@ -199,6 +199,7 @@ struct SaturationView : View {};
 struct PhaseView : View {};
 
 py::object viewOf(const std::shared_ptr<const Shown>& shown, Part part) {
+    if (!HasPart(shown->state, part)) return py::none();
     switch (part) {
     case Part::State:
         return py::cast(StateView{{shown, part}});
@@ -218,7 +219,8 @@ py::dict dictOf(const Shown& s, Part part) {
     for (const RecordField& f : FieldsOf(part))
         d[text(f.name)] = valueOf(f, s);
     for (const PartInfo& inner : PartsIn(part))
-        d[text(inner.key)] = dictOf(s, inner.id);
+        d[text(inner.key)] =
+            HasPart(s.state, inner.id) ? py::object(dictOf(s, inner.id)) : py::none();
     if (part == Part::State) d[text(kUnitsMember)] = unitNames(s.units);
     return d;
 }
@@ -226,6 +228,7 @@ py::dict dictOf(const Shown& s, Part part) {
 // "p=80 bar", "x=1.40964": a number as Python's "%.6g" writes it.
 std::string shortText(const View& v, const RecordField& f, bool withUnit) {
     const py::object value = valueOf(f, *v.shown);
+    if (value.is_none()) return std::string(f.name) + "=None"; // no meta-quality without a line
     std::string out =
         std::string(f.name) + "=" + py::str("{:.6g}").format(value).cast<std::string>();
     if (withUnit) out += " " + std::string(v.shown->units.of(f.quantity).name);
@@ -325,8 +328,11 @@ std::vector<Attribute> attributesOf(Part part) {
         }
         out.push_back({std::string(f.name), type, doc});
     }
-    for (const PartInfo& inner : PartsIn(part))
-        out.push_back({std::string(inner.key), classOf(inner.id), std::string(inner.description)});
+    for (const PartInfo& inner : PartsIn(part)) {
+        std::string type = classOf(inner.id), doc(inner.description);
+        if (inner.optional) type = "Optional[" + type + "]";
+        out.push_back({std::string(inner.key), type, doc});
+    }
     if (part == Part::State)
         out.push_back({std::string(kUnitsMember), "Dict[str, str]",
                        "the unit of every quantity's key (\"bar\", \"degC\", ...)"});

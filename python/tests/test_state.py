@@ -76,8 +76,24 @@ def test_a_mixture_has_no_derived_properties():
     assert m.rho > 0 and m.sat.liquid.cp > 4
 
 
+def test_above_the_last_saturated_states_no_line_and_no_meta_quality():
+    s = aqualis.state(p=300, T=600)
+    assert s.region == 5 and s.region_name == "supercritical fluid"
+    assert s.sat is None and s.x is None
+    assert s.as_dict()["sat"] is None
+    assert s.cp > 0 and s.w > 0 and s.ex > 0
+    assert "x=None" in repr(s)
+    # Below the critical pressure the line is there up to 220.47 bar.
+    assert aqualis.state(p=220, x=0.5).sat.hfg > 0
+    with pytest.raises(aqualis.Error, match=r"FAIXA DE SATURACAO \(0.006109 A 220.47 BAR\)"):
+        aqualis.state(p=221, x=0.5)
+    arrays = aqualis.states(p=[100, 300], T=600)
+    assert not math.isnan(arrays["sat.T"][0]) and math.isnan(arrays["sat.T"][1])
+    assert math.isnan(arrays["x"][1]) and list(arrays["region"]) == [4, 5]
+
+
 def test_errors_carry_the_programs_message():
-    with pytest.raises(aqualis.Error, match=r"PRESSAO FORA DA FAIXA ADMITIDA \(0.006109 A 190 BAR\)"):
+    with pytest.raises(aqualis.Error, match=r"PRESSAO FORA DA FAIXA ADMITIDA \(0.006109 A 1000 BAR\)"):
         aqualis.state(p=1e300, T=480)
     with pytest.raises(ValueError):  # an Error is a ValueError
         aqualis.state(T=100, x=2)

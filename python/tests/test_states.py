@@ -21,11 +21,15 @@ def state_or_error(**given):
 
 
 def flat(state):
-    """A state's values under the keys of states()."""
+    """A state's values under the keys of states(); NaN for the saturation
+    line of a state that has none."""
     d = state.as_dict()
     sat = d.pop("sat")
     d.pop("units")
     out = {k: (math.nan if v is None else v) for k, v in d.items()}
+    if sat is None:
+        sat = {k: (math.nan if not isinstance(v, dict) else {kk: math.nan for kk in v})
+               for k, v in aqualis.state(p=1, T=100).as_dict()["sat"].items()}
     out["sat.T"], out["sat.hfg"] = sat["T"], sat["hfg"]
     for phase in ("liquid", "vapour"):
         for k, v in sat[phase].items():

@@ -449,7 +449,7 @@ void DiagramWindow::drawCurves() {
     addCurve(curves->vapour, dome, {}, 0);
     addCurve(curves->beyond, beyond, {}, 0);
     legend_.append({"Saturação", dome});
-    legend_.append({"Saturação além de 190 bar", beyond});
+    legend_.append({"Saturação perto do ponto crítico", beyond});
     const auto family = [&](const std::vector<Curve>& members, const QPen& p, const QString& name,
                             double preferredAt) {
         for (const Curve& c : members)

@@ -2,8 +2,8 @@
 #include "Diagrams.h"
 
 #include "equation/Constants.h"
-#include "equation/TH2O_1.h"
 #include "platform/diag.h"
+#include "state/HighPressure.h"
 #include "state/InputPairs.h"
 #include "state/Units.h"
 #include "text/errors.h"
@@ -21,14 +21,20 @@ using constants::kCriticalPressure;
 using constants::kCriticalTemperature;
 using constants::kHighestPressure;
 using constants::kHighestTemperature;
+using constants::kHighestToolPressure;
 using constants::kLowestPressure;
 using constants::kTriplePointTemperature;
 
-constexpr int kDomePressures = 160;
-constexpr int kBeyondSteps = 40;
+constexpr int kDomePressures = 160;   // from the lowest to 190 bar, evenly in log p
+constexpr int kDomeTopPressures = 30; // from 190 bar to the last saturated states
 constexpr int kLiquidTemperatures = 40;
 constexpr int kVapourTemperatures = 90;
-constexpr int kIsothermPressures = 120;
+constexpr int kIsothermPressures = 140;
+// An isobar above the last saturated states: from the triple point up to
+// 360 degC, closer up to 450 degC where it bends across the critical
+// region, and on to 1300 degC.
+constexpr int kColdSteps = 40, kBendSteps = 60, kHotSteps = 50;
+constexpr double kBendFrom = 360, kBendTo = 450;
 
 double bar(double megapascal) {
     return userValueOf(Quantity::p, megapascal);
@@ -46,131 +52,111 @@ CurvePoint pointOf(const SaturatedPhase& phase, const SaturationLine& sat) {
     return {phase.s, sat.T, phase.h, bar(sat.p)};
 }
 
-// n pressures from the lowest to the highest admitted, evenly in log p.
-std::vector<double> admittedPressures(int n) {
+// n pressures from the lowest admitted to `highest`, evenly in log p.
+std::vector<double> pressuresUpTo(double highest, int n) {
     std::vector<double> out;
     const double lo = std::log(static_cast<double>(kLowestPressure));
-    const double hi = std::log(kHighestPressure);
+    const double hi = std::log(highest);
     for (int k = 0; k < n; ++k)
         out.push_back(std::exp(lo + (hi - lo) * k / (n - 1)));
     out.front() = static_cast<double>(kLowestPressure) * (1 + 1e-15); // within the range
-    out.back() = kHighestPressure;
+    out.back() = highest;
+    return out;
+}
+
+// The dome's pressures: up to 190 bar evenly in log p, then evenly up to
+// the last saturated states, where the dome narrows fast.
+std::vector<double> domePressures() {
+    std::vector<double> out = pressuresUpTo(kHighestPressure, kDomePressures);
+    const double top = HighestSaturationPressure();
+    for (int k = 1; k <= kDomeTopPressures; ++k)
+        out.push_back(kHighestPressure + (top - kHighestPressure) * k / kDomeTopPressures);
+    out.back() = top;
     return out;
 }
 
 void dome(DiagramCurves& out) {
     out.liquid.label = "líquido saturado";
     out.vapour.label = "vapor saturado";
-    for (double p : admittedPressures(kDomePressures)) {
-        const WaterState w = SolveState(InputPair::px, p, 0);
-        out.liquid.points.push_back(pointOf(w.sat.liquid, w.sat));
-        out.vapour.points.push_back(pointOf(w.sat.vapour, w.sat));
+    for (double p : domePressures()) {
+        const SaturationLine line = *SolveState(InputPair::px, p, 0).sat;
+        out.liquid.points.push_back(pointOf(line.liquid, line));
+        out.vapour.points.push_back(pointOf(line.vapour, line));
     }
 }
 
-// The volume at which p(v, T) = p, by Newton's method from v; false where
-// the iteration leaves the stable branch or does not settle.
-bool volumeAt(double T, double p, double& v) {
-    for (int i = 0; i < 60; ++i) {
-        double pv, u, h, s;
-        StateFromVT(v, T, pv, u, h, s);
-        const double slope = DerivedFromVT(v, T).dpdv;
-        if (!(slope < 0)) return false;
-        double dv = -(pv - p) / slope;
-        if (std::fabs(dv) > 0.2 * v) dv = std::copysign(0.2 * v, dv);
-        v += dv;
-        if (std::fabs(dv) < 1e-12 * v) return true;
-    }
-    return false;
-}
-
-// Beyond 190 bar the request's solvers, started where they start, no
-// longer find both phases; here each phase is followed from its state at
-// 190 bar, at the saturation pressure of temperatures that close in on the
-// critical one, as long as both phases are found and stable. The top is
-// closed at the critical temperature.
-void beyond(DiagramCurves& out) {
-    const WaterState top = SolveState(InputPair::px, kHighestPressure, 0);
-    double vl = top.sat.liquid.v, vg = top.sat.vapour.v;
-    std::vector<CurvePoint> liquid{pointOf(top.sat.liquid, top.sat)};
-    std::vector<CurvePoint> vapour{pointOf(top.sat.vapour, top.sat)};
-    const double T0 = top.sat.T, Tc = static_cast<double>(kCriticalTemperature);
-    for (int k = 1; k < kBeyondSteps; ++k) {
-        const double f = 1.0 - static_cast<double>(k) / kBeyondSteps;
-        const double T = Tc - (Tc - T0) * f * f; // closer steps near the top
-        const double p = static_cast<double>(kCriticalPressure * SatPressureRatio(T));
-        double l = vl, g = vg;
-        if (!volumeAt(T, p, l) || !volumeAt(T, p, g) || !(l < g)) break;
-        vl = l, vg = g;
-        CurvePoint a{}, b{};
-        double pv, u;
-        StateFromVT(vl, T, pv, u, a.h, a.s);
-        StateFromVT(vg, T, pv, u, b.h, b.s);
-        a.T = b.T = T;
-        a.p = b.p = bar(p);
-        liquid.push_back(a);
-        vapour.push_back(b);
-    }
-    out.beyond.label = "além de 190 bar";
-    out.beyond.points = liquid;
-    const CurvePoint& l = liquid.back();
-    const CurvePoint& g = vapour.back();
-    out.beyond.points.push_back(
-        {(l.s + g.s) / 2, Tc, (l.h + g.h) / 2, bar(static_cast<double>(kCriticalPressure))});
-    out.beyond.points.insert(out.beyond.points.end(), vapour.rbegin(), vapour.rend());
+// The formulation gives no saturated states between the last ones and the
+// critical point (its liquid no longer reaches the saturation pressure
+// there); for the dome's shape its top is closed at the critical point,
+// midway between the last liquid and vapour. Drawn dashed.
+void top(DiagramCurves& out) {
+    const CurvePoint& l = out.liquid.points.back();
+    const CurvePoint& g = out.vapour.points.back();
+    out.beyond.label = "perto do ponto crítico";
+    out.beyond.points = {l,
+                         {(l.s + g.s) / 2, static_cast<double>(kCriticalTemperature),
+                          (l.h + g.h) / 2, bar(static_cast<double>(kCriticalPressure))},
+                         g};
 }
 
 // Compressed liquid from the triple point up to the saturation
 // temperature, the saturated liquid and vapour, superheated vapour up to
-// 1300 degC.
+// 1300 degC; above the last saturated states, from the triple point to
+// 1300 degC with no line to cross.
 Curve isobar(double pressureBar) {
     Curve c;
     c.held = Quantity::p;
     c.value = pressureBar;
     c.label = CurveLabel(c, Units(), '.');
     const double p = megapascal(pressureBar);
-    const WaterState sat = SolveState(InputPair::px, p, 0);
-    const double Ts = sat.sat.T;
-    for (int k = 0; k < kLiquidTemperatures; ++k) {
-        const double T =
-            kTriplePointTemperature + (Ts - kTriplePointTemperature) * k / kLiquidTemperatures;
+    const auto add = [&](double T) {
         c.points.push_back(pointOf(SolveState(InputPair::pT, p, T)));
+    };
+    if (p > HighestSaturationPressure()) {
+        for (int k = 0; k < kColdSteps; ++k)
+            add(kTriplePointTemperature + (kBendFrom - kTriplePointTemperature) * k / kColdSteps);
+        for (int k = 0; k < kBendSteps; ++k)
+            add(kBendFrom + (kBendTo - kBendFrom) * k / kBendSteps);
+        for (int k = 0; k <= kHotSteps; ++k)
+            add(kBendTo + (kHighestTemperature - kBendTo) * k / kHotSteps);
+        return c;
     }
-    c.points.push_back(pointOf(sat.sat.liquid, sat.sat));
-    c.points.push_back(pointOf(sat.sat.vapour, sat.sat));
+    const SaturationLine line = *SolveState(InputPair::px, p, 0).sat;
+    const double Ts = line.T;
+    for (int k = 0; k < kLiquidTemperatures; ++k)
+        add(kTriplePointTemperature + (Ts - kTriplePointTemperature) * k / kLiquidTemperatures);
+    c.points.push_back(pointOf(line.liquid, line));
+    c.points.push_back(pointOf(line.vapour, line));
     for (int k = 1; k <= kVapourTemperatures; ++k) {
         // Closer near the saturation temperature, where the curve bends.
         const double f = static_cast<double>(k) / kVapourTemperatures;
-        const double T = k == kVapourTemperatures
-                             ? kHighestTemperature
-                             : Ts + (kHighestTemperature - Ts) * f * std::sqrt(f);
-        c.points.push_back(pointOf(SolveState(InputPair::pT, p, T)));
+        add(k == kVapourTemperatures ? kHighestTemperature
+                                     : Ts + (kHighestTemperature - Ts) * f * std::sqrt(f));
     }
     return c;
 }
 
 // Vapour from the lowest pressure, across the dome (where the temperature
-// has a saturation pressure in the range) and compressed liquid up to 190
-// bar.
+// has saturated states) and liquid or supercritical fluid up to 1000 bar.
 Curve isotherm(double T) {
     Curve c;
     c.held = Quantity::T;
     c.value = T;
     c.label = CurveLabel(c, Units(), '.');
-    std::optional<WaterState> sat;
+    std::optional<SaturationLine> line;
     try {
         diag::Silence quiet;
-        sat = SolveState(InputPair::Tx, T, 0);
+        line = SolveState(InputPair::Tx, T, 0).sat;
     } catch (const Error&) {
-        // Above the saturation temperature at 190 bar: no dome to cross.
+        // Above the last saturation temperature: no dome to cross.
     }
     bool crossed = false;
-    for (double p : admittedPressures(kIsothermPressures)) {
-        if (sat && !crossed && p >= sat->sat.p) {
-            c.points.push_back(pointOf(sat->sat.vapour, sat->sat));
-            c.points.push_back(pointOf(sat->sat.liquid, sat->sat));
+    for (double p : pressuresUpTo(kHighestToolPressure, kIsothermPressures)) {
+        if (line && !crossed && p >= line->p) {
+            c.points.push_back(pointOf(line->vapour, *line));
+            c.points.push_back(pointOf(line->liquid, *line));
             crossed = true;
-            if (p == sat->sat.p) continue;
+            if (p == line->p) continue;
         }
         c.points.push_back(pointOf(SolveState(InputPair::pT, p, T)));
     }
@@ -182,7 +168,7 @@ Curve qualityLine(double x) {
     c.held = Quantity::x;
     c.value = x;
     c.label = CurveLabel(c, Units(), '.');
-    for (double p : admittedPressures(kDomePressures))
+    for (double p : domePressures())
         c.points.push_back(pointOf(SolveState(InputPair::px, p, x)));
     return c;
 }
@@ -241,7 +227,7 @@ DiagramCurves ComputeCurves(const CurveProgress& progress, const std::atomic<boo
     };
     dome(out);
     if (!step()) return out;
-    beyond(out);
+    top(out);
     if (!step()) return out;
     for (double p : kIsobarsBar) {
         out.isobars.push_back(isobar(p));

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The curves of the T-s and h-s diagrams, from the formulation itself: the
-// saturation dome from the triple point to the highest admitted pressure,
-// continued beyond it toward the critical point, a few isobars, and for the
-// h-s chart a few isotherms and lines of constant quality.
+// saturation dome from the triple point to the last saturated states
+// (373.98 degC, 220.47 bar), closed over the top at the critical point, a
+// few isobars (two of them above the critical pressure), and for the h-s
+// chart a few isotherms to 1000 bar and lines of constant quality.
 //
 // Units: the window's (bar, degC, kJ/kg, kJ/(kg K)); every point also
 // carries its pressure, so that what a curve claims can be checked.
@@ -38,20 +39,20 @@ class Units;
 std::string CurveLabel(const Curve& curve, const Units& units, char separator);
 
 struct DiagramCurves {
-    // The saturated liquid and vapour from the triple point to 190 bar, each
-    // ordered by pressure.
+    // The saturated liquid and vapour from the triple point to the last
+    // saturated states, each ordered by pressure.
     Curve liquid, vapour;
-    // Beyond 190 bar, outside the admitted range, for the dome's shape: from
-    // the saturated liquid at 190 bar over the top of the dome to the
-    // saturated vapour at 190 bar. Drawn dashed.
+    // For the dome's shape, where the formulation has no saturated states:
+    // from the last saturated liquid over the critical point to the last
+    // saturated vapour. Drawn dashed.
     Curve beyond;
     std::vector<Curve> isobars;      // each from the triple point to 1300 degC
-    std::vector<Curve> isotherms;    // each from the lowest pressure to 190 bar
+    std::vector<Curve> isotherms;    // each from the lowest pressure to 1000 bar
     std::vector<Curve> qualityLines; // each along the dome, 0 < x < 1
 };
 
 // The pressures, temperatures and qualities of the curves drawn.
-inline constexpr double kIsobarsBar[] = {0.01, 0.1, 1, 10, 100, 190};
+inline constexpr double kIsobarsBar[] = {0.01, 0.1, 1, 10, 100, 190, 250, 300};
 inline constexpr double kIsothermsDegC[] = {100, 200, 300, 400, 500, 600, 800, 1000};
 inline constexpr double kQualities[] = {0.2, 0.4, 0.6, 0.8, 0.9};
 

@@ -89,7 +89,10 @@ void isobaricOutlet(ProcessResult& r) {
 } // namespace
 
 double StatePressure(const WaterState& w) {
-    return w.sat.p;
+    // Without a saturation line (above its last pressure) the state keeps
+    // only the equation's pressure at its volume and temperature, which its
+    // solve found to rounding.
+    return w.sat ? w.sat->p : w.vector[kPressure];
 }
 
 std::optional<ProcessKind> processKindWithKey(std::string_view key) {

@@ -47,7 +47,9 @@ constexpr const ProcessKindInfo& info(ProcessKind kind) {
 // by its pressure, the saturation pressure for one given by its saturation
 // temperature, the solved one for the others. Its volume and temperature
 // give the equation's pressure (WaterState::vector) only to the solver's
-// tolerance, parts in a million, so an isobar runs at this one.
+// tolerance, parts in a million, so an isobar runs at this one. Above the
+// saturation line's last pressure a state has no line, and this is the
+// pressure its vector holds.
 double StatePressure(const WaterState& w);
 
 // The kind with this key, if any.

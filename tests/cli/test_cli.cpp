@@ -89,7 +89,7 @@ TEST(CliOneState, FailureIsExitOneWithTheMessageOnStandardError) {
     const ProgramRun r = cli({"p=0", "T=100"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\n");
+    EXPECT_EQ(r.err, "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)\n");
     EXPECT_EQ(cli({"p=80.0.0", "T=100"}).err,
               "aqualis-cli: '80.0.0' is not a valid floating point value\n");
     EXPECT_EQ(cli({"p=80", "x=2"}).status, 1);
@@ -161,7 +161,7 @@ TEST(CliTable, FailedCombinationsAreMarkedAndExitOne) {
     EXPECT_EQ(r.status, 1);
     const auto rows = lines(r.out);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1], "0,100,,,,,,,,,,\"PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\"");
+    EXPECT_EQ(rows[1], "0,100,,,,,,,,,,\"PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)\"");
     EXPECT_NE(r.err.find("PRESSAO FORA DA FAIXA"), std::string::npos);
     const ProgramRun json = cli({"--format", "json", "table", "p=80", "T=100,480"});
     EXPECT_EQ(lines(json.out).size(), 2u);
@@ -331,6 +331,35 @@ TEST(CliPairs, JsonHasEveryKeyAndNullWhereAMixtureHasNone) {
     EXPECT_TRUE(m["sat"]["liquid"]["cp"].is_number());
 }
 
+TEST(CliPairs, AboveTheLastSaturatedStatesNoLineAndNoMetaQuality) {
+    // Supercritical fluid at 300 bar: no saturation line, no meta-quality;
+    // every other figure, the exergy and the derived properties included.
+    const auto j = parsed(cli({"--format", "json", "p=300", "T=600"}).out);
+    EXPECT_EQ(j.size(), 22u);
+    EXPECT_EQ(j["region"], 5);
+    EXPECT_EQ(j["region_name"], "supercritical fluid");
+    EXPECT_TRUE(j["sat"].is_null());
+    EXPECT_TRUE(j["x"].is_null());
+    for (const char* key : {"v", "h", "s", "ex", "cp", "w", "kappa_t"})
+        EXPECT_TRUE(j[key].is_number()) << key;
+    // Between 190 bar and the last saturated states the line is there.
+    const auto below = parsed(cli({"--format", "json", "p=210", "T=300"}).out);
+    EXPECT_EQ(below["region"], 1);
+    EXPECT_NEAR(below["sat"]["T"].get<double>(), 369.9, 0.1);
+    EXPECT_TRUE(below["x"].is_number());
+    // In CSV, the line's fields and x are empty.
+    const auto rows = lines(cli({"--all", "--format", "csv", "p=300", "T=600"}).out);
+    ASSERT_EQ(rows.size(), 2u);
+    const auto header = fields(rows[0], ','), row = fields(rows[1], ',');
+    ASSERT_EQ(header.size(), row.size());
+    for (std::size_t i = 0; i < header.size(); ++i)
+        EXPECT_EQ(row[i].empty(), header[i] == "x" || header[i].rfind("sat.", 0) == 0) << header[i];
+    // A table across 190 bar: the rows up to it as the window's, above it
+    // the tool's own.
+    const auto table = lines(cli({"table", "p=150:450:100", "T=500"}).out);
+    EXPECT_EQ(table.size(), 5u);
+}
+
 TEST(CliPairs, TextAndCsvAddTheDerivedPropertiesWithAll) {
     const ProgramRun text = cli({"--all", "p=1", "T=20"});
     EXPECT_NE(text.out.find("Calor específico cp (kJ/kg°C)"), std::string::npos);
@@ -349,9 +378,12 @@ TEST(CliPairs, TextAndCsvAddTheDerivedPropertiesWithAll) {
 }
 
 TEST(CliPairs, OutsideTheRangeIsRefusedNotClamped) {
-    // The window limits the pressure and temperature; the tool refuses them.
+    // The window limits the pressure and temperature; the tool refuses them,
+    // beyond its own range of 1000 bar.
     EXPECT_EQ(cli({"p=1e300", "T=480"}).err,
-              "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)\n");
+              "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)\n");
+    EXPECT_EQ(cli({"p=1000.5", "T=480"}).err,
+              "aqualis-cli: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)\n");
     EXPECT_EQ(cli({"p=80", "T=1e308"}).err,
               "aqualis-cli: TEMPERATURA FORA DA FAIXA ADMITIDA (0.01 A 1300 C)\n");
     EXPECT_EQ(cli({"p=80", "T=1e308"}).status, 1);
@@ -654,8 +686,8 @@ TEST(CliUnits, RefusalsInTheUnitsGiven) {
     EXPECT_EQ(kelvin.status, 1);
     EXPECT_EQ(kelvin.err,
               "aqualis-cli: temperature 100 K is below the admitted 273.16 K (0.01 degC)\n");
-    EXPECT_EQ(cli({"p=3000psia", "T=212F"}).err,
-              "aqualis-cli: pressure 3000 psia is above the admitted 2755.7 psia (190 bar)\n");
+    EXPECT_EQ(cli({"p=20000psia", "T=212F"}).err,
+              "aqualis-cli: pressure 20000 psia is above the admitted 14504 psia (1000 bar)\n");
     EXPECT_EQ(cli({"p=14.7psix", "T=1"}).err,
               "aqualis-cli: unknown unit 'psix' of pressure: the units of pressure are Pa, kPa, "
               "MPa, bar, atm, psia\n");

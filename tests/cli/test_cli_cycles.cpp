@@ -200,7 +200,7 @@ TEST(CliRefusals, EachWithTheProgramsMessageOrAUsageLine) {
          "PRESSAO DE SAIDA MAIOR QUE A DE ENTRADA NO ESTRANGULAMENTO"},
         {{"process", "p=80", "T=480", "expand", "p=0.001"},
          1,
-         "PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)"},
+         "PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)"},
         {{"process", "p=80", "T=480", "expand", "p=0.001psia"},
          1,
          "pressure 0.001 psia is below the admitted 0.088604 psia (0.006109 bar)"},

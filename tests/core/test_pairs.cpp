@@ -20,7 +20,8 @@
 namespace aqualis {
 namespace {
 
-constexpr double kLowest = 6.109e-4, kHighest = 19; // MPa
+constexpr double kLowest = 6.109e-4, kHighest = 19; // MPa, the window's range
+constexpr double kToolHighest = 100;                // MPa, the tool's
 constexpr double kTol = 1e-5;                       // the solvers' tolerance
 
 class Discard : public diag::Sink {
@@ -63,9 +64,9 @@ TEST_F(Pairs, TheFourOptionsAreTheWindowsDeterminationToTheBit) {
             for (int e = 0; e < 11; ++e)
                 ASSERT_EQ(w.vector[e], expected[e]) << pairInfo(c.pair).name << " p " << p;
             EXPECT_EQ(w.region, region);
-            EXPECT_EQ(w.sat.T, TSat);
-            EXPECT_EQ(w.sat.liquid.h, SatLiquid[kEnthalpy]);
-            EXPECT_EQ(w.sat.vapour.s, SatVapour[kEntropy]);
+            EXPECT_EQ(w.sat->T, TSat);
+            EXPECT_EQ(w.sat->liquid.h, SatLiquid[kEnthalpy]);
+            EXPECT_EQ(w.sat->vapour.s, SatVapour[kEntropy]);
         }
 }
 
@@ -74,8 +75,8 @@ TEST_F(Pairs, StatesCarryTheirDerivedPropertiesAndTheSaturationLine) {
     ASSERT_TRUE(w.derived);
     EXPECT_EQ(w.derived->cp, DerivedFromVT(w.vector[kVolume], 480).cp);
     EXPECT_NEAR(*w.userValue(Quantity::rho), 1 / *w.userValue(Quantity::v), 1e-12); // kg/m3
-    EXPECT_EQ(w.sat.hfg, w.sat.vapour.h - w.sat.liquid.h);
-    EXPECT_NEAR(w.sat.T, 295.067, 1e-3);
+    EXPECT_EQ(w.sat->hfg, w.sat->vapour.h - w.sat->liquid.h);
+    EXPECT_NEAR(w.sat->T, 295.067, 1e-3);
     EXPECT_NEAR(w.f, w.vector[kEnergy] - (480 + 273.15) * w.vector[kEntropy], 1e-9);
     // A mixture has a density, f and g, but none of the derivatives.
     const WaterState m = SolveStateFromUser(InputPair::px, 80, 0.5);
@@ -83,7 +84,7 @@ TEST_F(Pairs, StatesCarryTheirDerivedPropertiesAndTheSaturationLine) {
     EXPECT_FALSE(m.value(Quantity::cp));
     EXPECT_TRUE(m.value(Quantity::rho));
     EXPECT_TRUE(m.value(Quantity::g));
-    EXPECT_NEAR(m.g, m.sat.liquid.h - (m.sat.T + 273.15) * m.sat.liquid.s, 0.2);
+    EXPECT_NEAR(m.g, m.sat->liquid.h - (m.sat->T + 273.15) * m.sat->liquid.s, 0.2);
 }
 
 // --- Round trips ------------------------------------------------------------------------
@@ -171,9 +172,9 @@ void roundTrip(const TStateVector& s, std::int32_t region, double asked, RoundTr
         const double dp = dh / v + 4e-5 * p;
         // A mixture's temperature follows its pressure along the saturation
         // line: dT/dp = T (vg - vf) / hfg.
-        const double dT = mixture
-                              ? dp * (T + 273.15) * (hs.sat.vapour.v - hs.sat.liquid.v) / hs.sat.hfg
-                              : 4 * kTol * (1 + std::fabs(T));
+        const double dT =
+            mixture ? dp * (T + 273.15) * (hs.sat->vapour.v - hs.sat->liquid.v) / hs.sat->hfg
+                    : 4 * kTol * (1 + std::fabs(T));
         if (!near(hs.vector[kTemperature], T, dT)) r.fail("h-s: temperature", at);
         if (!near(hs.vector[kPressure], p, dp)) r.fail("h-s: pressure", at);
         if (!sameRegion(hs.region)) r.fail("h-s: region", at);
@@ -238,7 +239,7 @@ template <class Check> void ask(InputPair pair, double a, double b, Outcomes& o,
         if (!problem.empty()) o.wrong.push_back(std::string(buf) + ": " + problem);
         const double T = w.vector[kTemperature], p = w.vector[kPressure];
         if (!(T >= 0 && T <= 1301)) o.wrong.push_back(std::string(buf) + ": temperature");
-        if (!(p >= kLowest * (1 - 5e-5) && p <= kHighest * (1 + 1e-9)))
+        if (!(p >= kLowest * (1 - 5e-5) && p <= kToolHighest * (1 + 1e-9)))
             o.wrong.push_back(std::string(buf) + ": pressure");
         const bool mixture = w.region == kRegionTwoPhase;
         if (mixture != !w.derived) o.wrong.push_back(std::string(buf) + ": derived");
@@ -366,7 +367,12 @@ TEST_P(PairRefusal, WithTheProgramsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PairRefusal,
     ::testing::Values(
-        Refused{"pT_pressure_above", InputPair::pT, 1e300, 480, messages::kPressureRange.data()},
+        Refused{"pT_pressure_above", InputPair::pT, 1e300, 480,
+                messages::kToolPressureRange.data()},
+        Refused{"pT_above_1000bar", InputPair::pT, 1000.5, 480,
+                messages::kToolPressureRange.data()},
+        Refused{"pT_below_lowest_pressure", InputPair::pT, 0.006, 20,
+                messages::kToolPressureRange.data()},
         Refused{"pT_temperature_above", InputPair::pT, 80, 1e308,
                 messages::kTemperatureRangeTriple.data()},
         Refused{"pT_below_the_triple_point", InputPair::pT, 80, -5,
@@ -377,17 +383,29 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"Tx_quality", InputPair::Tx, 100, 1.5, messages::kQualityRange.data()},
         Refused{"Tx_below_triple", InputPair::Tx, 0.005, 0.5,
                 messages::kSaturationTemperatureRange.data()},
-        Refused{"Tx_above_190bar", InputPair::Tx, 361.55, 0.5,
+        Refused{"Tx_beyond_the_last_saturated_states", InputPair::Tx, 373.99, 0.5,
                 messages::kSaturationTemperatureRange.data()},
+        Refused{"Tx_above_the_critical_temperature", InputPair::Tx, 380, 0,
+                messages::kSaturationTemperatureRange.data()},
+        Refused{"px_beyond_the_last_saturated_states", InputPair::px, 220.48, 0.5,
+                messages::kSaturationPressureRange.data()},
+        Refused{"px_above_the_critical_pressure", InputPair::px, 300, 1,
+                messages::kSaturationPressureRange.data()},
+        Refused{"px_above_1000bar", InputPair::px, 1001, 0.5, messages::kToolPressureRange.data()},
         Refused{"Tv_zero_volume", InputPair::Tv, 200, 0, messages::kVolumeRange.data()},
         Refused{"Tv_above_1300", InputPair::Tv, 1300.5, 1,
                 messages::kTemperatureRangeTriple.data()},
-        Refused{"Tv_pressure_above", InputPair::Tv, 200, 0.001, messages::kPressureRange.data()},
-        Refused{"Tv_inside_dome_above_190bar", InputPair::Tv, 370, 0.005,
-                messages::kPressureRange.data()},
+        Refused{"Tv_pressure_above_1000bar", InputPair::Tv, 20, 0.00095,
+                messages::kToolPressureRange.data()},
+        // Between the liquid branch's end and the vapour at the saturation
+        // pressure, where no saturated states are given.
+        Refused{"Tv_unstable_near_the_critical_point", InputPair::Tv, 374, 0.0032,
+                messages::kNoStateInRange.data()},
         Refused{"Tv_below_lowest_pressure", InputPair::Tv, 0.01, 1000,
-                messages::kPressureRange.data()},
-        Refused{"pv_pressure_below", InputPair::pv, 0.006, 1, messages::kPressureRange.data()},
+                messages::kToolPressureRange.data()},
+        Refused{"pv_pressure_below", InputPair::pv, 0.006, 1, messages::kToolPressureRange.data()},
+        Refused{"pv_denser_than_liquid_at_0C_1000bar", InputPair::pv, 1000, 0.95e-3,
+                messages::kNoStateInRange.data()},
         Refused{"pv_negative_volume", InputPair::pv, 10, -1, messages::kVolumeRange.data()},
         Refused{"pv_denser_than_any_liquid", InputPair::pv, 1, 0.999e-3,
                 messages::kNoStateInRange.data()},

@@ -57,18 +57,26 @@ TEST(Record, EveryFieldHasOneKeyAndOnePlace) {
 class RecordOfState : public testing::TestWithParam<std::pair<double, double>> {};
 
 // Each region: compressed liquid, two-phase, superheated, above the
-// critical temperature (p in bar, h in kJ/kg).
+// critical temperature; compressed liquid and supercritical fluid above
+// the last saturated states (p in bar, h in kJ/kg).
 INSTANTIATE_TEST_SUITE_P(Regions, RecordOfState,
                          testing::Values(std::pair{80.0, 400.0}, std::pair{1.0, 1500.0},
-                                         std::pair{1.0, 3000.0}, std::pair{150.0, 3500.0}));
+                                         std::pair{1.0, 3000.0}, std::pair{150.0, 3500.0},
+                                         std::pair{300.0, 1500.0}, std::pair{300.0, 3000.0}));
 
 TEST_P(RecordOfState, FieldsReadWhatTheirPartsHold) {
     const auto [p, h] = GetParam();
     const WaterState w = SolveStateFromUser(InputPair::ph, p, h);
-    const bool mixture = w.region == kRegionTwoPhase;
+    const bool mixture = w.region == kRegionTwoPhase, line = w.sat.has_value();
+    EXPECT_EQ(line, p < 220);
     for (const RecordField& f : kRecordFields) {
         const bool empty = std::holds_alternative<std::monostate>(f.value(w));
-        EXPECT_EQ(empty, f.nullable && mixture) << FieldKey(f);
+        const bool inLine = f.part != Part::State;
+        // The meta-quality needs the line; the derived properties, a
+        // single phase.
+        const bool lacking = inLine || f.name == "x" ? !line : f.nullable && mixture;
+        EXPECT_EQ(empty, lacking) << FieldKey(f);
+        EXPECT_EQ(HasPart(w, f.part), !inLine || line) << FieldKey(f);
     }
     // The state's given values come back.
     EXPECT_NEAR(number(FieldOf(Part::State, Quantity::h), w), h, 1e-6 * h);
@@ -77,6 +85,7 @@ TEST_P(RecordOfState, FieldsReadWhatTheirPartsHold) {
     EXPECT_EQ(std::get<std::int32_t>(named(Part::State, "region").value(w)), w.region);
     EXPECT_EQ(std::get<std::string_view>(named(Part::State, "region_name").value(w)),
               RegionName(w.region));
+    if (!line) return;
     // The line: the evaporation is hg - hf; each phase's density is 1/v.
     const double hf = number(FieldOf(Part::Liquid, Quantity::h), w);
     const double hg = number(FieldOf(Part::Vapour, Quantity::h), w);

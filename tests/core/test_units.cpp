@@ -233,7 +233,7 @@ TEST(Units, OneAtmosphereAndOneHundredDegreesIsTheWindowsState) {
     const WaterState b = SolveStateFromUser(InputPair::pT, 1.01325, 100);
     EXPECT_EQ(a.vector, b.vector);
     EXPECT_EQ(a.region, kRegionSuperheated); // TSat at 1 atm is 99.995 degC here
-    EXPECT_NEAR(a.sat.T, 99.995, 1e-3);
+    EXPECT_NEAR(a.sat->T, 99.995, 1e-3);
 }
 
 TEST(Units, OutsideTheRangeInTheUnitsGiven) {
@@ -244,8 +244,10 @@ TEST(Units, OutsideTheRangeInTheUnitsGiven) {
     } cases[] = {
         {InputPair::pT, in(1, "bar"), in(100, "K"),
          "temperature 100 K is below the admitted 273.16 K (0.01 degC)"},
-        {InputPair::pT, in(3000, "psia"), in(212, "F"),
-         "pressure 3000 psia is above the admitted 2755.7 psia (190 bar)"},
+        {InputPair::pT, in(20000, "psia"), in(212, "F"),
+         "pressure 20000 psia is above the admitted 14504 psia (1000 bar)"},
+        {InputPair::pv, in(101, "MPa"), in(1, "m3/kg"),
+         "pressure 101 MPa is above the admitted 100 MPa (1000 bar)"},
         {InputPair::pT, in(0.5, "kPa"), in(300, "K"),
          "pressure 0.5 kPa is below the admitted 0.6109 kPa (0.006109 bar)"},
         {InputPair::Tx, in(2400, "degF"), in(0.5, "1"),
@@ -263,12 +265,14 @@ TEST(Units, OutsideTheRangeInTheUnitsGiven) {
     // The bounds themselves, given in another unit, are in the range.
     EXPECT_NO_THROW(SolveStateInUnits(InputPair::px, in(0.6109, "kPa"), in(0.5, "1")));
     EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(19, "MPa"), in(1573.15, "K")));
-    // In the window's units, the window's messages.
+    EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(100, "MPa"), in(1573.15, "K")));
+    EXPECT_NO_THROW(SolveStateInUnits(InputPair::pT, in(14503.77, "psia"), in(32.018, "F")));
+    // In the window's units, the program's messages of the tool's range.
     try {
-        SolveStateInUnits(InputPair::pT, in(300, "bar"), in(100, "degC"));
+        SolveStateInUnits(InputPair::pT, in(1001, "bar"), in(100, "degC"));
         ADD_FAILURE();
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), messages::kPressureRange);
+        EXPECT_EQ(e.message(), messages::kToolPressureRange);
     }
 }
 

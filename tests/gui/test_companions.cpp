@@ -269,11 +269,11 @@ class CompanionTest : public QObject {
             QCOMPARE(model().index(rows - 1, TableColumn::Input).data().toString(),
                      QString::fromUtf8(info.name.data()));
         }
-        typeState(static_cast<int>(InputPair::pT), "300", "100");
+        typeState(static_cast<int>(InputPair::pT), "1100", "100");
         QCOMPARE(model().rowCount(), rows);
         QVERIFY(table().messageLabel()->isVisible());
         QCOMPARE(table().messageLabel()->text(),
-                 QString::fromUtf8(messages::kPressureRange.data()));
+                 QString::fromUtf8(messages::kToolPressureRange.data()));
         typeState(static_cast<int>(InputPair::hs), "3000", "7 bar");
         QCOMPARE(model().rowCount(), rows);
         QVERIFY(
@@ -362,7 +362,7 @@ class CompanionTest : public QObject {
         QVERIFY(std::abs(model().table().row(0).state.vector[kTemperature] - 200) < 1e-3);
         // A refused edit says why and changes nothing.
         QSignalSpy refused(&model(), &StateTableModel::refused);
-        QVERIFY(!model().setData(model().index(1, TableColumn::Given1), "500"));
+        QVERIFY(!model().setData(model().index(1, TableColumn::Given1), "1500"));
         QCOMPARE(refused.count(), 1);
         QCOMPARE(savedTemperatures().split(' ').at(1), QString("100"));
         QVERIFY(model().setData(model().index(1, TableColumn::Label), "bomba"));
@@ -432,7 +432,7 @@ class CompanionTest : public QObject {
         QVERIFY(table().columnShown(liquidH));
         const WaterState& w = model().table().row(0).state;
         QCOMPARE(model().index(0, liquidH).data(Qt::EditRole).toString(),
-                 QString::fromStdString(text::shortest(w.sat.liquid.h, '.')));
+                 QString::fromStdString(text::shortest(w.sat->liquid.h, '.')));
         table().setColumnShown(columnOf(Quantity::h), false);
         stop();
         start();

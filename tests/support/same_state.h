@@ -47,7 +47,7 @@ inline void compare(std::string& out, const std::string& where, const SaturatedP
 } // namespace detail
 
 // A field added to the state must be compared below.
-static_assert(sizeof(WaterState) == 464, "compare the new field of WaterState in DifferingFields");
+static_assert(sizeof(WaterState) == 472, "compare the new field of WaterState in DifferingFields");
 
 // The names of the fields in which two states differ by as much as a bit
 // ("vector[4], sat.liquid.derived.cp"); empty when they are the same state.
@@ -62,11 +62,15 @@ inline std::string DifferingFields(const WaterState& a, const WaterState& b) {
         detail::compare(out, "derived.", *a.derived, *b.derived);
     detail::compare(out, "f", a.f, b.f);
     detail::compare(out, "g", a.g, b.g);
-    detail::compare(out, "sat.T", a.sat.T, b.sat.T);
-    detail::compare(out, "sat.p", a.sat.p, b.sat.p);
-    detail::compare(out, "sat.hfg", a.sat.hfg, b.sat.hfg);
-    detail::compare(out, "sat.liquid.", a.sat.liquid, b.sat.liquid);
-    detail::compare(out, "sat.vapour.", a.sat.vapour, b.sat.vapour);
+    if (a.sat.has_value() != b.sat.has_value()) {
+        detail::note(out, "sat (present in one)");
+    } else if (a.sat) {
+        detail::compare(out, "sat.T", a.sat->T, b.sat->T);
+        detail::compare(out, "sat.p", a.sat->p, b.sat->p);
+        detail::compare(out, "sat.hfg", a.sat->hfg, b.sat->hfg);
+        detail::compare(out, "sat.liquid.", a.sat->liquid, b.sat->liquid);
+        detail::compare(out, "sat.vapour.", a.sat->vapour, b.sat->vapour);
+    }
     return out;
 }
 

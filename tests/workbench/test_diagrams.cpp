@@ -30,7 +30,8 @@ TEST(DiagramCurves, TheDomeIsTheLibrarysSaturatedStates) {
     ASSERT_GE(c.liquid.points.size(), 100u); // enough for a smooth curve
     ASSERT_EQ(c.liquid.points.size(), c.vapour.points.size());
     EXPECT_NEAR(c.liquid.points.front().p, 0.006109, 1e-9);
-    EXPECT_EQ(c.liquid.points.back().p, 190);
+    EXPECT_NEAR(c.liquid.points.back().p, 220.47, 0.01); // the last saturated states
+    EXPECT_NEAR(c.liquid.points.back().T, 373.98, 1e-9);
     EXPECT_NEAR(c.liquid.points.front().T, 0.01, 0.01); // the triple point
     for (std::size_t i = 0; i < c.liquid.points.size(); ++i) {
         const CurvePoint &l = c.liquid.points[i], &g = c.vapour.points[i];
@@ -43,28 +44,27 @@ TEST(DiagramCurves, TheDomeIsTheLibrarysSaturatedStates) {
         // pressure.
         if (l.T < 0.01) continue; // below the temperature pairs' range by a hair
         const WaterState fromT = SolveState(InputPair::Tx, l.T, 0);
-        EXPECT_LT(relative(fromT.sat.liquid.s + 1, l.s + 1), 1e-6) << l.p;
-        EXPECT_LT(relative(fromT.sat.vapour.h, g.h), 1e-6) << l.p;
-        EXPECT_LT(relative(fromT.sat.vapour.s, g.s), 1e-6) << l.p;
+        EXPECT_LT(relative(fromT.sat->liquid.s + 1, l.s + 1), 1e-6) << l.p;
+        EXPECT_LT(relative(fromT.sat->vapour.h, g.h), 1e-6) << l.p;
+        EXPECT_LT(relative(fromT.sat->vapour.s, g.s), 1e-6) << l.p;
     }
 }
 
-TEST(DiagramCurves, BeyondTheRangeTheDomeClosesOverTheTop) {
+TEST(DiagramCurves, TheDomesTopClosesAtTheCriticalPoint) {
+    // From the last saturated liquid over the critical point to the last
+    // saturated vapour: the formulation has no saturated states between.
     const Curve& b = curves().beyond;
-    const CurvePoint &first = b.points.front(), &last = b.points.back();
+    ASSERT_EQ(b.points.size(), 3u);
     const CurvePoint &liquid = curves().liquid.points.back(),
                      &vapour = curves().vapour.points.back();
-    EXPECT_EQ(first.s, liquid.s);
-    EXPECT_EQ(last.s, vapour.s);
-    EXPECT_GE(b.points.size(), 20u);
-    for (std::size_t i = 1; i < b.points.size(); ++i) {
-        EXPECT_GT(b.points[i].s, b.points[i - 1].s); // over the top, left to right
-        EXPECT_GE(b.points[i].p, 190);
-        EXPECT_LE(b.points[i].T, 374.136 + 1e-9);
-        EXPECT_LE(b.points[i].p, 220.88 + 1e-9);
-    }
+    EXPECT_EQ(b.points.front().s, liquid.s);
+    EXPECT_EQ(b.points.back().s, vapour.s);
+    const CurvePoint& top = b.points[1];
+    EXPECT_GT(top.s, liquid.s);
+    EXPECT_LT(top.s, vapour.s);
+    EXPECT_NEAR(top.T, 374.136, 1e-9);
+    EXPECT_NEAR(top.p, 220.88, 1e-9);
     // Published magnitudes of the critical point: near 4.41 kJ/(kg K), 2087 kJ/kg.
-    const CurvePoint& top = b.points[b.points.size() / 2];
     EXPECT_NEAR(top.s, 4.41, 0.1);
     EXPECT_NEAR(top.h, 2087, 60);
 }
@@ -90,16 +90,36 @@ TEST(DiagramCurves, EveryIsobarPointLiesOnItsPressure) {
     }
 }
 
+TEST(DiagramCurves, TwoIsobarsAboveTheCriticalPressureCrossNoDome) {
+    int above = 0;
+    for (const Curve& c : curves().isobars) {
+        if (c.value < 221) continue;
+        ++above;
+        for (const CurvePoint& p : c.points) {
+            const std::int32_t region = SolveStateFromUser(InputPair::pT, c.value, p.T).region;
+            EXPECT_EQ(region, p.T < 374.136 ? kRegionLiquid : kRegionSupercriticalFluid)
+                << c.label << " at " << p.T;
+        }
+        // Across the critical region the curve bends: the points crowd there.
+        const auto within =
+            std::count_if(c.points.begin(), c.points.end(),
+                          [](const CurvePoint& p) { return p.T >= 360 && p.T <= 450; });
+        EXPECT_GE(within, 50) << c.label;
+    }
+    EXPECT_EQ(above, 2); // 250 and 300 bar
+}
+
 TEST(DiagramCurves, IsothermsAndQualityLinesOfTheHsChart) {
     for (const Curve& c : curves().isotherms) {
         EXPECT_GE(c.points.size(), 100u);
+        EXPECT_NEAR(c.points.back().p, 1000, 1e-6) << c.label; // to the tool's highest pressure
         for (const CurvePoint& p : c.points) {
             EXPECT_NEAR(p.T, c.value, 1e-9) << c.label;
             if (p.p == c.points.front().p) continue;
             // The temperature found again from the pressure and enthalpy.
             // (The solved pressure may lie a hair beyond the range's ends.)
             const WaterState w =
-                SolveStateFromUser(InputPair::ph, std::clamp(p.p, 0.006109, 190.0), p.h);
+                SolveStateFromUser(InputPair::ph, std::clamp(p.p, 0.006109, 1000.0), p.h);
             EXPECT_NEAR(w.vector[kTemperature], p.T, 2e-3) << c.label << " at " << p.p;
         }
     }
@@ -126,7 +146,7 @@ TEST(DiagramCurves, ProgressIsToldAndACancelStopsBetweenCurves) {
         },
         &cancel);
     EXPECT_EQ(calls, 3);
-    EXPECT_EQ(total, 2 + 6 + 8 + 5);
+    EXPECT_EQ(total, 2 + 8 + 8 + 5);
     EXPECT_EQ(some.isobars.size(), 1u);
     EXPECT_TRUE(some.isotherms.empty());
 }

@@ -70,6 +70,11 @@ std::vector<Adiabatic> adiabaticCases() {
         {"wet steam expanding", SolveState(InputPair::px, 1, 0.95), ProcessKind::Expansion, 0.01},
         {"feed pump", SolveState(InputPair::px, 0.008, 0), ProcessKind::Compression, 8},
         {"compressor of vapour", SolveState(InputPair::px, 0.1, 1), ProcessKind::Compression, 1},
+        // Above the saturation line's last pressure: no line at either end.
+        {"supercritical turbine", pT(250, 580), ProcessKind::Expansion, 8},
+        {"feed pump of a supercritical boiler", SolveState(InputPair::px, 0.008, 0),
+         ProcessKind::Compression, 30},
+        {"turbine from 600 to 300 bar", pT(600, 650), ProcessKind::Expansion, 30},
     };
 }
 
@@ -100,7 +105,12 @@ TEST(Processes, ARealProcessHasItsEfficiencyAndGeneratesEntropy) {
             const double back = expansion ? (h(c.inlet) - h(r.outlet)) / (h(c.inlet) - hs)
                                           : (hs - h(c.inlet)) / (h(r.outlet) - h(c.inlet));
             EXPECT_NEAR(back, eta, 1e-12) << c.what << " " << eta;
-            EXPECT_EQ(StatePressure(r.outlet), c.p) << c.what;
+            // Above the saturation line's last pressure the state keeps the
+            // equation's pressure, which its solve finds to rounding.
+            if (r.outlet.sat)
+                EXPECT_EQ(StatePressure(r.outlet), c.p) << c.what;
+            else
+                EXPECT_NEAR(StatePressure(r.outlet), c.p, 1e-12 * c.p) << c.what;
             EXPECT_GT(s(r.outlet), s(c.inlet)) << c.what << " " << eta;
             EXPECT_GT(r.balance.destroyed, 0) << c.what << " " << eta;
             EXPECT_EQ(r.balance.work > 0, expansion) << c.what;
@@ -153,7 +163,7 @@ double domeGap(const WaterState& in, const WaterState& out) {
     const auto quality = [](const WaterState& w) {
         return std::clamp(w.vector[kQuality], 0.0, 1.0);
     };
-    const SaturationLine& sat = in.sat;
+    const SaturationLine& sat = in.sat.value();
     const double sfg = sat.vapour.s - sat.liquid.s;
     return kT0 * (quality(out) - quality(in)) * (sat.hfg / (sat.T + 273.15) - sfg);
 }
@@ -250,8 +260,9 @@ TEST(Processes, EachRefusalHasTheProgramsMessage) {
          messages::kBoundarySide},
         {"boundary warmer than the cooled water", steam, Cooling(Quantity::T, 300, 600),
          messages::kBoundarySide},
-        {"expansion below the range", steam, Expansion(1e-4, 0.85), messages::kPressureRange},
-        {"compression above the range", water, Compression(25, 0.85), messages::kPressureRange},
+        {"expansion below the range", steam, Expansion(1e-4, 0.85), messages::kToolPressureRange},
+        {"compression above the range", water, Compression(101, 0.85),
+         messages::kToolPressureRange},
         {"heating beyond 1300 degC", steam, Heating(Quantity::T, 1400),
          messages::kTemperatureRangeTriple},
         {"cooling to a quality beyond 1", steam, Cooling(Quantity::x, 1.5),
@@ -287,9 +298,9 @@ TEST(Processes, GivenValuesAreReadInTheirUnits) {
     // Out of the range in the unit it was given in; a boundary may lie
     // beyond the water's range.
     EXPECT_EQ(messageOf([&] {
-                  ToProcess({ProcessKind::Compression, Quantity::p, {3000, &psia}, 1, {}});
+                  ToProcess({ProcessKind::Compression, Quantity::p, {20000, &psia}, 1, {}});
               }),
-              "pressure 3000 psia is above the admitted 2755.7 psia (190 bar)");
+              "pressure 20000 psia is above the admitted 14504 psia (1000 bar)");
     EXPECT_NO_THROW(ToProcess(
         {ProcessKind::Heating, Quantity::T, {500, nullptr}, 1, GivenValue{5000, nullptr}}));
     EXPECT_THROW(ToProcess({ProcessKind::Heating, Quantity::p, {1, nullptr}, 1, {}}),

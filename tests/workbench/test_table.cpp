@@ -158,7 +158,7 @@ TEST(StateTableRows, RefusedInputsChangeNothing) {
         double first, second;
         std::string_view message;
     } refused[] = {
-        {InputPair::pT, 300, 100, messages::kPressureRange},
+        {InputPair::pT, 1100, 100, messages::kToolPressureRange},
         {InputPair::px, 10, 1.5, messages::kQualityRange},
         {InputPair::pT, 10, 1400, messages::kTemperatureRangeTriple},
         {InputPair::Tv, 100, -1, messages::kVolumeRange},
@@ -258,10 +258,10 @@ TEST(StateTableColumns, EveryNumberOfTheRecordIsAColumn) {
         double value;
         std::string header, csv;
     } cases[] = {
-        {"sat.T", w.sat.T, "Temperatura de saturação (°F)", "sat.T [degF]"},
-        {"sat.hfg", w.sat.hfg, "Entalpia de vaporização (Btu/lbm)", "sat.hfg [Btu/lbm]"},
-        {"sat.liquid.h", w.sat.liquid.h, "h líquido (Btu/lbm)", "sat.liquid.h [Btu/lbm]"},
-        {"sat.vapour.rho", w.sat.vapour.derived.rho, "ρ vapor (lbm/ft³)",
+        {"sat.T", w.sat->T, "Temperatura de saturação (°F)", "sat.T [degF]"},
+        {"sat.hfg", w.sat->hfg, "Entalpia de vaporização (Btu/lbm)", "sat.hfg [Btu/lbm]"},
+        {"sat.liquid.h", w.sat->liquid.h, "h líquido (Btu/lbm)", "sat.liquid.h [Btu/lbm]"},
+        {"sat.vapour.rho", w.sat->vapour.derived.rho, "ρ vapor (lbm/ft³)",
          "sat.vapour.rho [lbm/ft3]"},
     };
     for (const auto& c : cases) {
@@ -348,8 +348,8 @@ TEST(StateTableCsv, WhatIsNoTableIsRefusedWithItsLine) {
          "TABELA DE ESTADOS, LINHA 3: ENTRADA DESCONHECIDA 'p-q'"},
         {header + "1,a,p-T,80,hot,\r\n",
          "TABELA DE ESTADOS, LINHA 2: 'hot' is not a valid floating point value"},
-        {header + "1,a,p-T,300,100,\r\n",
-         "TABELA DE ESTADOS, LINHA 2: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 190 BAR)"},
+        {header + "1,a,p-T,1100,100,\r\n",
+         "TABELA DE ESTADOS, LINHA 2: PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)"},
         {header + "1,a,p-T,80 degC,100,\r\n",
          "TABELA DE ESTADOS, LINHA 2: unknown unit 'degC' of pressure: the units of pressure are "
          "Pa, kPa, MPa, bar, atm, psia"},

@@ -25,6 +25,19 @@ inline constexpr double kHighestTemperature = 1300;       // degC
 // A solved state may lie this far above the highest temperature, so that a
 // value copied from a five-digit box of a state at 1300 degC is answered.
 inline constexpr double kTemperatureMargin = 1; // K
+inline constexpr double kHighestSolvedTemperature = kHighestTemperature + kTemperatureMargin;
+// Solved states may lie this far below the triple point (a volume copied
+// from a state at 0.01 degC may solve to a hair below it).
+inline constexpr double kLowestSolvedTemperature = 0; // degC
+// The command-line tool's own modes, the Python package and the table of
+// states go beyond the window's highest pressure, to this one.
+inline constexpr double kHighestToolPressure = 100; // MPa (1000 bar)
+// The highest temperature of the saturated states the tool's modes give.
+// Near the critical point the equation's liquid branch ends (at its
+// spinodal, where (dp/dv)_T = 0) a little below the saturation pressure:
+// from about 373.9886 degC on, no liquid root of the equation has the
+// saturation equation's pressure. The saturated states end just below.
+inline constexpr double kHighestSaturationTemperature = 373.98; // degC
 // The triple point: the lowest temperature of the states given by
 // temperature and quality, temperature and volume, pressure and volume, or
 // enthalpy and entropy.

@@ -68,6 +68,9 @@ inline constexpr std::int32_t kRegionLiquid = 1;        // compressed liquid
 inline constexpr std::int32_t kRegionTwoPhase = 2;      // two-phase mixture
 inline constexpr std::int32_t kRegionSuperheated = 3;   // superheated vapour
 inline constexpr std::int32_t kRegionSupercritical = 4; // temperature above 374.136 degC
+// Above the critical pressure, 22.088 MPa, and the critical temperature:
+// only the tool's own modes reach it (above 190 bar).
+inline constexpr std::int32_t kRegionSupercriticalFluid = 5;
 
 // The working state, in its order of declaration.
 extern thread_local std::int32_t Region;          // region code of the last determined state

@@ -6,6 +6,9 @@
 #include "equation/tvp03.h"
 #include "platform/diag.h"
 #include "platform/fpu.h"
+#include "state/Density.h"
+#include "state/HighPressure.h"
+#include "state/Roots.h"
 #include "text/errors.h"
 #include "text/numtext.h"
 
@@ -22,11 +25,7 @@ using ld = long double;
 using fp::store;
 using namespace constants;
 
-constexpr double kHighestSolvedTemperature = kHighestTemperature + kTemperatureMargin;
-// Solved states may lie this far below the triple point (a volume copied
-// from a state at 0.01 degC may solve to a hair below it).
-constexpr double kLowestSolvedTemperature = 0; // degC
-// And the pressure of a state found from other values may miss the range
+// The pressure of a state found from other values may miss the range
 // by this much (relative): a state the four options answer at 190 bar has
 // the equation's pressure there, a hair above or below.
 constexpr double kSolvedPressureMargin = 1e-4;
@@ -37,17 +36,31 @@ constexpr double kSolvedPressureMargin = 1e-4;
 // temperatures is denser than this, at every admitted pressure.
 constexpr double kAnomalyVolume = 1.001; // cm3/g
 
+// Two solves of one root differ by the rounding of the equation's pressure
+// over its slope, far less than this where the slope is not nearly zero;
+// distinct roots of a loop differ by far more.
+constexpr double kSameVolume = 1e-6; // relative
+
 void requireFinite(double a, double b) {
     if (!std::isfinite(a) || !std::isfinite(b)) raise(ErrorKind::NotFinite);
 }
 
-bool pressureInRange(double p) {
-    return p <= kHighestPressure && static_cast<ld>(p) >= kLowestPressure;
+// The tool's range: from the lowest pressure to 1000 bar.
+void requireToolPressure(double p) {
+    if (!(p <= kHighestToolPressure && static_cast<ld>(p) >= kLowestPressure))
+        raise(ErrorKind::ToolPressureRange);
 }
 
-bool solvedPressureInRange(double p) {
+// Whether a solved pressure lies within the window's range, to the margin.
+bool solvedPressureInWindowRange(double p) {
     return p <= kHighestPressure * (1 + kSolvedPressureMargin) &&
            static_cast<ld>(p) >= kLowestPressure * (1 - kSolvedPressureMargin);
+}
+
+void requireSolvedToolPressure(double p) {
+    if (!(p <= kHighestToolPressure * (1 + kSolvedPressureMargin) &&
+          static_cast<ld>(p) >= kLowestPressure * (1 - kSolvedPressureMargin)))
+        raise(ErrorKind::ToolPressureRange);
 }
 
 // The lowest admitted pressure as a double that is admitted.
@@ -73,13 +86,6 @@ WaterState fromTheTriplePoint(WaterState w) {
 
 // --- Saturation by temperature ---------------------------------------------------------
 
-double saturationPressure(double T) {
-    const double ratio = SatPressureRatio(T);
-    double p = store(kCriticalPressure * ratio);
-    fp::check(p);
-    return p;
-}
-
 // The saturation temperature at 19 MPa, as the window's requests find it.
 double highestSaturationTemperature() {
     static const double t = [] {
@@ -95,7 +101,7 @@ double highestSaturationTemperature() {
 // psat := their pressure.
 bool saturationInRange(double T, double& psat) {
     if (!(T >= kTriplePointTemperature && T <= highestSaturationTemperature())) return false;
-    psat = saturationPressure(T);
+    psat = SaturationPressure(T);
     return true;
 }
 
@@ -118,12 +124,23 @@ WaterState mixtureWithVolume(double v) {
     return finish();
 }
 
+// Whether T lies above the saturation temperatures of the window's range,
+// with saturated states up to the highest saturation temperature; if so,
+// they are solved into the working state.
+bool saturatedStatesAbove(std::int32_t option, double T) {
+    if (!(T > highestSaturationTemperature() && T <= kHighestSaturationTemperature)) return false;
+    SolveSaturatedStatesAt(T, SaturationPressure(T), option);
+    return true;
+}
+
 WaterState temperatureQuality(double T, double x) {
     requireFinite(T, x);
     if (!(x >= 0 && x <= 1)) raise(ErrorKind::QualityRange);
     double psat = 0;
-    if (!saturationInRange(T, psat)) raise(ErrorKind::SaturationTemperatureRange);
-    saturatedStatesAt(kOptionTemperatureQuality, T, psat);
+    if (saturationInRange(T, psat))
+        saturatedStatesAt(kOptionTemperatureQuality, T, psat);
+    else if (!saturatedStatesAbove(kOptionTemperatureQuality, T))
+        raise(ErrorKind::SaturationTemperatureRange);
     Target[1] = x;
     MixSaturatedStates(x);
     return finish();
@@ -132,16 +149,22 @@ WaterState temperatureQuality(double T, double x) {
 // --- Single-phase states at a known (v, T) ---------------------------------------------
 
 // State := the state at (v, T) of the given region (liquid or vapour), with
-// the saturation line at its pressure.
+// the saturation line at its pressure. Above 19 MPa the region is the
+// isobar's at T, which is the given one wherever the caller knows it.
 WaterState singlePhase(std::int32_t option, double v, double T, std::int32_t region) {
     FillState(v, T);
     const double p = State[kPressure];
-    if (!solvedPressureInRange(p)) raise(ErrorKind::PressureRange);
+    requireSolvedToolPressure(p);
     Option = option;
     Target[0] = p;
-    SolveSaturationBlock(option);
-    Region = region;
-    return finish();
+    if (solvedPressureInWindowRange(p)) {
+        SolveSaturationBlock(option);
+        Region = region;
+        return finish();
+    }
+    const Isobar isobar = SolveIsobar(p, option);
+    FillState(v, T);
+    return FinishAbove(isobar, RegionOn(isobar, T));
 }
 
 double pressureAt(double v, double T) {
@@ -150,17 +173,24 @@ double pressureAt(double v, double T) {
     return p;
 }
 
-// The vapour volume at 19 MPa and T, for T above the saturation temperature
-// there (the window's option 1 at 190 bar).
-double vapourVolumeAtHighestPressure(double T) {
-    TStateVector v{};
-    v[kPressure] = kHighestPressure;
-    v[kTemperature] = T;
-    std::int32_t region = 0;
-    DetermineState(kOptionTemperature, region, v);
-    // T within a hair of the saturation temperature at 19 MPa.
-    if (region == kRegionLiquid) return SatVapour[kVolume];
-    return v[kVolume];
+// Near the critical point, where no saturated states are given: the state
+// at (v, T) if it is the state at its pressure and T, the one the pressure
+// and temperature give. Else (v, T) lies inside the dome, on the unstable
+// stretch of the isotherm or on the wrong side of the saturation line,
+// where the equation's pressure answers no question.
+WaterState nearTheCriticalPoint(double T, double v) {
+    FillState(v, T);
+    const double p = State[kPressure];
+    requireSolvedToolPressure(p);
+    if (solvedPressureInWindowRange(p)) {
+        // Vapour: the isotherm's loop lies above 22 MPa here.
+        return singlePhase(kOptionTemperatureVolume, v, T, kRegionSuperheated);
+    }
+    const Isobar isobar = SolveIsobar(p, kOptionTemperatureVolume);
+    const double expected = VolumeAt(p, T, BranchOn(isobar, T));
+    if (!(std::fabs(expected - v) <= kSameVolume * v)) raise(ErrorKind::NoStateInRange);
+    FillState(v, T);
+    return FinishAbove(isobar, RegionOn(isobar, T));
 }
 
 WaterState temperatureVolume(double T, double v) {
@@ -169,8 +199,9 @@ WaterState temperatureVolume(double T, double v) {
     if (!(T >= kTriplePointTemperature) || T > kHighestTemperature)
         raise(ErrorKind::TemperatureRangeTriple);
     double psat = 0;
-    if (saturationInRange(T, psat)) {
-        saturatedStatesAt(kOptionTemperatureVolume, T, psat);
+    const bool windowLine = saturationInRange(T, psat);
+    if (windowLine) saturatedStatesAt(kOptionTemperatureVolume, T, psat);
+    if (windowLine || saturatedStatesAbove(kOptionTemperatureVolume, T)) {
         if (v >= SatLiquid[kVolume] && v <= SatVapour[kVolume]) {
             Target[1] = v;
             return mixtureWithVolume(v);
@@ -178,57 +209,10 @@ WaterState temperatureVolume(double T, double v) {
         const std::int32_t region = v < SatLiquid[kVolume] ? kRegionLiquid : kRegionSuperheated;
         return singlePhase(kOptionTemperatureVolume, v, T, region);
     }
-    if (static_cast<ld>(T) <= kCriticalTemperature) {
-        // Liquid and vapour coexist above 19 MPa: a state at or below that
-        // pressure is vapour beyond the volume at 19 MPa. A smaller volume
-        // is liquid, a mixture, or the unstable inside of the dome, where
-        // the equation's pressure means nothing.
-        if (!solvedPressureInRange(pressureAt(v, T)) || v < vapourVolumeAtHighestPressure(T))
-            raise(ErrorKind::PressureRange);
-    }
-    return singlePhase(kOptionTemperatureVolume, v, T, kRegionSuperheated);
+    return nearTheCriticalPoint(T, v);
 }
 
-// --- Roots in one variable -------------------------------------------------------------
-
-struct Sample {
-    double f;    // the function
-    double dfdx; // its derivative; NaN where only bisection can go on
-};
-
-// A root of f between a and b, where f(a) and f(b) have opposite signs:
-// Newton steps kept inside the bracket, bisection where a step would leave
-// it or gain too little, until a step is below `tolerance`.
-template <class F>
-double findRoot(F&& f, double a, double b, double fa, double fb, double start, double tolerance) {
-    if (fa == 0) return a;
-    if (fb == 0) return b;
-    if ((fa < 0) == (fb < 0)) raise(ErrorKind::NoSolution);
-    double lo = fa < 0 ? a : b, hi = fa < 0 ? b : a; // f(lo) < 0 < f(hi)
-    double x = (start - lo) * (start - hi) < 0 ? start : 0.5 * (lo + hi);
-    double stepBefore = std::fabs(b - a), step = stepBefore;
-    Sample s = f(x);
-    for (int i = 0; i < 200; ++i) {
-        if (s.f == 0) return x;
-        if (s.f < 0)
-            lo = x;
-        else
-            hi = x;
-        const double newton = x - s.f / s.dfdx;
-        const bool useNewton = std::isfinite(newton) && (newton - lo) * (newton - hi) < 0 &&
-                               std::fabs(2 * s.f) < std::fabs(stepBefore * s.dfdx);
-        stepBefore = step;
-        const double next = useNewton ? newton : 0.5 * (lo + hi);
-        step = std::fabs(next - x);
-        x = next;
-        if (step <= tolerance || std::fabs(hi - lo) <= tolerance) return x;
-        s = f(x);
-    }
-    raise(ErrorKind::NoSolution);
-}
-
-// The tolerance on a temperature in degC.
-constexpr double kTemperatureTolerance = 1e-11;
+// --- Temperatures at a given pressure and volume ----------------------------------------
 
 // p(v, T) - p and its derivative in T.
 Sample pressureResidual(double v, double T, double p) {
@@ -302,7 +286,8 @@ std::vector<double> liquidTemperatures(double p, double v, double tsat) {
 WaterState pressureVolume(double p, double v) {
     requireFinite(p, v);
     if (!(v > 0)) raise(ErrorKind::VolumeRange);
-    if (!pressureInRange(p)) raise(ErrorKind::PressureRange);
+    requireToolPressure(p);
+    if (p > kHighestPressure) return SolveVolumeAbove(p, v);
     Option = kOptionPressureVolume;
     Target[0] = p;
     Target[1] = v;
@@ -330,14 +315,28 @@ WaterState pressureVolume(double p, double v) {
 
 // At a fixed entropy the enthalpy rises with the pressure ((dh/dp)_s = v),
 // through the two-phase range as well: so one pressure at most has the
-// given enthalpy, and it is found along the window's option 3.
+// given enthalpy, and it is found along the window's option 3 (above 19 MPa
+// its states at the tool's pressures).
 struct Probe {
     bool ok = false;
     bool beyond = false; // refused for its temperature above the range
+    bool below = false;  // refused for its temperature below the range (above 19 MPa)
+    // Above 19 MPa an entropy can lie in a jump of the isobar, with no state
+    // (HighPressure.h); the enthalpy between the jump's two sides tells the
+    // search which way to go.
+    std::optional<double> acrossJump;
     double p = 0;
     TStateVector vector{};
     std::int32_t region = 0;
+    std::optional<WaterState> above; // the whole state, above 19 MPa
 };
+
+// The enthalpy at entropy s between the two sides of a jump, interpolated.
+double acrossJump(const IsobarGap& gap, double s) {
+    const double s0 = gap.below[kEntropy], s1 = gap.above[kEntropy];
+    const double h0 = gap.below[kEnthalpy], h1 = gap.above[kEnthalpy];
+    return s1 == s0 ? h0 : h0 + (h1 - h0) * (s - s0) / (s1 - s0);
+}
 
 // The state at pressure p and entropy s. At a fixed entropy the temperature
 // rises with the pressure (but for liquid below 4 degC, which lies far
@@ -345,50 +344,57 @@ struct Probe {
 // there (beyond 1300 degC, or a solve that found no state) tells the search
 // that the pressure is too high; the search handles it, so its error is
 // not the answer.
-Probe probe(double p, double s) {
+// Up to 19 MPa the window's option 3, else (or where `beyondWindow` asks)
+// the states beyond its range; there a temperature below the triple point
+// tells that the pressure is too low.
+Probe probe(double p, double s, bool beyondWindow) {
     Probe out;
     out.p = p;
     out.vector[kPressure] = p;
     out.vector[kEntropy] = s;
+    IsobarGap gap{};
+    gap.below[kEntropy] = std::nan("");
     try {
-        DetermineState(kOptionEntropy, out.region, out.vector);
+        if (beyondWindow) {
+            out.above = SolveOptionAbove(kOptionEntropy, p, s, &gap);
+            out.vector = out.above->vector;
+            out.region = out.above->region;
+        } else {
+            DetermineState(kOptionEntropy, out.region, out.vector);
+        }
         out.ok = true;
     } catch (const Error& e) {
         out.beyond = e.kind() == ErrorKind::TemperatureRange;
+        out.below = e.kind() == ErrorKind::TemperatureRangeTriple;
+        if (!std::isnan(gap.below[kEntropy])) out.acrossJump = acrossJump(gap, s);
         return out;
     }
     return out;
 }
 
-WaterState enthalpyEntropy(double h, double s) {
-    requireFinite(h, s);
-    diag::Silence quiet; // the probes' diagnostic lines would only mislead
-    const double pLow = lowestPressure(), pHigh = kHighestPressure;
-    // How near the enthalpy must come; a state just beyond either end of
-    // the pressure range within it is the state at that end.
-    const double accepted = 1e-7 * std::fmax(1, std::fabs(h));
-    const auto answer = [&](const Probe& pr) {
-        Option = kOptionEntropy;
-        return CollectState(pr.vector, pr.region);
-    };
-    Probe best = probe(pLow, s);
-    if (best.beyond) raise(ErrorKind::TemperatureRangeTriple);
-    if (!best.ok) raise(ErrorKind::NoStateInRange);
-    if (best.vector[kEnthalpy] > h) {
-        if (best.vector[kEnthalpy] - h <= accepted) return answer(best);
-        raise(ErrorKind::NoStateInRange);
-    }
-    const Probe top = probe(pHigh, s);
-    if (top.ok && top.vector[kEnthalpy] < h) {
-        if (h - top.vector[kEnthalpy] <= accepted) return answer(top);
-        raise(ErrorKind::NoStateInRange);
-    }
+Probe probe(double p, double s) {
+    return probe(p, s, p > kHighestPressure);
+}
 
-    // Newton's method in ln p from the best state so far, with a bracket.
-    double lo = std::log(pLow), hi = std::log(pHigh);
+// How near the enthalpy must come; a state just beyond either end of the
+// pressure range within it is the state at that end.
+double acceptedMiss(double h) {
+    return 1e-7 * std::fmax(1, std::fabs(h));
+}
+
+WaterState answer(const Probe& pr) {
+    if (pr.above) return *pr.above;
+    Option = kOptionEntropy;
+    return CollectState(pr.vector, pr.region);
+}
+
+// Newton's method in ln p from `best`, a state whose enthalpy lies below h,
+// with the bracket [lo, hi] of ln p; `beyond` says whether a pressure above
+// the bracket was refused for its temperature.
+WaterState searchPressure(double h, double s, Probe best, double lo, double hi, bool beyond) {
+    const double accepted = acceptedMiss(h);
     const auto residual = [&](const Probe& pr) { return pr.vector[kEnthalpy] - h; };
     Probe current = best;
-    bool beyond = top.beyond;
     for (int i = 0; i < 100 && residual(best) != 0; ++i) {
         const double y = std::log(current.p);
         // dh/d(ln p) = p v, kJ/kg (MPa cm3/g = kJ/kg).
@@ -396,7 +402,11 @@ WaterState enthalpyEntropy(double h, double s) {
         double next = y - residual(current) / slope;
         if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
         const Probe pr = probe(std::exp(next), s);
-        if (!pr.ok) {
+        if (pr.acrossJump) {
+            (*pr.acrossJump < h ? lo : hi) = next;
+        } else if (pr.below) {
+            lo = next;
+        } else if (!pr.ok) {
             hi = next;
             beyond = beyond || pr.beyond;
         } else {
@@ -407,10 +417,50 @@ WaterState enthalpyEntropy(double h, double s) {
         if (hi - lo <= 1e-15 || std::fabs(residual(best)) <= 1e-10 * std::fmax(1, std::fabs(h)))
             break;
     }
-    if (!(std::fabs(residual(best)) <= accepted))
+    if (!(std::fabs(residual(best)) <= accepted)) {
+        // Above 19 MPa, about 1000/tauc, the probes' states can jump past
+        // the one asked for; from the nearest, a solve in pressure and
+        // temperature together reaches it.
+        if (best.above && best.region != kRegionTwoPhase)
+            if (const auto w = StateWithEnthalpyAndEntropy(h, s, best.p, best.vector[kTemperature]))
+                return *w;
         raise(beyond ? ErrorKind::TemperatureRangeTriple : ErrorKind::NoSolution);
+    }
     if (best.p != current.p) best = probe(best.p, s); // the working state of that state
     return answer(best);
+}
+
+WaterState enthalpyEntropy(double h, double s) {
+    requireFinite(h, s);
+    diag::Silence quiet; // the probes' diagnostic lines would only mislead
+    const double pLow = lowestPressure();
+    const double accepted = acceptedMiss(h);
+    const Probe lowest = probe(pLow, s);
+    if (lowest.beyond) raise(ErrorKind::TemperatureRangeTriple);
+    if (!lowest.ok) raise(ErrorKind::NoStateInRange);
+    if (lowest.vector[kEnthalpy] > h) {
+        if (lowest.vector[kEnthalpy] - h <= accepted) return answer(lowest);
+        raise(ErrorKind::NoStateInRange);
+    }
+    // The window's pressures first, so that their states are found as
+    // before; above them if the enthalpy lies beyond. Where the window's
+    // option 3 finds no state at 19 MPa (liquid near the saturation
+    // temperature there), the states beyond its range tell.
+    const Probe window = probe(kHighestPressure, s);
+    const Probe edge = window.ok ? window : probe(kHighestPressure, s, true);
+    if (!(edge.ok && edge.vector[kEnthalpy] < h))
+        return searchPressure(h, s, lowest, std::log(pLow), std::log(kHighestPressure),
+                              window.beyond);
+    const Probe top = probe(kHighestToolPressure, s);
+    // Colder than the triple point at the highest pressure, and so at every
+    // one: the temperature rises with the pressure at a fixed entropy.
+    if (top.below) raise(ErrorKind::NoStateInRange);
+    if (top.ok && top.vector[kEnthalpy] < h) {
+        if (h - top.vector[kEnthalpy] <= accepted) return answer(top);
+        raise(ErrorKind::NoStateInRange);
+    }
+    return searchPressure(h, s, edge, std::log(kHighestPressure), std::log(kHighestToolPressure),
+                          top.beyond);
 }
 
 } // namespace
@@ -439,6 +489,16 @@ std::string PairNames() {
     return out;
 }
 
+namespace {
+// The state of a window's option in the tool's range: as the window finds
+// it up to 19 MPa, above from the states beyond the window's range.
+WaterState optionState(std::int32_t option, double p, double second) {
+    requireToolPressure(p);
+    if (p > kHighestPressure) return SolveOptionAbove(option, p, second);
+    return SolveWindowOption(option, p, second);
+}
+} // namespace
+
 WaterState SolveState(InputPair pair, double first, double second) {
     fp::begin();
     switch (pair) {
@@ -448,16 +508,16 @@ WaterState SolveState(InputPair pair, double first, double second) {
         // the triple point; here both are refused.
         if (!(second >= kTriplePointTemperature && second <= kHighestTemperature))
             raise(ErrorKind::TemperatureRangeTriple);
-        return SolveWindowOption(kOptionTemperature, first, second);
+        return optionState(kOptionTemperature, first, second);
     case InputPair::ph:
         requireFinite(first, second);
-        return fromTheTriplePoint(SolveWindowOption(kOptionEnthalpy, first, second));
+        return fromTheTriplePoint(optionState(kOptionEnthalpy, first, second));
     case InputPair::ps:
         requireFinite(first, second);
-        return fromTheTriplePoint(SolveWindowOption(kOptionEntropy, first, second));
+        return fromTheTriplePoint(optionState(kOptionEntropy, first, second));
     case InputPair::px:
         requireFinite(first, second);
-        return SolveWindowOption(kOptionQuality, first, second);
+        return optionState(kOptionQuality, first, second);
     case InputPair::Tx:
         return temperatureQuality(first, second);
     case InputPair::Tv:
@@ -500,7 +560,8 @@ struct Range {
 
 std::optional<Range> rangeOf(Quantity q) {
     if (q == Quantity::p)
-        return Range{store(toUserUnit(q, kLowestPressure)), store(toUserUnit(q, kHighestPressure))};
+        return Range{store(toUserUnit(q, kLowestPressure)),
+                     store(toUserUnit(q, kHighestToolPressure))};
     if (q == Quantity::T) return Range{kTriplePointTemperature, kHighestTemperature};
     return std::nullopt;
 }

@@ -4,13 +4,15 @@
 // quality) and four more (temperature and quality, temperature and volume,
 // pressure and volume, enthalpy and entropy).
 //
-// The four options are answered by DetermineState itself, so their results
-// are exactly the window's. The others are found with the same formulation
-// and the same saturated states, and carry the same region codes and
-// meta-quality. Every state lies in the admitted range: pressure 0.006109
-// to 190 bar, temperature up to 1300 degC (from the triple point, 0.01 degC,
-// for the four new pairs); a request outside it is refused with the
-// program's message, never answered by an extrapolated state.
+// Up to 190 bar the four options are answered by DetermineState itself, so
+// their results are exactly the window's; above it, up to the tool's 1000
+// bar, by the states beyond the window's range (HighPressure.h). The
+// others are found with the same formulation and the same saturated
+// states, and carry the same region codes and meta-quality. Every state
+// lies in the tool's range: pressure 0.006109 to 1000 bar, temperature up
+// to 1300 degC (from the triple point, 0.01 degC, for the four new pairs);
+// a request outside it is refused with the program's message, never
+// answered by an extrapolated state.
 #pragma once
 
 #include "state/Quantities.h"
@@ -70,8 +72,8 @@ WaterState SolveStateFromUser(InputPair pair, double first, double second);
 
 // The same from values in any units. A pressure or temperature outside the
 // admitted range in another unit than the window's is refused with a
-// message in that unit ("pressure 3000 psia is above the admitted 2755.7
-// psia (190 bar)").
+// message in that unit ("pressure 20000 psia is above the admitted 14504
+// psia (1000 bar)").
 WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second);
 
 // A given value of q in the calculation's unit, converted and refused

@@ -104,13 +104,16 @@ using constants::kKgPerCubicMetrePerGramPerCubicCm;
 
 inline constexpr Scale kSame{false, 1};
 
-// Who carries a quantity: the state alone (T, p, x, f, g: the saturated
+// Who carries a quantity: the state alone (T, p, f, g: the saturated
 // phases share the line's T and p); the state and each saturated phase;
 // the state only where it has derivatives (a two-phase mixture has none)
 // and each saturated phase, which always has them.
 inline constexpr Carriers kOfState{Carried::Always, Carried::No, Carried::No};
 inline constexpr Carriers kOfStateAndPhases{Carried::Always, Carried::Always, Carried::No};
 inline constexpr Carriers kDerivedOfEach{Carried::WhereDefined, Carried::Always, Carried::No};
+// The meta-quality: the state's alone, and only where it has a saturation
+// line.
+inline constexpr Carriers kMetaQuality{Carried::WhereDefined, Carried::No, Carried::No};
 
 inline constexpr std::array<QuantityInfo, kQuantityCount> kTable = {{
     {Quantity::v,
@@ -148,7 +151,7 @@ inline constexpr std::array<QuantityInfo, kQuantityCount> kTable = {{
      Dimension::SpecificEnergy, "Exergia de fluxo", kOfStateAndPhases},
     {Quantity::x, "x", "1", "(Meta)Título",
      "quality, or meta-quality (h - hf)/(hg - hf) outside the two-phase range", kSame, kQuality,
-     "ETit", Dimension::None, "(Meta)Título", kOfState},
+     "ETit", Dimension::None, "(Meta)Título", kMetaQuality},
     {Quantity::rho,
      "rho",
      "kg/m3",

@@ -14,19 +14,23 @@ FieldValue ofState(const WaterState& w, Quantity q) {
 }
 
 FieldValue ofLiquid(const WaterState& w, Quantity q) {
-    return w.sat.liquid.value(q);
+    if (!w.sat) return {};
+    return w.sat->liquid.value(q);
 }
 
 FieldValue ofVapour(const WaterState& w, Quantity q) {
-    return w.sat.vapour.value(q);
+    if (!w.sat) return {};
+    return w.sat->vapour.value(q);
 }
 
 FieldValue lineTemperature(const WaterState& w, Quantity) {
-    return w.sat.T;
+    if (!w.sat) return {};
+    return w.sat->T;
 }
 
 FieldValue lineEvaporation(const WaterState& w, Quantity) {
-    return w.sat.hfg;
+    if (!w.sat) return {};
+    return w.sat->hfg;
 }
 
 FieldValue regionCode(const WaterState& w, Quantity) {
@@ -38,6 +42,10 @@ FieldValue regionName(const WaterState& w, Quantity) {
 }
 
 } // namespace record
+
+bool HasPart(const WaterState& w, Part p) {
+    return p == Part::State || w.sat.has_value();
+}
 
 namespace {
 

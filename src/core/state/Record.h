@@ -37,19 +37,27 @@ struct PartInfo {
     Part parent;                  // the state is its own
     std::string_view description; // in English, for docstrings
     std::string_view label;       // in the window's Portuguese, for the text record
+    // Some states lack it (null in JSON, None in Python, its fields empty
+    // in CSV and NaN in arrays), and with it the parts inside it.
+    bool optional;
 };
 
 inline constexpr std::array<PartInfo, 4> kParts = {{
-    {Part::State, "", Part::State, "one state of water", ""},
-    {Part::SaturationLine, "sat", Part::State, "the saturation line at the state's pressure",
-     "Saturação à pressão do estado"},
-    {Part::Liquid, "liquid", Part::SaturationLine, "the saturated liquid", "líquido"},
-    {Part::Vapour, "vapour", Part::SaturationLine, "the saturated vapour", "vapor"},
+    {Part::State, "", Part::State, "one state of water", "", false},
+    {Part::SaturationLine, "sat", Part::State,
+     "the saturation line at the state's pressure; none above 220.47 bar",
+     "Saturação à pressão do estado", true},
+    {Part::Liquid, "liquid", Part::SaturationLine, "the saturated liquid", "líquido", false},
+    {Part::Vapour, "vapour", Part::SaturationLine, "the saturated vapour", "vapor", false},
 }};
 
 constexpr const PartInfo& info(Part p) {
     return kParts[static_cast<int>(p)];
 }
+
+// Whether a state has the part: the saturation line and its phases exist
+// up to the pressure of the last saturated states.
+bool HasPart(const WaterState& w, Part p);
 
 // What a field holds: a number of its quantity (in the calculation's unit),
 // a small integer code, or a text of static storage.
@@ -98,7 +106,7 @@ inline constexpr Quantity kRegionFollows = Quantity::x;
 inline constexpr std::array<RecordField, 2> kRegion = {{
     {"region", Part::State, FieldKind::Code, Quantity::x, false,
      "1 compressed liquid, 2 two-phase mixture, 3 superheated vapour, 4 above the critical "
-     "temperature",
+     "temperature (below the critical pressure), 5 supercritical fluid (above both)",
      "", &regionCode},
     {"region_name", Part::State, FieldKind::Text, Quantity::x, false, "the region in words",
      "Region", &regionName},

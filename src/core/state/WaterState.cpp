@@ -63,6 +63,7 @@ double SaturatedPhase::value(Quantity q) const {
 }
 
 std::optional<double> WaterState::value(Quantity q) const {
+    if (q == Quantity::x && !sat) return std::nullopt;
     if (const int e = info(q).element; e >= 0) return vector[e];
     switch (q) {
     case Quantity::f:
@@ -105,6 +106,8 @@ RegionNames regionNames(std::int32_t region) {
         return {"superheated vapour", "vapor superaquecido"};
     case kRegionSupercritical:
         return {"above the critical temperature", "acima da temperatura crítica"};
+    case kRegionSupercriticalFluid:
+        return {"supercritical fluid", "fluido supercrítico"};
     default:
         return {"unknown", "desconhecida"};
     }
@@ -119,7 +122,8 @@ const char* RegionNamePortuguese(std::int32_t region) {
     return regionNames(region).portuguese;
 }
 
-WaterState CollectState(const TStateVector& result, std::int32_t region) {
+namespace {
+WaterState collectPoint(const TStateVector& result, std::int32_t region) {
     WaterState w;
     w.vector = result;
     w.region = region;
@@ -127,11 +131,23 @@ WaterState CollectState(const TStateVector& result, std::int32_t region) {
     if (region != kRegionTwoPhase) w.derived = DerivedFromVT(result[kVolume], t);
     w.f = HelmholtzFunction(result[kEnergy], t, result[kEntropy]);
     w.g = GibbsFunction(result[kEnthalpy], t, result[kEntropy]);
-    w.sat.T = TSat;
-    w.sat.p = Target[0];
-    w.sat.liquid = phase(SatLiquid);
-    w.sat.vapour = phase(SatVapour);
-    w.sat.hfg = fp::store(static_cast<long double>(SatVapour[kEnthalpy]) - SatLiquid[kEnthalpy]);
+    return w;
+}
+} // namespace
+
+WaterState CollectStateWithoutLine(const TStateVector& result, std::int32_t region) {
+    return collectPoint(result, region);
+}
+
+WaterState CollectState(const TStateVector& result, std::int32_t region) {
+    WaterState w = collectPoint(result, region);
+    SaturationLine line;
+    line.T = TSat;
+    line.p = Target[0];
+    line.liquid = phase(SatLiquid);
+    line.vapour = phase(SatVapour);
+    line.hfg = fp::store(static_cast<long double>(SatVapour[kEnthalpy]) - SatLiquid[kEnthalpy]);
+    w.sat = line;
     return w;
 }
 

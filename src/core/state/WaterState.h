@@ -44,10 +44,14 @@ struct WaterState {
     // none.
     std::optional<DerivedProperties> derived;
     double f = 0, g = 0; // u - Ts, h - Ts, kJ/kg
-    SaturationLine sat{};
+    // The saturation line at its pressure; none above the pressure of the
+    // last saturated states (220.47 bar, HighPressure.h), where the state
+    // has no meta-quality either (element kQuality of its vector is NaN).
+    std::optional<SaturationLine> sat;
 
     // A quantity in the calculation's unit; empty where the state has none
-    // (cp, cv, w, gamma, mu_jt, kappa_t and beta of a two-phase mixture).
+    // (cp, cv, w, gamma, mu_jt, kappa_t and beta of a two-phase mixture; the
+    // meta-quality of a state without a saturation line).
     std::optional<double> value(Quantity q) const;
     // The same in the user's unit, formed in extended precision and stored.
     std::optional<double> userValue(Quantity q) const;
@@ -57,7 +61,7 @@ struct WaterState {
 double userValueOf(Quantity q, double calculated);
 
 // "compressed liquid", "two-phase mixture", "superheated vapour", "above
-// the critical temperature".
+// the critical temperature", "supercritical fluid".
 const char* RegionName(std::int32_t region);
 // The same in the window's Portuguese.
 const char* RegionNamePortuguese(std::int32_t region);
@@ -67,5 +71,8 @@ const char* RegionNamePortuguese(std::int32_t region);
 // code it handed out, with the derived properties of the state and of the
 // saturated phases.
 WaterState CollectState(const TStateVector& result, std::int32_t region);
+// The same for a state that has no saturation line (its vector's kQuality
+// NaN).
+WaterState CollectStateWithoutLine(const TStateVector& result, std::int32_t region);
 
 } // namespace aqualis

@@ -188,6 +188,10 @@ std::string_view fixedMessage(ErrorKind kind) {
         return messages::kNoStateInRange;
     case ErrorKind::NoSolution:
         return messages::kNoSolution;
+    case ErrorKind::ToolPressureRange:
+        return messages::kToolPressureRange;
+    case ErrorKind::SaturationPressureRange:
+        return messages::kSaturationPressureRange;
     case ErrorKind::EfficiencyRange:
         return messages::kEfficiencyRange;
     case ErrorKind::ExpansionPressure:
@@ -308,6 +312,8 @@ bool isSystemMessage(std::string_view message) {
         messages::kNotFinite,
         messages::kNoStateInRange,
         messages::kNoSolution,
+        messages::kToolPressureRange,
+        messages::kSaturationPressureRange,
         messages::kEfficiencyRange,
         messages::kExpansionPressure,
         messages::kCompressionPressure,

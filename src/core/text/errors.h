@@ -30,7 +30,7 @@ enum class ErrorKind {
     // States given by other pairs than the window's four options:
     TemperatureRange,           // a temperature above 1300 degC
     TemperatureRangeTriple,     // a temperature outside 0.01 to 1300 degC
-    SaturationTemperatureRange, // a saturation temperature outside 0.01 degC to that at 190 bar
+    SaturationTemperatureRange, // a saturation temperature outside 0.01 to 373.98 degC
     VolumeRange,                // a specific volume that is not positive
     NotFinite,                  // a value that is no finite number
     NoStateInRange,             // no state in the admitted range has the given values
@@ -40,6 +40,8 @@ enum class ErrorKind {
     OutOfRangeInUnit,           // a given value outside the range, said in the user's unit
     TableFile,                  // a text that is no table of states, or a row of it that fails
     BadRange,                   // a table's axis that is no range or list, or one too long
+    ToolPressureRange,          // a pressure outside the tool's own range, 0.006109 to 1000 bar
+    SaturationPressureRange,    // a saturation pressure outside 0.006109 to 220.47 bar
     // Processes from one state to another, and cycles of them:
     EfficiencyRange,     // an isentropic efficiency not above 0 and up to 1
     ExpansionPressure,   // an expansion to a pressure above the inlet's
@@ -93,13 +95,19 @@ inline constexpr std::string_view kTemperatureRange =
 inline constexpr std::string_view kTemperatureRangeTriple =
     "TEMPERATURA FORA DA FAIXA ADMITIDA (0.01 A 1300 C)";
 inline constexpr std::string_view kSaturationTemperatureRange =
-    "TEMPERATURA FORA DA FAIXA DE SATURACAO (0.01 A 361.54 C)";
+    "TEMPERATURA FORA DA FAIXA DE SATURACAO (0.01 A 373.98 C)";
 inline constexpr std::string_view kVolumeRange =
     "VOLUME ESPECIFICO FORA DA FAIXA ADMITIDA (MAIOR QUE ZERO)";
 inline constexpr std::string_view kNotFinite = "VALOR NAO FINITO NOS DADOS";
 inline constexpr std::string_view kNoStateInRange =
-    "NENHUM ESTADO NA FAIXA ADMITIDA (0.006109 A 190 BAR, 0.01 A 1300 C) TEM ESTES DADOS";
+    "NENHUM ESTADO NA FAIXA ADMITIDA (0.006109 A 1000 BAR, 0.01 A 1300 C) TEM ESTES DADOS";
 inline constexpr std::string_view kNoSolution = "SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS";
+// The range of the command-line tool's own modes, the Python package and
+// the table of states (the window and --batch keep kPressureRange).
+inline constexpr std::string_view kToolPressureRange =
+    "PRESSAO FORA DA FAIXA ADMITIDA (0.006109 A 1000 BAR)";
+inline constexpr std::string_view kSaturationPressureRange =
+    "PRESSAO FORA DA FAIXA DE SATURACAO (0.006109 A 220.47 BAR)";
 
 // Diagnostic lines of the solvers (written to the diagnostic output, and two
 // of them also serve as the message of a NoConvergence error).
@@ -117,7 +125,7 @@ std::string inOut(int code);                   // "I/O error %d"
 std::string twoStates(double t1, double t2);
 // "unknown unit 'psix' of pressure: the units of pressure are Pa, kPa, ..."
 std::string unknownUnit(std::string_view unit, std::string_view quantity, std::string_view known);
-// "pressure 3000 psia is above the admitted 2755.7 psia (190 bar)"
+// "pressure 20000 psia is above the admitted 14504 psia (1000 bar)"
 std::string outOfRangeInUnit(std::string_view quantity, double value, std::string_view unit,
                              bool above, double bound, double windowBound,
                              std::string_view windowUnit);
