@@ -195,8 +195,11 @@ struct Anchor {
     double along;
 };
 
-constexpr double kAnchorStep = 8; // pixels along the curve between places tried
+constexpr double kAnchorStep = 6; // pixels along the curve between places tried
 
+// Every kAnchorStep along the part of the path in the plot, and at each end
+// of it: where a curve ends inside the plot, the room beyond its end is
+// often the only room a crowded chart has.
 std::vector<Anchor> anchorsInside(const Box& plot, const std::vector<Point>& path) {
     double total = 0;
     std::vector<std::array<double, 2>> parts(path.size());
@@ -212,6 +215,7 @@ std::vector<Anchor> anchorsInside(const Box& plot, const std::vector<Point>& pat
     std::vector<Anchor> out;
     if (total <= 0) return out;
     double walked = 0, next = 0;
+    std::optional<Anchor> end;
     for (std::size_t i = 1; i < path.size(); ++i) {
         const auto [t0, t1] = parts[i];
         if (t0 > t1) continue;
@@ -224,31 +228,46 @@ std::vector<Anchor> anchorsInside(const Box& plot, const std::vector<Point>& pat
             const double t = t0 + (next - from) / length;
             out.push_back({{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, dx, dy, next / total});
         }
+        end = Anchor{{a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1}, dx, dy, 1};
         walked = to;
     }
+    if (end) out.push_back(*end);
     return out;
 }
 
 constexpr std::array<double, 3> kGaps = {3, 8, 16};
 
+// What a place costs beyond its crossings and its distance from where the
+// label is preferred: farther from the curve, and at a corner of the label
+// rather than across the curve.
+constexpr double kFartherCost = 0.3;
+constexpr double kCornerCost = 0.5;
+
 // Calls f(box, score) for each place beside the curve inside the plot and
-// clear of what is taken, where its own curve does not strike through it.
+// clear of what is taken, where its own curve does not strike through it:
+// across the curve on either side, and with a corner or an edge of the
+// label by the curve in each of the eight directions, which a sloping or
+// ending curve leaves free where its sides are taken.
 template <typename F>
 void forEachPlace(const Box& plot, const LabelledCurve& c, int index, const Taken& taken,
                   const SegmentGrid& grid, F f) {
     if (c.labelWidth <= 0 || c.labelHeight <= 0) return;
-    for (const Anchor& a : anchorsInside(plot, c.path)) {
-        for (int side : {1, -1}) {
-            for (std::size_t g = 0; g < kGaps.size(); ++g) {
-                const Box b =
-                    beside(a.at, -a.dy * side, a.dx * side, kGaps[g], c.labelWidth, c.labelHeight);
-                if (!plot.contains(b) || !taken.clear(b)) continue;
-                bool meetsOwn = false;
-                const int crossed = grid.crossings(b.grown(1), index, meetsOwn);
-                if (meetsOwn) continue;
-                f(b, 4.0 * crossed + 3.0 * std::fabs(a.along - c.preferredAt) + 0.3 * g);
-            }
+    const auto tryBox = [&](const Anchor& a, double dx, double dy, double extra) {
+        for (std::size_t g = 0; g < kGaps.size(); ++g) {
+            const Box b = beside(a.at, dx, dy, kGaps[g], c.labelWidth, c.labelHeight);
+            if (!plot.contains(b) || !taken.clear(b)) continue;
+            bool meetsOwn = false;
+            const int crossed = grid.crossings(b.grown(1), index, meetsOwn);
+            if (meetsOwn) continue;
+            f(b,
+              4.0 * crossed + 3.0 * std::fabs(a.along - c.preferredAt) + kFartherCost * g + extra);
         }
+    };
+    for (const Anchor& a : anchorsInside(plot, c.path)) {
+        for (int side : {1, -1})
+            tryBox(a, -a.dy * side, a.dx * side, 0);
+        for (const auto& [dx, dy] : kAround)
+            tryBox(a, dx, dy, kCornerCost);
     }
 }
 

@@ -399,8 +399,8 @@ void expectReadableLabels(const std::string& report) {
     }
     EXPECT_EQ(checked, 18) << report;
     // At the first view every curve is in view, and named.
-    EXPECT_NE(report.find("labels ts 760x560 names 6 faults 0"), std::string::npos) << report;
-    EXPECT_NE(report.find("labels hs 760x560 names 18 faults 0"), std::string::npos) << report;
+    EXPECT_NE(report.find("labels ts 760x560 names 8 faults 0"), std::string::npos) << report;
+    EXPECT_NE(report.find("labels hs 760x560 names 21 faults 0"), std::string::npos) << report;
 }
 
 TEST_F(WideDesktop, TheDiagramsLabelsAreReadable) {
@@ -408,7 +408,7 @@ TEST_F(WideDesktop, TheDiagramsLabelsAreReadable) {
     const std::string report = run("labels", {}, status, false, 120000);
     ASSERT_EQ(status, 0) << report;
     expectReadableLabels(report);
-    EXPECT_NE(report.find("names ts 0.01 bar;0.1 bar;1 bar;10 bar;100 bar;190 bar"),
+    EXPECT_NE(report.find("names ts 0.01 bar;0.1 bar;1 bar;10 bar;100 bar;190 bar;250 bar;300 bar"),
               std::string::npos)
         << report;
 }
@@ -421,7 +421,7 @@ TEST_F(WideDesktop, UnderPtBrTheDiagramsNumbersHaveTheComma) {
                                    {{"LC_ALL", "pt_BR.UTF-8"}, {"LANG", "pt_BR.UTF-8"}});
     ASSERT_EQ(status, 0) << report;
     expectReadableLabels(report);
-    EXPECT_NE(report.find("names ts 0,01 bar;0,1 bar;1 bar;10 bar;100 bar;190 bar"),
+    EXPECT_NE(report.find("names ts 0,01 bar;0,1 bar;1 bar;10 bar;100 bar;190 bar;250 bar;300 bar"),
               std::string::npos)
         << report;
     EXPECT_NE(report.find("x = 0,9"), std::string::npos) << report;

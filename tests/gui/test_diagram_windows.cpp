@@ -118,7 +118,8 @@ class DiagramWindowTest : public QObject, testing::CompanionsFixture {
                     ++seen;
                 }
                 QVERIFY(seen > 3);
-                // The top of the dome: its highest point, dashed beyond 190 bar.
+                // The top of the dome: its highest point, on the dashed part by the
+                // critical point.
                 QPointF top(0, -1e9);
                 QLineSeries* domeTop = nullptr;
                 for (QAbstractSeries* s : chart->series())

@@ -160,6 +160,23 @@ TEST(LabelLayout, NumbersOfPointsOnTopOfEachOtherAreSetApart) {
     expectApart(boxes);
 }
 
+// Where a curve ends in the plot with no room beside it (a strip too low
+// for the label above or below), its label goes beyond its end, not over it.
+TEST(LabelLayout, ACurveWithNoRoomBesideItIsNamedBeyondItsEnd) {
+    const Box plot{0, 0, 400, 20};
+    LabelledCurve line;
+    line.path = {{-30, 10}, {100, 10}, {250, 10}};
+    line.labelWidth = 50;
+    line.labelHeight = 14;
+    const LabelPlaces places = PlaceLabels(plot, {}, {line});
+    ASSERT_TRUE(places.curves[0]);
+    const Box& b = *places.curves[0];
+    EXPECT_TRUE(plot.contains(b)) << text(b);
+    EXPECT_FALSE(passesThrough(line.path, b)) << text(b);
+    EXPECT_GT(b.left, 250) << text(b);
+    EXPECT_LT(b.left, 250 + 20) << text(b); // by the end, not somewhere else
+}
+
 // A point outside the plot has no number; a curve with no room has no label.
 TEST(LabelLayout, NothingOutsideThePlot) {
     const Box plot{0, 0, 200, 100};
