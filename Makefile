@@ -16,6 +16,7 @@ JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PYTHON  ?= /usr/bin/python3
 PACKAGES = cmake make g++ pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev \
            qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev fonts-liberation \
+           qt6-translations-l10n \
            xvfb xauth openbox locales clang libclang-rt-14-dev time \
            python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest \
            python3-setuptools python3-pip python3-venv python3-pandas python3-matplotlib \

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installation (GNUInstallDirs) and the Debian packages (CPack):
 #   aqualis          the window, aqualis-cli, the menu entry, the icon, the
-#                    AppStream metadata, the manual pages
+#                    AppStream metadata, the manual pages, the window's own
+#                    manual (Ajuda > Manual)
 #   python3-aqualis  the Python module
 include(GNUInstallDirs)
 
@@ -91,6 +92,9 @@ if(AQUALIS_GUI)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo COMPONENT window)
   install(FILES data/aqualis.svg
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps COMPONENT window)
+  # Where the program looks for it below its prefix (src/gui/ManualWindow.h).
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/share/aqualis/manual
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/aqualis COMPONENT window)
   if(RSVG_CONVERT)
     foreach(size ${icon_sizes})
       install(FILES ${generated}/icons/${size}x${size}/aqualis.png
@@ -137,6 +141,9 @@ set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION science)
 # The toolkit's display plugins are loaded, not linked: no library
 # dependency names them.
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The toolkit's own texts (file dialogs, standard buttons) in the user's
+# language; without them they stay in English.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SUGGESTS "python3-aqualis")
 set(CPACK_COMPONENT_WINDOW_DESCRIPTION
 "thermodynamic properties of water and steam

@@ -33,6 +33,14 @@ for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$root"; done
 version=$(dpkg-deb -f "$work"/out/aqualis_*.deb Version)
 
 desktop-file-validate "$root/usr/share/applications/aqualis.desktop" || fail "desktop entry"
+# The window's manual, with the pictures it shows, where the program looks.
+manual="$root/usr/share/aqualis/manual"
+grep -q '^## The table of states and the diagrams' "$manual/manual.md" 2>/dev/null ||
+    fail "the manual is not in the package"
+for picture in $(grep -o '(docs/[^)]*\.png)' "$manual/manual.md" | tr -d '()'); do
+    [ -f "$manual/$picture" ] || fail "the manual's picture $picture is not in the package"
+done
+echo "the manual and its pictures are in the package"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/as.log" ||
     { cat "$work/as.log"; fail "AppStream metadata"; }
 echo "desktop entry and AppStream metadata valid"

@@ -6,13 +6,21 @@
 //   aqualis-screenshot states OUTPUT.png      a Rankine cycle in the table
 //   aqualis-screenshot ts-diagram OUTPUT.png  the same cycle on the T-s chart
 //   aqualis-screenshot hs-diagram OUTPUT.png  and on the h-s chart
+//   aqualis-screenshot manual OUTPUT.png      the manual's window (Ajuda >
+//                                             Manual)
+//   aqualis-screenshot ts-export OUTPUT.png   the T-s chart as Exportar
+//                                             imagem writes it (hs-export
+//                                             the h-s chart)
 // The table is kept in a scratch folder, never in the user's.
 #include "Application.h"
 #include "CompanionWindows.h"
 #include "DiagramWindow.h"
+#include "FramePlacement.h"
+#include "ManualWindow.h"
 #include "StateTableModel.h"
 #include "StateTableWindow.h"
 #include "Unittvp.h"
+#include "rankine_cycle.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -27,31 +35,15 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
 using namespace aqualis;
-
-// The textbook cycle: 80 bar and 480 degC at the turbine, 0.08 bar in the
-// condenser, ideal turbine and pump.
-void rankineCycle(TFAQUALIS& window, StateTableModel& model) {
-    window.Opcao->setText("1");
-    window.Ep->setText("80");
-    window.ET->setText("480");
-    window.PROP->click(); // 1, from the classic window
-    model.setData(model.index(0, TableColumn::Label), "entrada da turbina");
-    const double s1 = model.table().row(0).state.vector[kEntropy];
-    model.appendTyped(InputPair::ps, "0.08", QString::number(s1, 'g', 17), "saída da turbina");
-    model.appendTyped(InputPair::px, "0.08", "0", "saída do condensador");
-    const double s3 = model.table().row(2).state.vector[kEntropy];
-    model.appendTyped(InputPair::ps, "80", QString::number(s3, 'g', 17), "saída da bomba");
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     const bool classicOnly = argc == 2;
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s [states|ts-diagram|hs-diagram] OUTPUT.png\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [states|ts-diagram|hs-diagram|ts-export|hs-export|manual] OUTPUT.png\n",
+            argv[0]);
         return 2;
     }
     const std::string mode = classicOnly ? "window" : argv[1];
@@ -71,13 +63,18 @@ int main(int argc, char** argv) {
         });
     };
     QTimer::singleShot(300, &window, [&] {
+        if (mode == "manual") {
+            companions->manualAction()->trigger();
+            saveAndQuit(&companions->manual(), 500);
+            return;
+        }
         if (mode == "window") {
             window.resize(625 + 20, 450 + 20 + window.menuBar()->height());
             window.PROP->click();
             saveAndQuit(&window, 300);
             return;
         }
-        rankineCycle(window, companions->model());
+        aqualis::testing::RankineCycle(window, companions->model());
         if (mode == "states") {
             StateTableWindow& table = companions->table();
             // The columns a cycle is read by.
@@ -91,12 +88,23 @@ int main(int argc, char** argv) {
             saveAndQuit(&table, 500);
             return;
         }
+        const bool exported = mode.ends_with("-export");
         DiagramWindow& d =
-            companions->diagram(mode == "ts-diagram" ? DiagramWindow::TS : DiagramWindow::HS);
-        d.resize(900, 640);
+            companions->diagram(mode.starts_with("ts-") ? DiagramWindow::TS : DiagramWindow::HS);
         d.show();
-        QObject::connect(&d, &DiagramWindow::curvesDrawn, &window, [&] { saveAndQuit(&d, 500); });
-        if (d.curvesShown()) saveAndQuit(&d, 500);
+        // The picture's size, not the place beside the classic window.
+        delete FramePlacement::of(&d);
+        d.resize(900, 640);
+        // Called after this function has returned: what it needs by value.
+        const auto take = [&, exported, diagram = &d] {
+            if (!exported) return saveAndQuit(diagram, 500);
+            QTimer::singleShot(500, &window, [&, diagram] {
+                status = diagram->exportImage(output) ? 0 : 1;
+                app.quit();
+            });
+        };
+        QObject::connect(&d, &DiagramWindow::curvesDrawn, &window, take);
+        if (d.curvesShown()) take();
     });
     app.exec();
     FAQUALIS = nullptr;

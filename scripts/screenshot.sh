@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the README's pictures under a virtual X server: docs/window.png,
 # docs/states.png (a Rankine cycle in the table of states) and
-# docs/ts-diagram.png (the same cycle on the T-s diagram).
+# docs/ts-diagram.png and docs/hs-diagram.png (the same cycle on the T-s and
+# h-s diagrams).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -13,3 +14,4 @@ shot() {
 shot docs/window.png
 shot states docs/states.png
 shot ts-diagram docs/ts-diagram.png
+shot hs-diagram docs/hs-diagram.png

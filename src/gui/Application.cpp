@@ -7,7 +7,10 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <exception>
 
@@ -22,6 +25,20 @@ Application::Application(const char* program)
     setDesktopFileName("aqualis");
     fp::initialise();
     locale::refreshDecimalSeparator();
+    loadToolkitTranslation();
+}
+
+// The toolkit's own texts (the file dialogs, the standard buttons, the
+// boxes' context menus) in the user's language, from the toolkit's
+// translations where they are installed (Debian's qt6-translations-l10n);
+// English without them.
+void Application::loadToolkitTranslation() {
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale(), "qtbase", "_",
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
+    else
+        delete translator;
 }
 
 QString Application::title() {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: runs the event loop and turns every error that
 // escapes an event into a modal error box, after which the program goes on
-// with the next event.
+// with the next event; the toolkit's own texts speak the user's language.
 #pragma once
 
 #include <QApplication>
@@ -48,6 +48,9 @@ class Application : private ProgramName, public QApplication {
     // event handler is shown, and a locale change re-reads the decimal
     // separator.
     bool notify(QObject* receiver, QEvent* event) override;
+
+  private:
+    void loadToolkitTranslation();
 };
 
 } // namespace aqualis

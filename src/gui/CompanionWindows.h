@@ -1,23 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows beside the classic one: the table of states (F4) and the T-s
-// (F5) and h-s (F6) diagrams, reached from the menu Exibir of every window.
+// (F5) and h-s (F6) diagrams, reached from the menu Exibir of every window,
+// and the manual (Ajuda > Manual, F1).
 // The table is loaded at start and takes every state the classic window
 // answers; the diagrams' curves are computed once, the first time one opens.
+// Each opens where it was left, or the first time beside the classic window
+// (never over its menu bar), and its place is kept between runs.
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class TFAQUALIS;
 
 namespace aqualis {
 
 class CurveStore;
 class DiagramWindow;
+class ManualWindow;
 class StateTableModel;
 class StateTableWindow;
 
@@ -38,17 +45,28 @@ class CompanionWindows : public QObject {
     CurveStore& store() { return *store_; }
     StateTableWindow& table() { return *table_; }
     DiagramWindow& diagram(int kind); // DiagramWindow::TS or HS, made at first use
+    ManualWindow& manual();           // made at first use
     QAction* tableAction() const { return tableAction_; }
     QAction* tsAction() const { return tsAction_; }
     QAction* hsAction() const { return hsAction_; }
+    QAction* manualAction() const { return manualAction_; }
 
     // What loading the table said, shown to the user once it is read
     // (empty when there was nothing to say).
     const QString& loadMessage() const;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void addViewEntries(QMenu* menu);
+    void addHelpMenu(QMenuBar* bar);
     void raise(QWidget* window);
+    // The window opens where it was left, else beside the classic one; its
+    // place is kept under `key`.
+    void keepPlace(QWidget* window, const QString& key);
+    void placeBeside(QWidget* window);
+    void savePlace(QWidget* window);
 
     TFAQUALIS& classic_;
     std::unique_ptr<StateTableModel> model_;
@@ -56,7 +74,11 @@ class CompanionWindows : public QObject {
     std::unique_ptr<CurveStore> ownStore_;
     std::unique_ptr<StateTableWindow> table_;
     std::unique_ptr<DiagramWindow> diagrams_[2];
-    QAction *tableAction_ = nullptr, *tsAction_ = nullptr, *hsAction_ = nullptr;
+    std::unique_ptr<ManualWindow> manual_;
+    QAction *tableAction_ = nullptr, *tsAction_ = nullptr, *hsAction_ = nullptr,
+            *manualAction_ = nullptr;
+    QHash<QWidget*, QString> placeKeys_;
+    QSet<QWidget*> placed_;
     QString loadMessageShown_;
 };
 

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DiagramWindow.h"
 
+#include "ChartScale.h"
 #include "CurveStore.h"
 #include "Diagrams.h"
+#include "LabelLayout.h"
 #include "StateTableModel.h"
 #include "state/WaterState.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
+#include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,28 +25,46 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QSvgGenerator>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtCharts/QChart>
-#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace aqualis {
 
 namespace {
 
 constexpr const char* kCycleKey = "diagram/cycle";
-constexpr const char* kNoLegend = "aqualisNoLegend"; // a series' property
-constexpr double kWheelStep = 1.25;                  // the view's size per notch of the wheel
+constexpr double kWheelStep = 1.25; // the view's size per notch of the wheel
 
-// The first view: the range a textbook chart of steam shows.
-constexpr QRectF kHomeTS(0, 0, 10, 800);  // s, T
-constexpr QRectF kHomeHS(0, 0, 10, 4200); // s, h
+// The first view: the range a textbook chart of steam shows, in the
+// window's units (s, then T or h), widened to every state.
+constexpr double kTextbookEntropy[] = {0, 10};
+constexpr double kTextbookTemperature[] = {0, 800};
+constexpr double kTextbookEnthalpy[] = {0, 4200};
+// Beyond the textbook range, the view leaves this share of its size
+// around the states.
+constexpr double kStateMargin = 0.04;
+// About as many ticks as a textbook's chart has, for rounding the first view.
+constexpr int kHomeTicks = 10;
+
+// The least room between two ticks, in pixels: across, a tick's label and
+// a space, and no less than a textbook's spacing; up the axis the same.
+constexpr double kTickLabelSpace = 14;
+constexpr double kLeastTickSpacingAcross = 50, kLeastTickSpacingUp = 40;
+
+// A tooltip shows for as long as the pointer stays on its point.
+constexpr int kTipForever = 24 * 3600 * 1000;
+// How near the pointer must come to a state's point, in pixels.
+constexpr double kPointReach = 7;
 
 const QColor kDomeColour(0, 0, 0);
 const QColor kIsobarColour(31, 94, 180);
@@ -49,20 +72,76 @@ const QColor kIsothermColour(200, 60, 40);
 const QColor kQualityColour(60, 140, 60);
 const QColor kStateColour(200, 0, 120);
 
+// Labels sit on a pale ground, so that a curve they must cross does not
+// hide them.
+const QColor kLabelGround(255, 255, 255, 215);
+constexpr double kLabelZ = 20;
+
+// The legend: rows of a sample line (or point) and its text, under the
+// chart, wrapped to its width.
+constexpr double kLegendSample = 24, kLegendGap = 5, kLegendSpacing = 16, kLegendMargin = 6;
+
 QPen pen(const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine) {
     QPen p(colour, width, style);
     p.setCosmetic(true);
     return p;
 }
 
+// The numbers of the axes in the user's decimal separator, without
+// grouping.
+QLocale numberLocale(char separator) {
+    QLocale locale =
+        separator == ',' ? QLocale(QLocale::Portuguese, QLocale::Brazil) : QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString columnHeader(Quantity q, const Units& units) {
+    return QString::fromStdString(TableColumns()[TableColumnOf(q)].header(units));
+}
+
+// A label: its text on a pale ground, the ground's rectangle the label's box.
+QGraphicsRectItem* makeLabel(QGraphicsItem* parent, const QString& text, const QColor& colour,
+                             bool bold) {
+    auto* ground = new QGraphicsRectItem(parent);
+    ground->setPen(Qt::NoPen);
+    ground->setBrush(kLabelGround);
+    ground->setZValue(kLabelZ);
+    auto* words = new QGraphicsSimpleTextItem(text, ground);
+    QFont font = words->font();
+    font.setBold(bold);
+    words->setFont(font);
+    words->setBrush(colour);
+    const QRectF r = words->boundingRect();
+    ground->setRect(QRectF(QPointF(0, 0), r.size() + QSizeF(2, 0)));
+    words->setPos(1, 0);
+    ground->setVisible(false);
+    return ground;
+}
+
+QString labelText(const QGraphicsRectItem* label) {
+    for (QGraphicsItem* child : label->childItems())
+        if (auto* words = dynamic_cast<QGraphicsSimpleTextItem*>(child)) return words->text();
+    return {};
+}
+
+Box boxOf(const QRectF& r) {
+    return {r.left(), r.top(), r.width(), r.height()};
+}
+
 } // namespace
 
 // --- The view ------------------------------------------------------------------
 
+void DiagramView::setHome(const QRectF& home) {
+    home_ = home;
+    if (atHome_) resetView();
+}
+
 void DiagramView::resetView() {
+    atHome_ = true;
     if (!chart() || home_.isEmpty()) return;
-    const auto axes = chart()->axes();
-    for (QAbstractAxis* a : axes) {
+    for (QAbstractAxis* a : chart()->axes()) {
         auto* axis = qobject_cast<QValueAxis*>(a);
         if (!axis) continue;
         if (axis->orientation() == Qt::Horizontal)
@@ -73,6 +152,7 @@ void DiagramView::resetView() {
 }
 
 void DiagramView::zoomAbout(QPointF pixel, double factor) {
+    atHome_ = false;
     const QPointF centre = chart()->mapToValue(pixel);
     for (QAbstractAxis* a : chart()->axes()) {
         auto* axis = qobject_cast<QValueAxis*>(a);
@@ -80,6 +160,11 @@ void DiagramView::zoomAbout(QPointF pixel, double factor) {
         const double c = axis->orientation() == Qt::Horizontal ? centre.x() : centre.y();
         axis->setRange(c - (c - axis->min()) * factor, c + (axis->max() - c) * factor);
     }
+}
+
+void DiagramView::dragBy(QPoint pixels) {
+    atHome_ = false;
+    chart()->scroll(-pixels.x(), pixels.y());
 }
 
 void DiagramView::wheelEvent(QWheelEvent* event) {
@@ -101,9 +186,8 @@ void DiagramView::mousePressEvent(QMouseEvent* event) {
 void DiagramView::mouseMoveEvent(QMouseEvent* event) {
     if (dragging_) {
         const QPoint at = event->position().toPoint();
-        const QPoint moved = at - dragFrom_;
+        dragBy(at - dragFrom_);
         dragFrom_ = at;
-        chart()->scroll(-moved.x(), moved.y());
     }
     QChartView::mouseMoveEvent(event);
 }
@@ -139,40 +223,67 @@ void DiagramView::paintEvent(QPaintEvent* event) {
     emit painted();
 }
 
+void DiagramView::showTip(QPoint at, QPoint global) {
+    const Tip tip = tipAt_ ? tipAt_(at) : Tip{};
+    if (tip.text.isEmpty())
+        QToolTip::showText(global, toolTip(), viewport());
+    else
+        QToolTip::showText(global, tip.text, viewport(), tip.area, kTipForever);
+}
+
+// The toolkit would ask the scene for a tooltip (none: it hides the one
+// shown) and then show the view's help over a state's text; the view
+// answers itself: the state where the pointer rests on one, else the help.
+bool DiagramView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        showTip(help->pos(), help->globalPos());
+        return true;
+    }
+    return QChartView::viewportEvent(event);
+}
+
 // --- The window ----------------------------------------------------------------
 
 DiagramWindow::DiagramWindow(Kind kind, CurveStore& store, StateTableModel& table, QWidget* parent)
     : QWidget(parent, Qt::Window), kind_(kind), store_(store), table_(table) {
     setObjectName(kind == TS ? "DiagramTs" : "DiagramHs");
     setWindowTitle(kind == TS ? "AQUALIS - Diagrama T-s" : "AQUALIS - Diagrama h-s");
+    setMinimumSize(420, 320);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     menuBar_ = new QMenuBar(this);
     layout->setMenuBar(menuBar_);
 
     auto* chart = new QChart;
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // The legend is drawn under the chart, wrapped to its width: the
+    // toolkit's own cuts its entries short.
+    chart->legend()->hide();
     chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setLocalizeNumbers(true);
     x_ = new QValueAxis;
-    x_->setTitleText("s (kJ/(kg·K))");
     y_ = new QValueAxis;
-    y_->setTitleText(kind == TS ? "T (°C)" : "h (kJ/kg)");
     for (QValueAxis* a : {x_, y_}) {
-        a->setLabelFormat("%g");
         // Qt Charts elides the value labels of a short chart to "..." even
         // where they fit; numbers are never to be cut.
         a->setTruncateLabels(false);
-        a->setTickCount(11);
-        a->setMinorTickCount(1);
+        a->setTickType(QValueAxis::TicksDynamic);
+        a->setTickAnchor(0);
     }
     chart->addAxis(x_, Qt::AlignBottom);
     chart->addAxis(y_, Qt::AlignLeft);
 
     view_ = new DiagramView(chart, this);
     view_->setObjectName("chart");
+    view_->setFrameShape(QFrame::NoFrame); // the image exported is the view, pixel for pixel
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setFocusPolicy(Qt::StrongFocus);
     view_->setToolTip("Roda do mouse: zoom; arrastar: mover; Home ou R: vista inicial");
+    view_->setTipAt([this](QPoint at) -> DiagramView::Tip {
+        const int row = stateAt(at);
+        if (row < 0) return {};
+        return {stateText(row), stateArea(row)};
+    });
     layout->addWidget(view_, 1);
 
     status_ = new QLabel(this);
@@ -181,38 +292,45 @@ DiagramWindow::DiagramWindow(Kind kind, CurveStore& store, StateTableModel& tabl
     layout->addWidget(status_);
 
     buildMenus();
-    drawStates();
-    view_->resetView();
+    applyLocale();
 
-    // The states follow the table.
+    // The labels and ticks follow the view.
+    connect(x_, &QValueAxis::rangeChanged, this, &DiagramWindow::scheduleLayout);
+    connect(y_, &QValueAxis::rangeChanged, this, &DiagramWindow::scheduleLayout);
+    connect(chart, &QChart::plotAreaChanged, this, &DiagramWindow::scheduleLayout);
+    connect(chart, &QGraphicsWidget::geometryChanged, this, &DiagramWindow::layOutLegend);
+
+    // The states follow the table, and everything its units.
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(&table_, signal, this, [this] { drawStates(); });
     connect(&table_, &QAbstractItemModel::rowsMoved, this, [this] { drawStates(); });
     connect(&table_, &QAbstractItemModel::dataChanged, this, [this] { drawStates(); });
     connect(&table_, &QAbstractItemModel::modelReset, this, [this] { drawStates(); });
+    connect(&table_, &QAbstractItemModel::headerDataChanged, this, [this] {
+        for (Quantity q : {Quantity::s, Quantity::T, Quantity::h, Quantity::p})
+            if (&table_.units().of(q) != &unitsDrawn_.of(q)) {
+                view_->resetView(); // the view of other units is no view of these
+                redraw();
+                return;
+            }
+    });
 
     connect(&store_, &CurveStore::progress, this, [this](int done, int total) {
         if (!curvesShown_)
             status_->setText(
                 QString("Calculando as curvas... %1%").arg(100 * done / std::max(1, total)));
     });
-    connect(&store_, &CurveStore::finished, this, &DiagramWindow::drawCurves);
+    connect(&store_, &CurveStore::finished, this, &DiagramWindow::redraw);
     connect(&store_, &CurveStore::failed, this, [this](const QString& why) {
         status_->setText("As curvas não puderam ser calculadas: " + why);
     });
-    if (store_.ready())
-        drawCurves();
-    else
-        status_->setText("Calculando as curvas...");
+    status_->setText("Calculando as curvas...");
+    redraw();
     resize(760, 560);
 }
 
 QChart* DiagramWindow::chart() const {
     return view_->chart();
-}
-
-double DiagramWindow::yOf(const CurvePoint& p) const {
-    return kind_ == TS ? p.T : p.h;
 }
 
 void DiagramWindow::buildMenus() {
@@ -249,6 +367,27 @@ void DiagramWindow::buildMenus() {
     viewMenu_->addSeparator();
 }
 
+void DiagramWindow::applyLocale() {
+    chart()->setLocale(numberLocale(table_.separator()));
+}
+
+void DiagramWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) {
+        applyLocale();
+        redraw();
+    }
+}
+
+// A point of a curve as the chart draws it: s and T or h, in the table's
+// units.
+QPointF DiagramWindow::shown(const CurvePoint& p) const {
+    const Units& u = table_.units();
+    const Quantity y = kind_ == TS ? Quantity::T : Quantity::h;
+    return {Units::fromWindow(Quantity::s, p.s, u.of(Quantity::s)),
+            Units::fromWindow(y, kind_ == TS ? p.T : p.h, u.of(y))};
+}
+
 void DiagramWindow::attach(QAbstractSeries* series) {
     // Attaching a series widens the axes to its data; the view stays where
     // the user has it.
@@ -258,92 +397,74 @@ void DiagramWindow::attach(QAbstractSeries* series) {
     series->attachAxis(y_);
     x_->setRange(x0, x1);
     y_->setRange(y0, y1);
-    // A family of curves has one entry in the legend; labels have none.
-    if (series->property(kNoLegend).toBool())
-        for (QLegendMarker* m : chart()->legend()->markers(series))
-            m->setVisible(false);
 }
 
-void DiagramWindow::addCurve(const Curve& curve, const QPen& p, const QString& family,
-                             bool firstOfFamily) {
+void DiagramWindow::addCurve(const Curve& curve, const QPen& p, const QString& label,
+                             double preferredAt) {
     auto* series = new QLineSeries;
-    series->setName(family);
     series->setPen(p);
-    QList<QPointF> points;
-    points.reserve(static_cast<int>(curve.points.size()));
+    QList<QPointF> values;
+    values.reserve(static_cast<int>(curve.points.size()));
     for (const CurvePoint& c : curve.points)
-        points.append(QPointF(c.s, yOf(c)));
-    series->replace(points);
-    series->setProperty(kNoLegend, !firstOfFamily);
+        values.append(shown(c));
+    series->replace(values);
+    series->setName(label);
+    series->setProperty(kLabelledProperty, !label.isEmpty());
     attach(series);
+    DrawnCurve drawn{series, values, label, p.color(), preferredAt, nullptr};
+    if (!label.isEmpty()) drawn.labelItem = makeLabel(chart(), label, p.color(), false);
+    curves_.append(drawn);
 }
 
-// A curve's name at its last point well inside the first view (where the
-// label still shows whole), from its start or from its end.
-void DiagramWindow::addLabel(const Curve& curve, const QColor& colour, bool fromEnd,
-                             double heightShare) {
-    const QRectF view = homeView();
-    const QRectF home(view.left(), view.top(), view.width() * 0.94, view.height() * heightShare);
-    const auto inside = [&](const CurvePoint& c) {
-        return c.s >= home.left() && c.s <= home.right() && yOf(c) >= home.top() &&
-               yOf(c) <= home.bottom();
-    };
-    const CurvePoint* at = nullptr;
-    if (fromEnd) {
-        for (auto it = curve.points.rbegin(); it != curve.points.rend() && !at; ++it)
-            if (inside(*it)) at = &*it;
-    } else {
-        for (auto it = curve.points.begin(); it != curve.points.end() && !at; ++it)
-            if (inside(*it)) at = &*it;
-    }
-    if (!at) return;
-    auto* label = new QScatterSeries;
-    label->setMarkerSize(1);
-    label->setColor(Qt::transparent);
-    label->setBorderColor(Qt::transparent);
-    label->append(at->s, yOf(*at));
-    label->setPointLabelsFormat(QString::fromStdString(curve.label));
-    label->setPointLabelsColor(colour);
-    label->setPointLabelsClipping(true);
-    label->setPointLabelsVisible(true);
-    label->setProperty(kNoLegend, true);
-    attach(label);
+void DiagramWindow::clearLabels() {
+    for (DrawnCurve& c : curves_)
+        delete c.labelItem;
+    curves_.clear();
+    qDeleteAll(stateLabels_);
+    stateLabels_.clear();
+}
+
+// Everything again: the curves (when they are there) in the table's units,
+// then the states over them.
+void DiagramWindow::redraw() {
+    clearLabels();
+    stateSeries_.clear();
+    chart()->removeAllSeries(); // and deletes them
+    unitsDrawn_ = table_.units();
+    applyLocale();
+    x_->setTitleText(columnHeader(Quantity::s, unitsDrawn_));
+    y_->setTitleText(columnHeader(kind_ == TS ? Quantity::T : Quantity::h, unitsDrawn_));
+    drawCurves();
+    drawStates();
 }
 
 void DiagramWindow::drawCurves() {
     const DiagramCurves* curves = store_.curves();
-    if (!curves || curvesShown_) return;
-    // Beneath the states: the states' series go after the curves.
-    for (QAbstractSeries* s : stateSeries_)
-        chart()->removeSeries(s);
-    addCurve(curves->liquid, pen(kDomeColour, 2), "Saturação", true);
-    addCurve(curves->vapour, pen(kDomeColour, 2), "Saturação", false);
-    addCurve(curves->beyond, pen(kDomeColour, 1.5, Qt::DashLine),
-             "Saturação perto do ponto crítico", true);
-    bool first = true;
-    for (std::size_t i = 0; i < curves->isobars.size(); ++i) {
-        const Curve& c = curves->isobars[i];
-        addCurve(c, pen(kIsobarColour, 1), "Isóbaras", first);
-        // Neighbours' labels one above the other, where the curves crowd.
-        addLabel(c, kIsobarColour, true, i % 2 ? 0.86 : 0.93);
-        first = false;
-    }
+    legend_.clear();
+    if (!curves) return;
+    const Units& u = table_.units();
+    const char separator = table_.separator();
+    const QPen dome = pen(kDomeColour, 2), beyond = pen(kDomeColour, 1.5, Qt::DashLine);
+    addCurve(curves->liquid, dome, {}, 0);
+    addCurve(curves->vapour, dome, {}, 0);
+    addCurve(curves->beyond, beyond, {}, 0);
+    legend_.append({"Saturação", dome});
+    legend_.append({"Saturação perto do ponto crítico", beyond});
+    const auto family = [&](const std::vector<Curve>& members, const QPen& p, const QString& name,
+                            double preferredAt) {
+        for (const Curve& c : members)
+            addCurve(c, p, QString::fromStdString(CurveLabel(c, u, separator)), preferredAt);
+        legend_.append({name, p});
+    };
+    // Isobars named at their upper end, as a textbook names them; on the
+    // h-s chart the isotherms where they flatten (their low-pressure end)
+    // and the lines of quality low in the dome.
+    family(curves->isobars, pen(kIsobarColour, 1), "Isóbaras", 1);
     if (kind_ == HS) {
-        first = true;
-        for (const Curve& c : curves->isotherms) {
-            addCurve(c, pen(kIsothermColour, 1), "Isotermas", first);
-            addLabel(c, kIsothermColour, false, 0.93);
-            first = false;
-        }
-        first = true;
-        for (const Curve& c : curves->qualityLines) {
-            addCurve(c, pen(kQualityColour, 1, Qt::DashDotLine), "Título constante", first);
-            addLabel(c, kQualityColour, false, 0.93);
-            first = false;
-        }
+        family(curves->isotherms, pen(kIsothermColour, 1), "Isotermas", 0);
+        family(curves->qualityLines, pen(kQualityColour, 1, Qt::DashDotLine), "Título constante",
+               0.15);
     }
-    for (QAbstractSeries* s : stateSeries_)
-        attach(s);
     curvesShown_ = true;
     status_->setText({});
     status_->hide();
@@ -366,98 +487,311 @@ QString DiagramWindow::stateText(int row) const {
 }
 
 void DiagramWindow::drawStates() {
-    for (QAbstractSeries* s : stateSeries_) {
+    for (QScatterSeries* s : stateSeries_) {
         chart()->removeSeries(s);
         delete s;
     }
     stateSeries_.clear();
+    qDeleteAll(stateLabels_);
+    stateLabels_.clear();
+    for (qsizetype i = curves_.size() - 1; i >= 0; --i)
+        if (curves_[i].series->property("aqualisCycle").toBool()) {
+            chart()->removeSeries(curves_[i].series);
+            delete curves_[i].series;
+            curves_.removeAt(i);
+        }
+    legend_.erase(std::remove_if(legend_.begin(), legend_.end(),
+                                 [](const LegendEntry& e) {
+                                     return e.text.startsWith("Ciclo") || e.text == "Estados";
+                                 }),
+                  legend_.end());
     statePoints_.clear();
     const auto& rows = table_.table().rows();
     for (const TableRow& r : rows) {
         const CurvePoint p{r.state.vector[kEntropy], r.state.vector[kTemperature],
                            r.state.vector[kEnthalpy], 0};
-        statePoints_.append(QPointF(p.s, yOf(p)));
+        statePoints_.append(shown(p));
     }
     if (cycleAction_->isChecked() && rows.size() > 1) {
         // In the table's order, and back to the first from the last when
         // there are three or more: a cycle.
-        auto* cycle = new QLineSeries;
-        cycle->setName("Ciclo (estados em ordem)");
-        cycle->setPen(pen(kStateColour, 1.5));
-        QList<QPointF> path;
+        Curve path;
         const std::size_t legs = rows.size() > 2 ? rows.size() : rows.size() - 1;
         for (std::size_t i = 0; i < legs; ++i)
             for (const CurvePoint& c :
                  PathBetween(rows[i].state, rows[(i + 1) % rows.size()].state))
-                path.append(QPointF(c.s, yOf(c)));
-        cycle->replace(path);
-        attach(cycle);
-        stateSeries_.append(cycle);
+                path.points.push_back(c);
+        const QPen cyclePen = pen(kStateColour, 1.5);
+        addCurve(path, cyclePen, {}, 0);
+        curves_.back().series->setProperty("aqualisCycle", true);
+        legend_.append({"Ciclo (estados em ordem)", cyclePen});
     }
     for (int i = 0; i < statePoints_.size(); ++i) {
         auto* point = new QScatterSeries;
-        point->setName("Estados");
+        point->setName(QString::number(i + 1));
         point->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-        point->setMarkerSize(9);
+        point->setMarkerSize(2 * kStateRadius);
         point->setColor(kStateColour);
         point->setBorderColor(Qt::white);
         point->append(statePoints_[i]);
-        point->setPointLabelsFormat(QString::number(i + 1));
-        point->setPointLabelsColor(kStateColour);
-        point->setPointLabelsVisible(true);
-        point->setPointLabelsClipping(true);
-        QFont bold = point->pointLabelsFont();
-        bold.setBold(true);
-        point->setPointLabelsFont(bold);
-        point->setProperty(kNoLegend, i > 0);
         attach(point);
         stateSeries_.append(point);
+        stateLabels_.append(makeLabel(chart(), QString::number(i + 1), kStateColour, true));
         connect(point, &QScatterSeries::hovered, this, [this, i](const QPointF&, bool on) {
+            // At once; the view keeps it while the pointer stays.
             if (on)
-                QToolTip::showText(QCursor::pos(), stateText(i), view_);
-            else
-                QToolTip::hideText();
+                QToolTip::showText(QCursor::pos(), stateText(i), view_->viewport(), stateArea(i),
+                                   kTipForever);
         });
     }
+    if (!statePoints_.isEmpty()) legend_.append({"Estados", pen(kStateColour, 1), true});
+    layOutLegend();
     view_->setHome(homeView());
+    scheduleLayout();
 }
 
 QList<QPointF> DiagramWindow::statePoints() const {
     return statePoints_;
 }
 
-// The textbook range, widened to take in every state.
+// The textbook range in the table's units, widened to take in every state,
+// and rounded out to round values.
 QRectF DiagramWindow::homeView() const {
-    QRectF home = kind_ == TS ? kHomeTS : kHomeHS;
-    double left = home.left(), right = home.right(), bottom = home.top(), top = home.bottom();
+    const Units& u = table_.units();
+    const Quantity yq = kind_ == TS ? Quantity::T : Quantity::h;
+    const double* yRange = kind_ == TS ? kTextbookTemperature : kTextbookEnthalpy;
+    const auto in = [&](Quantity q, double v) { return Units::fromWindow(q, v, u.of(q)); };
+    double left = in(Quantity::s, kTextbookEntropy[0]),
+           right = in(Quantity::s, kTextbookEntropy[1]);
+    double bottom = in(yq, yRange[0]), top = in(yq, yRange[1]);
+    const double width = right - left, height = top - bottom;
     for (const QPointF& p : statePoints_) {
-        left = std::min(left, p.x());
-        right = std::max(right, p.x() * 1.05);
-        bottom = std::min(bottom, p.y());
-        top = std::max(top, p.y() * 1.05);
+        left = std::min(left, p.x() - kStateMargin * width);
+        right = std::max(right, p.x() + kStateMargin * width);
+        bottom = std::min(bottom, p.y() - kStateMargin * height);
+        top = std::max(top, p.y() + kStateMargin * height);
     }
-    return QRectF(QPointF(left, bottom), QPointF(right, top));
+    const Range xs = RoundedOut(left, right, TickStep(right - left, kHomeTicks));
+    const Range ys = RoundedOut(bottom, top, TickStep(top - bottom, kHomeTicks));
+    return QRectF(QPointF(xs.low, ys.low), QPointF(xs.high, ys.high));
+}
+
+// A value's place on the chart, in the chart's (and the view's) pixels.
+QPointF DiagramWindow::toPixel(QPointF value) const {
+    const QRectF plot = chart()->plotArea();
+    return {plot.left() + (value.x() - x_->min()) / (x_->max() - x_->min()) * plot.width(),
+            plot.bottom() - (value.y() - y_->min()) / (y_->max() - y_->min()) * plot.height()};
+}
+
+// Where the pointer is on a state's point, in the viewport: its tooltip
+// holds there.
+QRect DiagramWindow::stateArea(int row) const {
+    const QPoint centre = view_->mapFromScene(toPixel(statePoints_[row]));
+    const int reach = static_cast<int>(kPointReach);
+    return QRect(centre - QPoint(reach, reach), QSize(2 * reach, 2 * reach));
+}
+
+int DiagramWindow::stateAt(QPoint viewportPoint) const {
+    const QPointF at = view_->mapToScene(viewportPoint);
+    int nearest = -1;
+    double best = kPointReach;
+    for (int i = 0; i < statePoints_.size(); ++i) {
+        const QPointF p = toPixel(statePoints_[i]);
+        if (!chart()->plotArea().contains(p)) continue;
+        const double d = std::hypot(p.x() - at.x(), p.y() - at.y());
+        if (d <= best) best = d, nearest = i;
+    }
+    return nearest;
+}
+
+// Laid out once the changes of one event are all made (a zoom changes both
+// axes, then the plot area).
+void DiagramWindow::scheduleLayout() {
+    if (layoutPending_) return;
+    layoutPending_ = true;
+    QTimer::singleShot(0, this, &DiagramWindow::layOut);
+}
+
+void DiagramWindow::layOut() {
+    if (layingOut_) return;
+    layingOut_ = true;
+    layoutPending_ = false;
+    const QRectF plot = chart()->plotArea();
+    fitTicks(x_, plot.width(), true);
+    fitTicks(y_, plot.height(), false);
+    layOutLabels();
+    layingOut_ = false;
+}
+
+// Ticks at round values, as close as their labels allow.
+void DiagramWindow::fitTicks(QValueAxis* axis, double pixels, bool horizontal) {
+    const double span = axis->max() - axis->min();
+    if (!(span > 0) || pixels <= 0) return;
+    const QFontMetricsF metrics(axis->labelsFont());
+    const QLocale locale = chart()->locale();
+    const double least = horizontal ? kLeastTickSpacingAcross : kLeastTickSpacingUp;
+    double step = TickStep(span, std::max(2, static_cast<int>(pixels / least)));
+    for (int tries = 0; tries < 8 && horizontal; ++tries) {
+        const int decimals = TickDecimals(step);
+        const double widest =
+            std::max(metrics.horizontalAdvance(locale.toString(axis->min(), 'f', decimals)),
+                     metrics.horizontalAdvance(locale.toString(axis->max(), 'f', decimals)));
+        if (pixels * step / span >= widest + kTickLabelSpace) break;
+        step = NextTickStep(step);
+    }
+    const int decimals = TickDecimals(step);
+    const QString format = QString("%.%1f").arg(decimals);
+    if (axis->labelFormat() != format) axis->setLabelFormat(format);
+    if (axis->tickInterval() != step) axis->setTickInterval(step);
+    // A minor tick at each half of a step of 1 or 2, each fifth of a step of 5.
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const int minor = mantissa > 4 ? 4 : 1;
+    if (axis->minorTickCount() != minor) axis->setMinorTickCount(minor);
+}
+
+void DiagramWindow::layOutLabels() {
+    const QRectF plot = chart()->plotArea();
+    if (plot.isEmpty() || !(x_->max() > x_->min()) || !(y_->max() > y_->min())) return;
+    std::vector<LabelledCurve> curves;
+    for (const DrawnCurve& c : curves_) {
+        LabelledCurve l;
+        l.path.reserve(static_cast<std::size_t>(c.values.size()));
+        for (const QPointF& v : c.values) {
+            const QPointF p = toPixel(v);
+            l.path.push_back({p.x(), p.y()});
+        }
+        if (c.labelItem) {
+            const QRectF r = c.labelItem->rect();
+            l.labelWidth = r.width();
+            l.labelHeight = r.height();
+        }
+        l.preferredAt = c.preferredAt;
+        curves.push_back(std::move(l));
+    }
+    std::vector<LabelledPoint> points;
+    for (int i = 0; i < statePoints_.size(); ++i) {
+        const QPointF p = toPixel(statePoints_[i]);
+        const QRectF r = stateLabels_[i]->rect();
+        points.push_back({{p.x(), p.y()}, kStateRadius + 0.5, r.width(), r.height()});
+    }
+    const LabelPlaces places = PlaceLabels(boxOf(plot), points, curves);
+    const auto put = [](QGraphicsRectItem* item, const std::optional<Box>& box) {
+        item->setVisible(box.has_value());
+        if (box) item->setPos(box->left, box->top);
+    };
+    for (int i = 0; i < curves_.size(); ++i)
+        if (curves_[i].labelItem)
+            put(curves_[i].labelItem, places.curves[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < stateLabels_.size(); ++i)
+        put(stateLabels_[i], places.points[static_cast<std::size_t>(i)]);
+}
+
+// The legend's entries in rows under the chart, as many as the width
+// holds; the chart's bottom margin makes room for them.
+void DiagramWindow::layOutLegend() {
+    qDeleteAll(legendItems_);
+    legendItems_.clear();
+    legendBoxes_.clear();
+    const QRectF area = chart()->rect();
+    if (legend_.isEmpty() || area.width() <= 0) {
+        chart()->setMargins(QMargins(4, 4, 4, 4));
+        return;
+    }
+    struct Placed {
+        const LegendEntry* entry;
+        QGraphicsSimpleTextItem* text;
+        double width;
+    };
+    QList<QList<Placed>> rows(1);
+    double rowWidth = 0;
+    double lineHeight = 0;
+    const double room = area.width() - 2 * kLegendMargin;
+    for (const LegendEntry& e : legend_) {
+        auto* text = new QGraphicsSimpleTextItem(e.text, chart());
+        lineHeight = std::max(lineHeight, text->boundingRect().height());
+        const double width = kLegendSample + kLegendGap + text->boundingRect().width();
+        const double needed = (rows.back().isEmpty() ? 0 : kLegendSpacing) + width;
+        if (!rows.back().isEmpty() && rowWidth + needed > room) {
+            rows.append(QList<Placed>());
+            rowWidth = 0;
+        }
+        rowWidth += rows.back().isEmpty() ? width : needed;
+        rows.back().append({&e, text, width});
+        legendItems_.append(text);
+    }
+    const double height = rows.size() * lineHeight + kLegendMargin;
+    const int bottom = static_cast<int>(std::ceil(height)) + 4;
+    if (chart()->margins().bottom() != bottom) chart()->setMargins(QMargins(4, 4, 4, bottom));
+    double y = area.bottom() - height;
+    for (const auto& row : rows) {
+        double total = -kLegendSpacing;
+        for (const Placed& p : row)
+            total += p.width + kLegendSpacing;
+        double x = area.left() + (area.width() - total) / 2;
+        for (const Placed& p : row) {
+            const double middle = y + lineHeight / 2;
+            QGraphicsItem* sample = nullptr;
+            if (p.entry->marker) {
+                auto* dot = new QGraphicsEllipseItem(x + kLegendSample / 2 - kStateRadius,
+                                                     middle - kStateRadius, 2 * kStateRadius,
+                                                     2 * kStateRadius, chart());
+                dot->setBrush(p.entry->pen.color());
+                dot->setPen(QPen(Qt::white));
+                sample = dot;
+            } else {
+                auto* line = new QGraphicsLineItem(x, middle, x + kLegendSample, middle, chart());
+                line->setPen(p.entry->pen);
+                sample = line;
+            }
+            legendItems_.append(sample);
+            p.text->setPos(x + kLegendSample + kLegendGap, y);
+            legendBoxes_.append(
+                {ChartLabel::LegendEntry, p.entry->text, QRectF(x, y, p.width, lineHeight)});
+            x += p.width + kLegendSpacing;
+        }
+        y += lineHeight;
+    }
+}
+
+QList<ChartLabel> DiagramWindow::labels() {
+    if (layoutPending_) layOut();
+    QList<ChartLabel> out;
+    const auto add = [&](ChartLabel::Kind kind, const QGraphicsRectItem* item) {
+        if (item && item->isVisible())
+            out.append({kind, labelText(item), item->sceneBoundingRect()});
+    };
+    for (const DrawnCurve& c : curves_)
+        add(ChartLabel::CurveName, c.labelItem);
+    for (const QGraphicsRectItem* s : stateLabels_)
+        add(ChartLabel::StateNumber, s);
+    out.append(legendBoxes_);
+    return out;
 }
 
 bool DiagramWindow::exportImage(const QString& path) {
+    if (layoutPending_) layOut();
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly);
+    const QSize size = view_->viewport()->size();
+    const QRectF target(QPointF(0, 0), size);
     if (written && QFileInfo(path).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
-        svg.setSize(view_->size());
-        svg.setViewBox(QRect(QPoint(0, 0), view_->size()));
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle(windowTitle());
         QPainter painter(&svg);
-        view_->render(&painter);
+        view_->render(&painter, target, view_->viewport()->rect());
         written = painter.end();
     } else if (written) {
-        // At twice the screen's pixels, for print.
-        QImage image(view_->size() * 2, QImage::Format_ARGB32);
+        // At twice the screen's pixels, for print: the whole view, drawn
+        // into an image whose painter counts in the view's pixels.
+        QImage image(size * 2, QImage::Format_ARGB32);
         image.fill(Qt::white);
         image.setDevicePixelRatio(2);
         QPainter painter(&image);
-        view_->render(&painter);
+        painter.setRenderHint(QPainter::Antialiasing);
+        view_->render(&painter, target, view_->viewport()->rect());
         painter.end();
         written = image.save(&file, "PNG");
     }
@@ -472,15 +806,6 @@ bool DiagramWindow::exportImage(const QString& path) {
 void DiagramWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     store_.request();
-    if (placed_) return;
-    placed_ = true;
-    const QByteArray remembered = QSettings().value(objectName() + "/geometry").toByteArray();
-    if (!remembered.isEmpty()) restoreGeometry(remembered);
-}
-
-void DiagramWindow::closeEvent(QCloseEvent* event) {
-    QSettings().setValue(objectName() + "/geometry", saveGeometry());
-    QWidget::closeEvent(event);
 }
 
 } // namespace aqualis

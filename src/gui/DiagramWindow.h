@@ -2,18 +2,26 @@
 // The windows "Diagrama T-s" and "Diagrama h-s": the saturation dome, the
 // isobars (and on the h-s chart the isotherms and lines of constant
 // quality), each labelled, and the states of the table as numbered points,
-// optionally joined in the table's order. The wheel zooms about the
-// pointer, a drag moves the view, Home (or R) brings back the first view;
-// hovering a state's point shows the state. The curves come from a
-// CurveStore; until they are there the window shows the states alone and
-// says that it is computing.
+// optionally joined in the table's order, all in the table's units. The
+// wheel zooms about the pointer, a drag moves the view, Home (or R) brings
+// back the first view (the textbook range widened to every state); the
+// ticks stay at round values in the user's decimal separator. Hovering a
+// state's point shows the state for as long as the pointer stays on it. The
+// curves come from a CurveStore; until they are there the window shows the
+// states alone and says that it is computing.
 #pragma once
+
+#include "state/Units.h"
 
 #include <QWidget>
 
 #include <QtCharts/QChartView>
 
+#include <functional>
+
 class QAction;
+class QGraphicsItem;
+class QGraphicsRectItem;
 class QLabel;
 class QMenuBar;
 class QMenu;
@@ -30,16 +38,31 @@ struct Curve;
 struct CurvePoint;
 
 // A chart view that zooms with the wheel, pans with a drag and goes back to
-// its first view with a key.
+// its first view with a key; the tooltip where the pointer rests is asked
+// of its owner.
 class DiagramView : public QChartView {
     Q_OBJECT
 
   public:
     using QChartView::QChartView;
-    // The view a reset goes back to.
-    void setHome(const QRectF& home) { home_ = home; }
+    // The first view. While the user has not moved the view, the view
+    // follows it.
+    void setHome(const QRectF& home);
     void resetView();
     void zoomAbout(QPointF pixel, double factor);
+    void dragBy(QPoint pixels);
+    bool atHome() const { return atHome_; }
+
+    // What the tooltip says where the pointer rests (a point in the
+    // viewport), and the area of the viewport it holds for; an empty text
+    // for the view's own help.
+    struct Tip {
+        QString text;
+        QRect area;
+    };
+    void setTipAt(std::function<Tip(QPoint)> tipAt) { tipAt_ = std::move(tipAt); }
+    // Shows the tooltip for the point `at` of the viewport.
+    void showTip(QPoint at, QPoint global);
 
   signals:
     void painted();
@@ -51,11 +74,22 @@ class DiagramView : public QChartView {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
   private:
     QRectF home_;
     QPoint dragFrom_;
     bool dragging_ = false;
+    bool atHome_ = true;
+    std::function<Tip(QPoint)> tipAt_;
+};
+
+// A text drawn on the chart as a user reads it: a curve's name, a state's
+// number or a legend's entry, and where it is in the view's pixels.
+struct ChartLabel {
+    enum Kind { CurveName, StateNumber, LegendEntry } kind;
+    QString text;
+    QRectF box;
 };
 
 class DiagramWindow : public QWidget {
@@ -68,37 +102,73 @@ class DiagramWindow : public QWidget {
     Kind kind() const { return kind_; }
     QChart* chart() const;
     DiagramView* view() const { return view_; }
+    QValueAxis* xAxis() const { return x_; }
+    QValueAxis* yAxis() const { return y_; }
     QMenuBar* menuBar() const { return menuBar_; }
     QMenu* viewMenu() const { return viewMenu_; }
     QAction* cycleAction() const { return cycleAction_; }
     QLabel* statusLabel() const { return status_; }
     // Whether the curves are drawn (they may still be computing).
     bool curvesShown() const { return curvesShown_; }
-    // The point each state of the table is drawn at, in table order.
+    // The point each state of the table is drawn at, in table order, in
+    // the table's units.
     QList<QPointF> statePoints() const;
-    // The value the y axis shows of a point (T or h).
-    double yOf(const CurvePoint& p) const;
+    // The labels as they are drawn now (laid out first if a change waits).
+    QList<ChartLabel> labels();
+    // The state whose point is drawn at a point of the viewport, or -1.
+    int stateAt(QPoint viewportPoint) const;
+    // The text that hovering a state's point shows.
+    QString stateText(int row) const;
 
-    // Writes the chart as PNG or SVG, by the name's suffix; false (and a
-    // message) where it cannot.
+    // Writes the chart as PNG (at twice the window's pixels) or SVG, by the
+    // name's suffix; false (and a message) where it cannot.
     bool exportImage(const QString& path);
+
+    // The marker's radius of a state's point, in pixels.
+    static constexpr double kStateRadius = 4.5;
+    // The series property that says a curve is to carry its own label.
+    static constexpr const char* kLabelledProperty = "aqualisLabelled";
 
   signals:
     void curvesDrawn();
 
   protected:
-    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    struct DrawnCurve {
+        QLineSeries* series = nullptr;
+        QList<QPointF> values; // in the chart's units
+        QString label;         // empty: no label, only kept clear of
+        QColor colour;
+        double preferredAt = 1;
+        QGraphicsRectItem* labelItem = nullptr;
+    };
+    struct LegendEntry {
+        QString text;
+        QPen pen;
+        bool marker = false; // a state's point rather than a line
+    };
+
     void buildMenus();
+    void redraw();
     void drawCurves();
     void drawStates();
-    void addCurve(const Curve& curve, const QPen& pen, const QString& family, bool firstOfFamily);
-    void addLabel(const Curve& curve, const QColor& color, bool fromEnd, double heightShare);
+    void addCurve(const Curve& curve, const QPen& pen, const QString& label, double preferredAt);
+    void addObstacle(QLineSeries* series);
+    QPointF shown(const CurvePoint& p) const;
     void attach(QAbstractSeries* series);
+    void clearLabels();
+    void scheduleLayout();
+    void layOut();
+    void fitTicks(QValueAxis* axis, double pixels, bool horizontal);
+    void layOutLabels();
+    void layOutLegend();
     QRectF homeView() const;
-    QString stateText(int row) const;
+    QRect stateArea(int row) const;
+    QPointF toPixel(QPointF value) const;
+    void applyLocale();
 
     Kind kind_;
     CurveStore& store_;
@@ -109,10 +179,17 @@ class DiagramWindow : public QWidget {
     QMenu* viewMenu_ = nullptr;
     QAction* cycleAction_ = nullptr;
     QLabel* status_ = nullptr;
-    QList<QAbstractSeries*> stateSeries_;
+    QList<DrawnCurve> curves_;
+    QList<QScatterSeries*> stateSeries_;
+    QList<QGraphicsRectItem*> stateLabels_;
     QList<QPointF> statePoints_;
+    QList<LegendEntry> legend_;
+    QList<QGraphicsItem*> legendItems_;
+    QList<ChartLabel> legendBoxes_;
+    Units unitsDrawn_;
     bool curvesShown_ = false;
-    bool placed_ = false;
+    bool layoutPending_ = false;
+    bool layingOut_ = false;
 };
 
 } // namespace aqualis

@@ -9,7 +9,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -38,7 +37,6 @@ namespace aqualis {
 
 namespace {
 
-constexpr const char* kGeometryKey = "table/geometry";
 // The columns shown by default that the user hid, and the others that the
 // user showed.
 constexpr const char* kHiddenKey = "table/hiddenColumns";
@@ -512,19 +510,6 @@ bool StateTableWindow::importCsv(const QString& path) {
     const bool started = model_.importCsv(path);
     showStatus(model_.status());
     return started;
-}
-
-void StateTableWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (placed_) return;
-    placed_ = true;
-    const QByteArray remembered = QSettings().value(kGeometryKey).toByteArray();
-    if (!remembered.isEmpty()) restoreGeometry(remembered);
-}
-
-void StateTableWindow::closeEvent(QCloseEvent* event) {
-    QSettings().setValue(kGeometryKey, saveGeometry());
-    QWidget::closeEvent(event);
 }
 
 } // namespace aqualis

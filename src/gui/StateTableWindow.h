@@ -86,10 +86,6 @@ class StateTableWindow : public QWidget {
     bool exportCsv(const QString& path);
     bool importCsv(const QString& path);
 
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
   private:
     void buildMenus();
     void buildInputRow(QHBoxLayout* row);
@@ -116,7 +112,6 @@ class StateTableWindow : public QWidget {
             *downAction_ = nullptr, *undoAction_ = nullptr, *redoAction_ = nullptr,
             *importAction_ = nullptr;
     QList<QAction*> columnActions_, digitActions_, unitActions_;
-    bool placed_ = false;
 };
 
 } // namespace aqualis

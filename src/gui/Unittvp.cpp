@@ -3,6 +3,7 @@
 #include "Version.h"
 
 #include "Application.h"
+#include "FramePlacement.h"
 #include "WindowTexts.h"
 #include "platform/decimal_separator.h"
 #include "state/PropRequest.h"
@@ -21,8 +22,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
-#include <QTimer>
-#include <QWindow>
 
 #include <stdexcept>
 
@@ -42,10 +41,6 @@ constexpr QSize kClassicOuterSize(343, 276);
 constexpr int kBottomPanelHeight = 41;
 // Where the window's size and position are kept between runs.
 constexpr const char* kGeometryKey = "window/geometry";
-// How long to wait for the window manager to tell the frame, in steps.
-constexpr int kFrameSteps = 100, kFrameStepMs = 20;
-// How long after the fit the window's place is looked at again.
-constexpr int kPlacementCheckMs = 300;
 } // namespace
 
 TFAQUALIS::TFAQUALIS(QWidget* parent) : QWidget(parent), ui(new Ui::TFAQUALIS) {
@@ -115,8 +110,8 @@ void TFAQUALIS::buildMenus() {
     copyAction_ = edit->addAction("&Copiar resultados", this, &TFAQUALIS::copyResults);
     copyAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     copyAction_->setEnabled(false); // nothing to copy before a request succeeds
-    QMenu* help = menuBar_->addMenu("A&juda");
-    aboutAction_ = help->addAction("&Sobre o AQUALIS", this, [this] {
+    helpMenu_ = menuBar_->addMenu("A&juda");
+    aboutAction_ = helpMenu_->addAction("&Sobre o AQUALIS", this, [this] {
         QMessageBox::about(this, "Sobre o AQUALIS",
                            QString::fromStdString(aqualis::window::AboutText(aqualis::kVersion)));
     });
@@ -214,43 +209,10 @@ void TFAQUALIS::showEvent(QShowEvent* event) {
     // Where the user left it, if the window was here before.
     const QByteArray remembered = QSettings().value(kGeometryKey).toByteArray();
     if (!remembered.isEmpty() && restoreGeometry(remembered)) return;
-    fitOuterSizeAndCentre();
-    // A window manager tells its frame (_NET_FRAME_EXTENTS) only some time
-    // after the window is mapped; until then the outer size is the inner.
-    fitOnceTheFrameIsKnown(kFrameSteps);
-}
-
-void TFAQUALIS::fitOnceTheFrameIsKnown(int triesLeft) {
-    const QWindow* w = windowHandle();
-    if (w && w->frameMargins() != QMargins()) {
-        fitOuterSizeAndCentre();
-        // A window manager that places the window while it frames it may
-        // put it elsewhere after this move (and a move to where the toolkit
-        // believes it already is is never sent): look once more.
-        QTimer::singleShot(kPlacementCheckMs, this, [this] {
-            if (const QPoint at = centredFrameCorner(); frameGeometry().topLeft() != at)
-                windowHandle()->setFramePosition(at);
-        });
-        return;
-    }
-    if (triesLeft > 0)
-        QTimer::singleShot(kFrameStepMs, this,
-                           [this, triesLeft] { fitOnceTheFrameIsKnown(triesLeft - 1); });
-}
-
-QPoint TFAQUALIS::centredFrameCorner() const {
-    const QScreen* s = screen();
-    if (!s) return frameGeometry().topLeft();
+    if (isMaximized() || isFullScreen() || !screen()) return;
+    // Centred, frame included; the frame is fitted again once the window
+    // manager has told it.
     QRect outer(QPoint(0, 0), openingOuterSize());
-    outer.moveCenter(s->availableGeometry().center());
-    return outer.topLeft();
-}
-
-void TFAQUALIS::fitOuterSizeAndCentre() {
-    if (isMaximized() || isFullScreen()) return;
-    const QWindow* w = windowHandle();
-    const QMargins m = w ? w->frameMargins() : QMargins();
-    const QSize outerSize = openingOuterSize();
-    resize(outerSize - QSize(m.left() + m.right(), m.top() + m.bottom()));
-    if (screen()) move(centredFrameCorner()); // move() places the frame's corner
+    outer.moveCenter(screen()->availableGeometry().center());
+    aqualis::FramePlacement::place(this, outer);
 }

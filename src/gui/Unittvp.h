@@ -73,6 +73,8 @@ class TFAQUALIS : public QWidget {
     QAction* aboutAction() const { return aboutAction_; }
     // The menu that windows beside this one add their entries to.
     QMenu* viewMenu();
+    // The menu Ajuda, where the manual is added before Sobre.
+    QMenu* helpMenu() const { return helpMenu_; }
 
     // The outer size it opens at when no size was remembered: 343 x 276
     // and the menu bar's height, frame included.
@@ -105,14 +107,11 @@ class TFAQUALIS : public QWidget {
     void setToolTips();
     void alignCentredLabels();
     void placeBottomPanel();
-    void fitOuterSizeAndCentre();
-    // Where the frame's corner goes for the opening size, centred.
-    QPoint centredFrameCorner() const;
-    void fitOnceTheFrameIsKnown(int triesLeft);
 
     Ui::TFAQUALIS* ui;
     QMenuBar* menuBar_ = nullptr;
     QMenu* viewMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
     QAction *copyAction_ = nullptr, *quitAction_ = nullptr, *aboutAction_ = nullptr;
     std::optional<aqualis::RequestResult> last_;
     bool placed_ = false;

@@ -5,10 +5,12 @@
 #include "platform/diag.h"
 #include "state/HighPressure.h"
 #include "state/InputPairs.h"
+#include "state/Units.h"
 #include "text/errors.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 namespace aqualis {
@@ -73,12 +75,6 @@ std::vector<double> domePressures() {
     return out;
 }
 
-std::string numberText(double x, const char* format) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, x);
-    return buf;
-}
-
 // The saturated states at a pressure of the line: up to 190 bar as the
 // window's option 4 finds them, from the lowest pressure, whose saturation
 // temperature lies a hair below the triple point, where the input pairs
@@ -118,8 +114,9 @@ void top(DiagramCurves& out) {
 // 1300 degC with no line to cross.
 Curve isobar(double pressureBar) {
     Curve c;
+    c.held = Quantity::p;
     c.value = pressureBar;
-    c.label = numberText(pressureBar, "%g") + " bar";
+    c.label = CurveLabel(c, Units(), '.');
     const double p = megapascal(pressureBar);
     const auto add = [&](double T) {
         c.points.push_back(pointOf(SolveState(InputPair::pT, p, T)));
@@ -152,8 +149,9 @@ Curve isobar(double pressureBar) {
 // has saturated states) and liquid or supercritical fluid up to 1000 bar.
 Curve isotherm(double T) {
     Curve c;
+    c.held = Quantity::T;
     c.value = T;
-    c.label = numberText(T, "%g") + " °C";
+    c.label = CurveLabel(c, Units(), '.');
     std::optional<SaturationLine> line;
     try {
         diag::Silence quiet;
@@ -176,8 +174,9 @@ Curve isotherm(double T) {
 
 Curve qualityLine(double x) {
     Curve c;
+    c.held = Quantity::x;
     c.value = x;
-    c.label = "x = " + numberText(x, "%g");
+    c.label = CurveLabel(c, Units(), '.');
     for (double p : domePressures())
         c.points.push_back(pointOf(saturatedAt(p, x)));
     return c;
@@ -185,7 +184,26 @@ Curve qualityLine(double x) {
 
 constexpr int kPathSteps = 60;
 
+// Four significant digits, written out in full (19000000, not 1.9e+07).
+std::string fourDigits(double value, char separator) {
+    char buf[64];
+    auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 4).ptr;
+    double rounded = 0;
+    std::from_chars(buf, end, rounded);
+    end = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed).ptr;
+    std::string out(buf, end);
+    std::replace(out.begin(), out.end(), '.', separator);
+    return out;
+}
+
 } // namespace
+
+std::string CurveLabel(const Curve& curve, const Units& units, char separator) {
+    if (curve.held == Quantity::x) return "x = " + fourDigits(curve.value, separator);
+    const Unit& unit = units.of(curve.held);
+    return fourDigits(Units::fromWindow(curve.held, curve.value, unit), separator) + " " +
+           std::string(unit.symbol);
+}
 
 std::vector<CurvePoint> PathBetween(const WaterState& from, const WaterState& to) {
     const double p = from.vector[kPressure], h0 = from.vector[kEnthalpy], h1 = to.vector[kEnthalpy];

@@ -9,6 +9,8 @@
 // carries its pressure, so that what a curve claims can be checked.
 #pragma once
 
+#include "state/Quantities.h"
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -24,10 +26,17 @@ struct CurvePoint {
 };
 
 struct Curve {
-    std::string label; // "10 bar", "300 °C", "x = 0.9"
-    double value = 0;  // the pressure (bar), temperature (degC) or quality it holds
+    std::string label;           // "10 bar", "300 °C", "x = 0.9": CurveLabel in the window's units
+    Quantity held = Quantity::p; // what is constant along it: p, T or x
+    double value = 0;            // the pressure (bar), temperature (degC) or quality it holds
     std::vector<CurvePoint> points;
 };
+
+// A curve's name as a chart labels it: the value it holds in `units`, to
+// four significant digits and never with an exponent, with the decimal
+// separator ("0,145 psia", "212 °F", "x = 0,9").
+class Units;
+std::string CurveLabel(const Curve& curve, const Units& units, char separator);
 
 struct DiagramCurves {
     // The saturated liquid and vapour from the triple point to the last

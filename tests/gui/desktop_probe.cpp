@@ -22,15 +22,27 @@
 //               the table was read, the memory then, an edit's time and its
 //               save's (bench/large_table.sh)
 //   import      the same of an import of the file AQUALIS_IMPORT
+//   tooltip     the pointer rested on a state's point of the T-s diagram:
+//               the tooltip shown as time goes by, and once the pointer left
+//   labels      a Rankine cycle on both diagrams at three sizes, as they open
+//               and zoomed and moved: what a reader finds wrong with the labels,
+//               the legend and the ticks (tests/support/diagram_checks.h)
+//   companions  F4, F5 and F6: where the windows open beside the classic one;
+//               with AQUALIS_PROBE_MOVE set, each is then moved elsewhere
+//               before the program ends
 #include "Aqualis.h"
 #include "CompanionWindows.h"
 #include "CurveStore.h"
 #include "DiagramWindow.h"
+#include "FramePlacement.h"
 #include "StateTableModel.h"
 #include "StateTableWindow.h"
 #include "Unittvp.h"
+#include "diagram_checks.h"
+#include "rankine_cycle.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -40,7 +52,9 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
+#include <QtCharts/QChart>
 
 #include <QComboBox>
 #include <QDateTime>
@@ -83,16 +97,43 @@ void whenShown(int ms, const std::function<void()>& then) {
     });
 }
 
+// Waits until the window manager has framed a window that is not being
+// fitted (one put where it was left, by the toolkit): until then its frame
+// is its inner rectangle.
+void waitFramed(QWidget* window) {
+    (void)QTest::qWaitFor(
+        [window] {
+            const QWindow* handle = window->windowHandle();
+            return handle && !handle->frameMargins().isNull();
+        },
+        10000);
+}
+
+// Runs `then` once the window's frame has settled where it was put (or once
+// it is framed when nothing is being fitted), and some time after, as a
+// user looks.
+void whenSettled(QWidget* window, const std::function<void()>& then) {
+    const auto later = [then] { QTimer::singleShot(500, qApp, then); };
+    if (auto* placement = aqualis::FramePlacement::of(window)) {
+        QObject::connect(placement, &aqualis::FramePlacement::settled, qApp, later);
+    } else {
+        waitFramed(window);
+        later();
+    }
+}
+
 void geometry() {
-    whenShown(2500, [] {
-        TFAQUALIS* w = FAQUALIS;
-        report("frame " + rect(w->frameGeometry()));
-        report("client " + rect(w->geometry()));
-        report("viewport " + std::to_string(w->scrollArea()->width()) + " " +
-               std::to_string(w->scrollArea()->height()));
-        report("menubar " + std::to_string(w->menuBar()->height()));
-        report("screen " + rect(w->screen()->availableGeometry()));
-        w->close();
+    whenShown(300, [] {
+        whenSettled(FAQUALIS, [] {
+            TFAQUALIS* w = FAQUALIS;
+            report("frame " + rect(aqualis::FramePlacement::frameOf(w)));
+            report("client " + rect(w->geometry()));
+            report("viewport " + std::to_string(w->scrollArea()->width()) + " " +
+                   std::to_string(w->scrollArea()->height()));
+            report("menubar " + std::to_string(w->menuBar()->height()));
+            report("screen " + rect(w->screen()->availableGeometry()));
+            w->close();
+        });
     });
 }
 
@@ -521,6 +562,175 @@ void import() {
     });
 }
 
+void waitForCurves(aqualis::DiagramWindow& d) {
+    if (!QTest::qWaitFor([&d] { return d.curvesShown(); }, 30000)) report("curves not drawn");
+}
+
+// Waits until the window's frame is where it was put (or 10 s).
+void waitSettled(QWidget* window) {
+    if (auto* placement = aqualis::FramePlacement::of(window)) {
+        bool settled = false;
+        QObject::connect(placement, &aqualis::FramePlacement::settled, qApp,
+                         [&settled] { settled = true; });
+        if (!QTest::qWaitFor([&settled] { return settled; }, 10000))
+            report("unsettled " + window->objectName().toStdString() + " wanted " +
+                   rect(placement->wanted()) + " frame " +
+                   rect(aqualis::FramePlacement::frameOf(window)) + " client " +
+                   rect(window->geometry()));
+    } else {
+        waitFramed(window);
+    }
+    QTest::qWait(300);
+}
+
+QPoint globalOfState(aqualis::DiagramWindow& d, int row) {
+    QChart* chart = d.chart();
+    const QPointF scene = chart->mapToPosition(d.statePoints()[row], chart->series().last());
+    return d.view()->viewport()->mapToGlobal(d.view()->mapFromScene(scene));
+}
+
+std::string oneLine(QString text) {
+    return text.replace('\n', '|').toStdString();
+}
+
+void tooltip() {
+    whenShown(1000, [] {
+        TFAQUALIS* w = FAQUALIS;
+        w->Opcao->setText("1");
+        w->Ep->setText("80");
+        w->ET->setText("480");
+        w->PROP->click();
+        pressF5();
+        aqualis::DiagramWindow& d = companions().diagram(aqualis::DiagramWindow::TS);
+        waitForCurves(d);
+        waitSettled(&d);
+        d.activateWindow();
+        QTest::qWait(500);
+        const QPoint on = globalOfState(d, 0);
+        QCursor::setPos(on - QPoint(1, 0));
+        QTest::qWait(50);
+        QCursor::setPos(on);
+        QElapsedTimer clock;
+        clock.start();
+        for (int at : {300, 1000, 2000, 4000, 8000, 13000}) {
+            QTest::qWait(static_cast<int>(std::max<qint64>(0, at - clock.elapsed())));
+            report("tip " + std::to_string(at) + " " + (QToolTip::isVisible() ? "1" : "0") + " " +
+                   oneLine(QToolTip::text()));
+        }
+        QCursor::setPos(on + QPoint(60, 60));
+        QTest::qWait(2500);
+        report(std::string("away ") + (QToolTip::isVisible() ? "1" : "0") + " " +
+               oneLine(QToolTip::text()));
+        FAQUALIS->close();
+    });
+}
+
+void reportFaults(aqualis::DiagramWindow& d, const std::string& what) {
+    aqualis::testing::RunLayout(400); // the layout, the ticks, a repaint
+    const QStringList faults = aqualis::testing::LabelFaults(d, companions().model().separator());
+    int curveNames = 0;
+    for (const aqualis::ChartLabel& l : d.labels())
+        if (l.kind == aqualis::ChartLabel::CurveName) ++curveNames;
+    report("labels " + what + " names " + std::to_string(curveNames) + " faults " +
+           std::to_string(faults.size()));
+    for (const QString& f : faults)
+        report("  " + f.toStdString());
+}
+
+// The texts as drawn: the curves' names and the axes' numbers.
+void reportTexts(aqualis::DiagramWindow& d, const std::string& what) {
+    QStringList names, numbers;
+    for (const aqualis::ChartLabel& l : d.labels())
+        if (l.kind == aqualis::ChartLabel::CurveName) names << l.text;
+    for (QGraphicsItem* item : d.chart()->scene()->items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible())
+            numbers << t->toPlainText();
+    report("names " + what + " " + names.join(';').toStdString());
+    report("texts " + what + " " + numbers.join(';').toStdString());
+}
+
+void labels() {
+    whenShown(1000, [] {
+        aqualis::testing::RankineCycle(*FAQUALIS, companions().model());
+        for (int kind : {aqualis::DiagramWindow::TS, aqualis::DiagramWindow::HS}) {
+            aqualis::DiagramWindow& d = companions().diagram(kind);
+            const std::string name = kind == aqualis::DiagramWindow::TS ? "ts" : "hs";
+            d.show();
+            waitForCurves(d);
+            waitSettled(&d);
+            for (const QSize size : {QSize(480, 360), QSize(760, 560), QSize(1400, 900)}) {
+                d.resize(size);
+                (void)QTest::qWaitFor([&] { return d.size() == size; }, 3000);
+                d.view()->resetView();
+                const std::string at =
+                    name + " " + std::to_string(d.width()) + "x" + std::to_string(d.height());
+                reportFaults(d, at);
+                if (size.width() == 760) reportTexts(d, name);
+                // Zoomed in about the middle, then moved.
+                d.view()->zoomAbout(d.chart()->plotArea().center(), 0.37);
+                reportFaults(d, at + " zoomed");
+                if (size.width() == 760) reportTexts(d, name + "-zoomed");
+                d.view()->dragBy(QPoint(45, -30));
+                reportFaults(d, at + " moved");
+            }
+            d.close();
+        }
+        FAQUALIS->close();
+    });
+}
+
+// "name x y w h" of a window's frame.
+void reportFrame(const std::string& name, QWidget* w) {
+    report(name + " " + rect(aqualis::FramePlacement::frameOf(w)));
+}
+
+void companionsPlaced() {
+    whenShown(300, [] {
+        TFAQUALIS* w = FAQUALIS;
+        whenSettled(w, [w] {
+            const bool move = std::getenv("AQUALIS_PROBE_MOVE") != nullptr;
+            reportFrame("classic", w);
+            const QRect menu = w->menuBar()->geometry();
+            report("menubottom " +
+                   std::to_string(w->menuBar()->mapToGlobal(QPoint(0, menu.height())).y()));
+            report("screen " + rect(w->screen()->availableGeometry()));
+            aqualis::CompanionWindows& c = companions();
+            const std::pair<const char*, QAction*> opened[] = {
+                {"table", c.tableAction()}, {"ts", c.tsAction()}, {"hs", c.hsAction()}};
+            QWidget* windows[3] = {&c.table(), nullptr, nullptr};
+            for (int i = 0; i < 3; ++i) {
+                w->activateWindow();
+                QTest::qWait(200);
+                QTest::keyClick(w, i == 0 ? Qt::Key_F4 : i == 1 ? Qt::Key_F5 : Qt::Key_F6);
+                if (i > 0)
+                    windows[i] = &c.diagram(i == 1 ? aqualis::DiagramWindow::TS
+                                                   : aqualis::DiagramWindow::HS);
+                waitSettled(windows[i]);
+                reportFrame(opened[i].first, windows[i]);
+                report(std::string("title ") + opened[i].first + " " +
+                       windows[i]->windowTitle().toStdString());
+            }
+            if (move) {
+                // Where a user might drag them.
+                const QPoint to[3] = {{10, 20}, {40, 300}, {600, 60}};
+                for (int i = 0; i < 3; ++i) {
+                    windows[i]->windowHandle()->setFramePosition(to[i]);
+                    (void)QTest::qWaitFor(
+                        [&] {
+                            return aqualis::FramePlacement::frameOf(windows[i]).topLeft() == to[i];
+                        },
+                        3000);
+                    reportFrame(std::string("moved ") + opened[i].first, windows[i]);
+                }
+                QTest::qWait(300);
+            }
+            const char* out = std::getenv("AQUALIS_PROBE_OUT");
+            if (out) w->screen()->grabWindow(0).save(QString::fromLocal8Bit(out));
+            w->close();
+        });
+    });
+}
+
 void start() {
     const char* probe = std::getenv("AQUALIS_PROBE");
     const std::string mode = probe ? probe : "";
@@ -536,6 +746,9 @@ void start() {
     if (mode == "script") script();
     if (mode == "large") large();
     if (mode == "import") import();
+    if (mode == "tooltip") tooltip();
+    if (mode == "labels") labels();
+    if (mode == "companions") companionsPlaced();
 }
 
 } // namespace

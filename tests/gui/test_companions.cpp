@@ -624,19 +624,24 @@ class CompanionTest : public QObject {
                 QCOMPARE(points[i].x(), w.vector[kEntropy]);
                 QCOMPARE(points[i].y(),
                          kind == DiagramWindow::TS ? w.vector[kTemperature] : w.vector[kEnthalpy]);
-                // Its own series, labelled with its number.
+                // Its own point, and its number beside it.
                 bool found = false;
                 for (QAbstractSeries* s : d.chart()->series())
                     if (auto* scatter = qobject_cast<QScatterSeries*>(s))
-                        if (scatter->pointLabelsFormat() == QString::number(i + 1) &&
-                            scatter->count() == 1 && scatter->at(0) == points[i])
+                        if (scatter->name() == QString::number(i + 1) && scatter->count() == 1 &&
+                            scatter->at(0) == points[i])
                             found = true;
                 QVERIFY(found);
+                bool numbered = false;
+                for (const ChartLabel& l : d.labels())
+                    if (l.kind == ChartLabel::StateNumber && l.text == QString::number(i + 1))
+                        numbered = true;
+                QVERIFY(numbered);
             }
             // Hovering the first point tells its state.
             for (QAbstractSeries* s : d.chart()->series())
                 if (auto* scatter = qobject_cast<QScatterSeries*>(s);
-                    scatter && scatter->pointLabelsFormat() == "1" && scatter->count() == 1)
+                    scatter && scatter->name() == "1" && scatter->count() == 1)
                     emit scatter->hovered(scatter->at(0), true);
             QTRY_VERIFY(QToolTip::isVisible());
             QVERIFY(QToolTip::text().startsWith(
@@ -659,7 +664,7 @@ class CompanionTest : public QObject {
                 QVERIFY(d.exportImage(image));
                 if (QString(suffix) == "png") {
                     QImage read(image);
-                    QCOMPARE(read.size(), d.view()->size() * 2);
+                    QCOMPARE(read.size(), d.view()->viewport()->size() * 2);
                 } else {
                     QVERIFY(fileText(image).find("<svg") != std::string::npos);
                 }

@@ -2,7 +2,8 @@
 // The window on a desktop: Xvfb with the openbox window manager, the
 // window program as its main() starts it (tests/desktop_probe.cpp), what
 // only a desktop shows: the frame, the display connection, the command
-// line.
+// line, where the windows beside it open, how long a tooltip stays, the
+// diagrams' labels in a desktop's fonts and sizes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -122,7 +123,7 @@ class Desktop : public ::testing::Test {
             dup2(null, 1);
             dup2(null, 2);
             execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(ready[1]).c_str(), "-screen", "0",
-                   "1024x768x24", "-dpi", "96", "-nolisten", "tcp", static_cast<char*>(nullptr));
+                   screen.c_str(), "-dpi", "96", "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ready[1]);
@@ -156,24 +157,29 @@ class Desktop : public ::testing::Test {
     }
 
     // Runs the window program with a probe script; its report and status.
+    // The settings are the test's: its first run remembers nothing, a later
+    // one what the runs before it left.
     std::string run(const std::string& mode, const std::vector<std::string>& extra, int& status,
-                    bool closeOutput = false, int timeoutMs = 30000) {
+                    bool closeOutput = false, int timeoutMs = 30000,
+                    const std::map<std::string, std::string>& moreEnv = {}) {
         Child probe;
         const std::string report = dir + "/" + mode + ".txt";
         std::vector<std::string> argv = {AQUALIS_PROBE};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        spawn(probe, argv,
-              {{"DISPLAY", display},
-               {"QT_QPA_PLATFORM", "xcb"},
-               {"AQUALIS_PROBE", mode},
-               {"XDG_CONFIG_HOME", dir + "/config"}, // a first run: nothing remembered
-               {"XDG_DATA_HOME", dir + "/data"},
-               {"HOME", dir}},
-              report, closeOutput);
+        std::map<std::string, std::string> env = {{"DISPLAY", display},
+                                                  {"QT_QPA_PLATFORM", "xcb"},
+                                                  {"AQUALIS_PROBE", mode},
+                                                  {"XDG_CONFIG_HOME", dir + "/config"},
+                                                  {"XDG_DATA_HOME", dir + "/data"},
+                                                  {"HOME", dir}};
+        for (const auto& [k, v] : moreEnv)
+            env[k] = v;
+        spawn(probe, argv, env, report, closeOutput);
         status = probe.waitFor(timeoutMs);
         return fileText(report);
     }
 
+    std::string screen = "1024x768x24";
     std::string dir, display;
     Child xvfb, wm;
 };
@@ -248,6 +254,184 @@ TEST_F(Desktop, F5ShowsTheDiagramAtOnceAndTheWindowAnswersMeanwhile) {
     EXPECT_NE(report.find("rows 1"), std::string::npos) << report;
     EXPECT_NE(report.find("off the window's thread 1"), std::string::npos) << report;
     EXPECT_NE(report.find("points 1"), std::string::npos) << report;
+}
+
+// A desktop as large as the one the windows were tried on.
+class WideDesktop : public Desktop {
+  protected:
+    WideDesktop() { screen = "1600x1000x24"; }
+};
+
+struct Frame {
+    int x = 0, y = 0, w = 0, h = 0;
+    int right() const { return x + w; }
+    int bottom() const { return y + h; }
+    bool overlaps(const Frame& o) const {
+        return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
+    }
+};
+
+Frame frameOf(std::map<std::string, std::vector<int>>& n, const std::string& name) {
+    const auto& v = n[name];
+    if (v.size() != 4) return {};
+    return {v[0], v[1], v[2], v[3]};
+}
+
+std::string text(const Frame& f) {
+    return std::to_string(f.x) + "," + std::to_string(f.y) + " " + std::to_string(f.w) + "x" +
+           std::to_string(f.h);
+}
+
+// The companions' frames of a probe's report ("table", "ts", "hs", or with
+// a prefix such as "moved").
+std::map<std::string, std::vector<int>> companionNumbers(const std::string& report,
+                                                         const std::string& prefix) {
+    std::map<std::string, std::vector<int>> out;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        if (!prefix.empty()) {
+            if (line.rfind(prefix + " ", 0) != 0) continue;
+            line = line.substr(prefix.size() + 1);
+        }
+        std::istringstream words(line);
+        std::string name;
+        words >> name;
+        for (int v; words >> v;)
+            out[name].push_back(v);
+    }
+    return out;
+}
+
+// F4, F5 and F6 open the table and the diagrams beside the classic window,
+// clear of it and of each other, on the screen; each with its title. At the
+// next start each opens where the user left it.
+TEST_F(WideDesktop, TheWindowsOpenBesideTheClassicOneAndWhereTheyWereLeft) {
+    int status = 0;
+    const std::string first = run("companions", {}, status, false, 60000);
+    ASSERT_EQ(status, 0) << first;
+    auto n = companionNumbers(first, "");
+    const Frame classic = frameOf(n, "classic"), screen = frameOf(n, "screen");
+    const Frame menu{classic.x, classic.y, classic.w, n["menubottom"].at(0) - classic.y};
+    ASSERT_GT(menu.h, 0) << first;
+    std::vector<Frame> opened;
+    for (const char* name : {"table", "ts", "hs"}) {
+        const Frame f = frameOf(n, name);
+        SCOPED_TRACE(std::string(name) + " " + text(f) + "\n" + first);
+        ASSERT_GT(f.w, 0);
+        EXPECT_GE(f.x, screen.x);
+        EXPECT_GE(f.y, screen.y);
+        EXPECT_LE(f.right(), screen.right());
+        EXPECT_LE(f.bottom(), screen.bottom());
+        EXPECT_FALSE(f.overlaps(menu));
+        EXPECT_FALSE(f.overlaps(classic));
+        for (const Frame& o : opened)
+            EXPECT_FALSE(f.overlaps(o)) << text(o);
+        opened.push_back(f);
+    }
+    EXPECT_NE(first.find("title table AQUALIS - Tabela de estados"), std::string::npos);
+    EXPECT_NE(first.find("title ts AQUALIS - Diagrama T-s"), std::string::npos);
+    EXPECT_NE(first.find("title hs AQUALIS - Diagrama h-s"), std::string::npos);
+
+    // Moved elsewhere, then the program ends; the next start opens them there.
+    const std::string moving =
+        run("companions", {}, status, false, 60000, {{"AQUALIS_PROBE_MOVE", "1"}});
+    ASSERT_EQ(status, 0) << moving;
+    auto moved = companionNumbers(moving, "moved");
+    const std::string again = run("companions", {}, status, false, 60000);
+    ASSERT_EQ(status, 0) << again;
+    auto reopened = companionNumbers(again, "");
+    for (const char* name : {"table", "ts", "hs"}) {
+        ASSERT_EQ(moved[name].size(), 4u) << moving;
+        EXPECT_EQ(reopened[name], moved[name]) << name << "\n" << moving << again;
+    }
+}
+
+// On a small screen there is no room beside it: the windows still never
+// cover the classic window's title and menu bar, and stay on the screen.
+TEST_F(Desktop, OnASmallScreenNoWindowCoversTheClassicWindowsMenuBar) {
+    int status = 0;
+    const std::string report = run("companions", {}, status, false, 60000);
+    ASSERT_EQ(status, 0) << report;
+    auto n = companionNumbers(report, "");
+    const Frame classic = frameOf(n, "classic"), screen = frameOf(n, "screen");
+    const Frame menu{classic.x, classic.y, classic.w, n["menubottom"].at(0) - classic.y};
+    for (const char* name : {"table", "ts", "hs"}) {
+        const Frame f = frameOf(n, name);
+        SCOPED_TRACE(std::string(name) + " " + text(f) + "\n" + report);
+        ASSERT_GT(f.w, 0);
+        EXPECT_FALSE(f.overlaps(menu));
+        EXPECT_GE(f.x, screen.x);
+        EXPECT_GE(f.y, screen.y);
+        EXPECT_LE(f.right(), screen.right());
+        EXPECT_LE(f.bottom(), screen.bottom());
+    }
+}
+
+// The pointer resting on a state's point shows the state, and the state
+// stays for as long as the pointer does (past the toolkit's own 10 s and
+// its help's turn); the pointer gone, so is the state.
+TEST_F(Desktop, AStatesTooltipStaysWhileThePointerIsOnItsPoint) {
+    int status = 0;
+    const std::string report = run("tooltip", {}, status, false, 90000);
+    ASSERT_EQ(status, 0) << report;
+    const std::string state = "1|acima da temperatura crítica|p (bar) = 8.0000E+001";
+    int seen = 0;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("tip ", 0) != 0) continue;
+        ++seen;
+        EXPECT_NE(line.find(" 1 " + state), std::string::npos) << line;
+    }
+    EXPECT_EQ(seen, 6) << report;
+    const std::size_t away = report.find("away ");
+    ASSERT_NE(away, std::string::npos) << report;
+    EXPECT_EQ(report.find(state, away), std::string::npos) << report;
+}
+
+// Every label's rectangle apart from every other and from the points, no
+// curve struck through its own name, every curve in view named, the legend
+// whole, the ticks round: on both diagrams, small, as they open and large,
+// at the first view, zoomed and moved.
+void expectReadableLabels(const std::string& report) {
+    int checked = 0;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("labels ", 0) != 0) continue;
+        ++checked;
+        EXPECT_NE(line.find(" faults 0"), std::string::npos) << line << "\n" << report;
+    }
+    EXPECT_EQ(checked, 18) << report;
+    // At the first view every curve is in view, and named.
+    EXPECT_NE(report.find("labels ts 760x560 names 8 faults 0"), std::string::npos) << report;
+    EXPECT_NE(report.find("labels hs 760x560 names 21 faults 0"), std::string::npos) << report;
+}
+
+TEST_F(WideDesktop, TheDiagramsLabelsAreReadable) {
+    int status = 0;
+    const std::string report = run("labels", {}, status, false, 120000);
+    ASSERT_EQ(status, 0) << report;
+    expectReadableLabels(report);
+    EXPECT_NE(report.find("names ts 0.01 bar;0.1 bar;1 bar;10 bar;100 bar;190 bar;250 bar;300 bar"),
+              std::string::npos)
+        << report;
+}
+
+// Under pt_BR every number drawn has the user's comma: the curves' names
+// and the ticks, zoomed too.
+TEST_F(WideDesktop, UnderPtBrTheDiagramsNumbersHaveTheComma) {
+    int status = 0;
+    const std::string report = run("labels", {}, status, false, 120000,
+                                   {{"LC_ALL", "pt_BR.UTF-8"}, {"LANG", "pt_BR.UTF-8"}});
+    ASSERT_EQ(status, 0) << report;
+    expectReadableLabels(report);
+    EXPECT_NE(report.find("names ts 0,01 bar;0,1 bar;1 bar;10 bar;100 bar;190 bar;250 bar;300 bar"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("x = 0,9"), std::string::npos) << report;
+    const std::size_t zoomed = report.find("texts ts-zoomed ");
+    ASSERT_NE(zoomed, std::string::npos) << report;
+    const std::string ticks = report.substr(zoomed, report.find('\n', zoomed) - zoomed);
+    EXPECT_NE(ticks.find(','), std::string::npos) << ticks; // a tick between whole numbers
 }
 
 // The probe in its script mode (desktop_probe.cpp), offscreen, driven

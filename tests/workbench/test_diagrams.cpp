@@ -6,6 +6,7 @@
 #include "Diagrams.h"
 #include "platform/diag.h"
 #include "state/InputPairs.h"
+#include "state/Units.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,38 @@ TEST(DiagramCurves, ProgressIsToldAndACancelStopsBetweenCurves) {
     EXPECT_EQ(total, 2 + 8 + 8 + 5);
     EXPECT_EQ(some.isobars.size(), 1u);
     EXPECT_TRUE(some.isotherms.empty());
+}
+
+// A curve's label says its value in the chart's units, converted by the
+// defined factors (the psi is 6894.757 Pa, the degree Fahrenheit 5/9 K from
+// 32 degF at 0 degC), to four digits and never with an exponent.
+TEST(DiagramCurves, ALabelSaysTheValueInTheChartsUnits) {
+    const Units window, us = *Units::System("us"), si = *Units::System("si");
+    const struct {
+        Quantity held;
+        double value;
+        const Units& units;
+        char separator;
+        const char* label;
+    } cases[] = {
+        {Quantity::p, 0.1, window, ',', "0,1 bar"}, {Quantity::p, 190, window, '.', "190 bar"},
+        {Quantity::p, 10, us, '.', "145 psia"},     // 1e6 / 6894.757 = 145.04
+        {Quantity::p, 0.01, us, ',', "0,145 psia"}, // 0.14504
+        {Quantity::p, 190, us, '.', "2756 psia"},   // 2755.7
+        {Quantity::p, 190, si, '.', "19000000 Pa"}, {Quantity::T, 100, us, '.', "212 °F"},
+        {Quantity::T, 1000, us, '.', "1832 °F"},    {Quantity::T, 300, window, '.', "300 °C"},
+        {Quantity::x, 0.2, us, ',', "x = 0,2"},
+    };
+    for (const auto& c : cases) {
+        Curve curve;
+        curve.held = c.held;
+        curve.value = c.value;
+        EXPECT_EQ(CurveLabel(curve, c.units, c.separator), c.label);
+    }
+    // The curves computed carry their label in the window's units.
+    EXPECT_EQ(curves().isobars.front().label, "0.01 bar");
+    EXPECT_EQ(curves().isotherms.back().label, "1000 °C");
+    EXPECT_EQ(curves().qualityLines.front().label, "x = 0.2");
 }
 
 } // namespace

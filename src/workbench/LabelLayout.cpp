@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LabelLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace aqualis {
+
+namespace {
+
+// The part of the segment a + t (b - a), 0 <= t <= 1, inside the box (its
+// edges included), by Liang and Barsky's clipping; false where none is.
+bool clip(Point a, Point b, const Box& box, double& t0, double& t1) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const std::array<double, 4> p = {-dx, dx, -dy, dy};
+    const std::array<double, 4> q = {a.x - box.left, box.right() - a.x, a.y - box.top,
+                                     box.bottom() - a.y};
+    t0 = 0, t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false; // parallel to this edge, outside it
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// The segments of every curve, by the cells of a grid over the plot, so
+// that a label's box is tested against the few segments near it.
+class SegmentGrid {
+  public:
+    SegmentGrid(const Box& area, const std::vector<LabelledCurve>& curves) : area_(area) {
+        columns_ = std::max(1, static_cast<int>(std::ceil(area.width / kCell)));
+        rows_ = std::max(1, static_cast<int>(std::ceil(area.height / kCell)));
+        cells_.resize(static_cast<std::size_t>(columns_ * rows_));
+        for (std::size_t c = 0; c < curves.size(); ++c) {
+            const auto& path = curves[c].path;
+            for (std::size_t i = 1; i < path.size(); ++i)
+                add({path[i - 1], path[i], static_cast<int>(c)});
+        }
+        seen_.assign(segments_.size(), 0);
+    }
+
+    // How many segments of curves other than `own` the box meets, and
+    // whether it meets `own`.
+    int crossings(const Box& box, int own, bool& meetsOwn) const {
+        meetsOwn = false;
+        int count = 0;
+        ++stamp_;
+        forCells(box, [&](std::vector<int>& cell) {
+            for (int s : cell) {
+                if (seen_[static_cast<std::size_t>(s)] == stamp_) continue;
+                seen_[static_cast<std::size_t>(s)] = stamp_;
+                const Segment& g = segments_[static_cast<std::size_t>(s)];
+                if (!SegmentMeetsBox(g.a, g.b, box)) continue;
+                if (g.curve == own)
+                    meetsOwn = true;
+                else
+                    ++count;
+            }
+        });
+        return count;
+    }
+
+  private:
+    static constexpr double kCell = 24;
+    struct Segment {
+        Point a, b;
+        int curve;
+    };
+
+    void add(const Segment& g) {
+        const Box bounds{std::min(g.a.x, g.b.x), std::min(g.a.y, g.b.y), std::fabs(g.b.x - g.a.x),
+                         std::fabs(g.b.y - g.a.y)};
+        if (!bounds.grown(1).intersects(area_)) return;
+        const int index = static_cast<int>(segments_.size());
+        segments_.push_back(g);
+        forCells(bounds, [index](std::vector<int>& cell) { cell.push_back(index); });
+    }
+
+    template <typename F> void forCells(const Box& box, F f) const {
+        const auto column = [&](double x) {
+            return std::clamp(static_cast<int>(std::floor((x - area_.left) / kCell)), 0,
+                              columns_ - 1);
+        };
+        const auto row = [&](double y) {
+            return std::clamp(static_cast<int>(std::floor((y - area_.top) / kCell)), 0, rows_ - 1);
+        };
+        for (int r = row(box.top); r <= row(box.bottom()); ++r)
+            for (int c = column(box.left); c <= column(box.right()); ++c)
+                f(cells_[static_cast<std::size_t>(r * columns_ + c)]);
+    }
+
+    Box area_;
+    int columns_ = 1, rows_ = 1;
+    mutable std::vector<std::vector<int>> cells_;
+    std::vector<Segment> segments_;
+    mutable std::vector<int> seen_;
+    mutable int stamp_ = 0;
+};
+
+// The boxes labels must keep clear of: the labels placed and the points.
+struct Taken {
+    std::vector<Box> boxes;
+    bool clear(const Box& b) const {
+        const Box spaced = b.grown(kLabelSpacing);
+        for (const Box& t : boxes)
+            if (spaced.intersects(t)) return false;
+        return true;
+    }
+    double overlap(const Box& b) const {
+        double sum = 0;
+        for (const Box& t : boxes)
+            sum += b.grown(kLabelSpacing).overlap(t);
+        return sum;
+    }
+};
+
+// A box of the size (w, h) beside `at` in the direction (dx, dy) (a unit
+// vector), `gap` away from it.
+Box beside(Point at, double dx, double dy, double gap, double w, double h) {
+    const double reach = std::fabs(dx) * w / 2 + std::fabs(dy) * h / 2 + gap;
+    return {at.x + dx * reach - w / 2, at.y + dy * reach - h / 2, w, h};
+}
+
+Box pointBox(const LabelledPoint& p) {
+    return {p.at.x - p.radius, p.at.y - p.radius, 2 * p.radius, 2 * p.radius};
+}
+
+// Above right first, where a reader looks for a point's number.
+constexpr double kDiagonal = 0.70710678118654752;
+constexpr std::array<std::array<double, 2>, 8> kAround = {{{kDiagonal, -kDiagonal},
+                                                           {0, -1},
+                                                           {1, 0},
+                                                           {-kDiagonal, -kDiagonal},
+                                                           {-1, 0},
+                                                           {kDiagonal, kDiagonal},
+                                                           {0, 1},
+                                                           {-kDiagonal, kDiagonal}}};
+constexpr int kRings = 4;
+constexpr double kRingStep = 5;
+
+std::optional<Box> placeNumber(const Box& plot, const LabelledPoint& p, Taken& taken,
+                               const SegmentGrid& grid) {
+    if (!plot.contains(p.at)) return std::nullopt;
+    std::optional<Box> best, leastBad;
+    double bestScore = std::numeric_limits<double>::infinity();
+    double leastOverlap = std::numeric_limits<double>::infinity();
+    for (int ring = 0; ring < kRings; ++ring) {
+        for (std::size_t d = 0; d < kAround.size(); ++d) {
+            const double dx = kAround[d][0], dy = kAround[d][1];
+            // Clear of the point's square (and the space kept) on a diagonal too.
+            const double gap = (p.radius + kLabelSpacing) * (std::fabs(dx) + std::fabs(dy)) + 0.5 +
+                               kRingStep * ring;
+            const Box b = beside(p.at, dx, dy, gap, p.labelWidth, p.labelHeight);
+            if (!plot.contains(b)) continue;
+            if (!taken.clear(b)) {
+                if (const double o = taken.overlap(b) + ring; o < leastOverlap)
+                    leastOverlap = o, leastBad = b;
+                continue;
+            }
+            bool unused = false;
+            const double score =
+                100.0 * ring + static_cast<double>(d) + 2.0 * grid.crossings(b, -1, unused);
+            if (score < bestScore) bestScore = score, best = b;
+        }
+        if (best) break; // a nearer ring always wins
+    }
+    // Crowded beyond every place tried: where it covers least, for a
+    // state's number must show.
+    if (!best) best = leastBad;
+    if (!best) {
+        Box b = beside(p.at, 0, -1, p.radius + kLabelSpacing, p.labelWidth, p.labelHeight);
+        b.left = std::clamp(b.left, plot.left, plot.right() - b.width);
+        b.top = std::clamp(b.top, plot.top, plot.bottom() - b.height);
+        best = b;
+    }
+    taken.boxes.push_back(*best);
+    return best;
+}
+
+// A place on a curve: where, its direction, how far along the part in the
+// plot (0 to 1).
+struct Anchor {
+    Point at;
+    double dx, dy;
+    double along;
+};
+
+constexpr double kAnchorStep = 6; // pixels along the curve between places tried
+
+// Every kAnchorStep along the part of the path in the plot, and at each end
+// of it: where a curve ends inside the plot, the room beyond its end is
+// often the only room a crowded chart has.
+std::vector<Anchor> anchorsInside(const Box& plot, const std::vector<Point>& path) {
+    double total = 0;
+    std::vector<std::array<double, 2>> parts(path.size());
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        double t0 = 0, t1 = 0;
+        if (!clip(path[i - 1], path[i], plot, t0, t1)) {
+            parts[i] = {1, 0};
+            continue;
+        }
+        parts[i] = {t0, t1};
+        total += (t1 - t0) * std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y);
+    }
+    std::vector<Anchor> out;
+    if (total <= 0) return out;
+    double walked = 0, next = 0;
+    std::optional<Anchor> end;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const auto [t0, t1] = parts[i];
+        if (t0 > t1) continue;
+        const Point a = path[i - 1], b = path[i];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        if (length == 0) continue;
+        const double dx = (b.x - a.x) / length, dy = (b.y - a.y) / length;
+        const double from = walked, to = walked + (t1 - t0) * length;
+        for (; next <= to; next += kAnchorStep) {
+            const double t = t0 + (next - from) / length;
+            out.push_back({{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, dx, dy, next / total});
+        }
+        end = Anchor{{a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1}, dx, dy, 1};
+        walked = to;
+    }
+    if (end) out.push_back(*end);
+    return out;
+}
+
+constexpr std::array<double, 3> kGaps = {3, 8, 16};
+
+// What a place costs beyond its crossings and its distance from where the
+// label is preferred: farther from the curve, and at a corner of the label
+// rather than across the curve.
+constexpr double kFartherCost = 0.3;
+constexpr double kCornerCost = 0.5;
+
+// Calls f(box, score) for each place beside the curve inside the plot and
+// clear of what is taken, where its own curve does not strike through it:
+// across the curve on either side, and with a corner or an edge of the
+// label by the curve in each of the eight directions, which a sloping or
+// ending curve leaves free where its sides are taken.
+template <typename F>
+void forEachPlace(const Box& plot, const LabelledCurve& c, int index, const Taken& taken,
+                  const SegmentGrid& grid, F f) {
+    if (c.labelWidth <= 0 || c.labelHeight <= 0) return;
+    const auto tryBox = [&](const Anchor& a, double dx, double dy, double extra) {
+        for (std::size_t g = 0; g < kGaps.size(); ++g) {
+            const Box b = beside(a.at, dx, dy, kGaps[g], c.labelWidth, c.labelHeight);
+            if (!plot.contains(b) || !taken.clear(b)) continue;
+            bool meetsOwn = false;
+            const int crossed = grid.crossings(b.grown(1), index, meetsOwn);
+            if (meetsOwn) continue;
+            f(b,
+              4.0 * crossed + 3.0 * std::fabs(a.along - c.preferredAt) + kFartherCost * g + extra);
+        }
+    };
+    for (const Anchor& a : anchorsInside(plot, c.path)) {
+        for (int side : {1, -1})
+            tryBox(a, -a.dy * side, a.dx * side, 0);
+        for (const auto& [dx, dy] : kAround)
+            tryBox(a, dx, dy, kCornerCost);
+    }
+}
+
+// More places than this is room enough.
+constexpr int kCrowded = 40;
+
+int placesFor(const Box& plot, const LabelledCurve& c, int index, const Taken& taken,
+              const SegmentGrid& grid) {
+    int count = 0;
+    forEachPlace(plot, c, index, taken, grid, [&](const Box&, double) { ++count; });
+    return count;
+}
+
+std::optional<Box> placeCurveLabel(const Box& plot, const LabelledCurve& c, int index, Taken& taken,
+                                   const SegmentGrid& grid) {
+    std::optional<Box> best;
+    double bestScore = std::numeric_limits<double>::infinity();
+    forEachPlace(plot, c, index, taken, grid, [&](const Box& b, double score) {
+        if (score < bestScore) bestScore = score, best = b;
+    });
+    if (best) taken.boxes.push_back(*best);
+    return best;
+}
+
+} // namespace
+
+bool SegmentMeetsBox(Point a, Point b, const Box& box) {
+    double t0 = 0, t1 = 0;
+    return clip(a, b, box, t0, t1);
+}
+
+LabelPlaces PlaceLabels(const Box& plot, const std::vector<LabelledPoint>& points,
+                        const std::vector<LabelledCurve>& curves) {
+    const SegmentGrid grid(plot, curves);
+    Taken taken;
+    for (const LabelledPoint& p : points)
+        if (plot.contains(p.at)) taken.boxes.push_back(pointBox(p));
+    LabelPlaces out;
+    for (const LabelledPoint& p : points)
+        out.points.push_back(placeNumber(plot, p, taken, grid));
+    // The curves with the fewest places first, where the plot is crowded:
+    // the others have room left elsewhere. Among equals, in their order.
+    std::vector<std::size_t> order(curves.size());
+    std::vector<int> room(curves.size());
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        order[i] = i;
+        room[i] = placesFor(plot, curves[i], static_cast<int>(i), taken, grid);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::min(room[a], kCrowded) < std::min(room[b], kCrowded);
+    });
+    out.curves.resize(curves.size());
+    for (std::size_t i : order)
+        out.curves[i] = placeCurveLabel(plot, curves[i], static_cast<int>(i), taken, grid);
+    return out;
+}
+
+} // namespace aqualis

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where a chart's labels go: the number of each state beside its point and
+// the name of each curve beside the curve, none over another label or a
+// point, none across its own curve, all inside the plot; curves crossed as
+// little as may be. The chart measures the labels and maps its curves to
+// pixels; this decides, without a toolkit.
+#pragma once
+
+#include "Boxes.h"
+
+#include <optional>
+#include <vector>
+
+namespace aqualis {
+
+// A curve as drawn, in pixels, and its label's size (none: a curve that
+// labels keep clear of, such as the dome, with no label of its own).
+struct LabelledCurve {
+    std::vector<Point> path;
+    double labelWidth = 0, labelHeight = 0;
+    // Where along the part of the curve in the plot its label is best: 0 at
+    // the first point in the plot, 1 at the last.
+    double preferredAt = 1;
+};
+
+// A state's point and the size of its number.
+struct LabelledPoint {
+    Point at;
+    double radius = 0;
+    double labelWidth = 0, labelHeight = 0;
+};
+
+struct LabelPlaces {
+    // Where each point's number goes; none for a point outside the plot.
+    std::vector<std::optional<Box>> points;
+    // Where each curve's label goes; none for a curve without a label or
+    // one with no room for it in the plot.
+    std::vector<std::optional<Box>> curves;
+};
+
+// The points' numbers first (in order), then the curves' labels (in order:
+// earlier ones get the better places).
+LabelPlaces PlaceLabels(const Box& plot, const std::vector<LabelledPoint>& points,
+                        const std::vector<LabelledCurve>& curves);
+
+// The space kept between two labels, and between a label and a point.
+inline constexpr double kLabelSpacing = 2;
+
+} // namespace aqualis

@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The diagram windows on Qt's offscreen platform, as a user meets them: the
+// PNG export read back, the axes in the table's units, the first view
+// taking in every state, round ticks in the user's separator after zoom and
+// drag, the tooltip where the pointer rests. (What only a desktop shows,
+// the labels in a desktop's fonts and the tooltip's lifetime, is in
+// test_desktop.)
+#include "Application.h"
+#include "CompanionWindows.h"
+#include "DiagramWindow.h"
+#include "StateTableModel.h"
+#include "StateTableWindow.h"
+#include "Unittvp.h"
+#include "companions_fixture.h"
+#include "diagram_checks.h"
+#include "rankine_cycle.h"
+
+#include <QHelpEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <QtTest>
+
+#include <memory>
+
+using namespace aqualis;
+
+class DiagramWindowTest : public QObject, testing::CompanionsFixture {
+    Q_OBJECT
+
+    StateTableModel& model() { return companions->model(); }
+
+    void request(const char* p, const char* T) {
+        classic->Opcao->setText("1");
+        classic->Ep->setText(p);
+        classic->ET->setText(T);
+        classic->PROPClick(nullptr);
+    }
+
+    // The diagram open with its curves drawn and laid out, at `size`.
+    DiagramWindow& open(int kind, QSize size = QSize(760, 560)) {
+        DiagramWindow& d = companions->diagram(kind);
+        d.show();
+        // (The offscreen screen keeps a window inside it: from its corner.)
+        d.setGeometry(QRect(QPoint(0, 0), size));
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(d.curvesShown(), 20000);
+            QTRY_COMPARE(d.size(), size);
+        }();
+        testing::RunLayout();
+        return d;
+    }
+
+    static QLineSeries* named(DiagramWindow& d, const QString& name) {
+        for (QAbstractSeries* s : d.chart()->series())
+            if (auto* line = qobject_cast<QLineSeries*>(s); line && line->name() == name)
+                return line;
+        return nullptr;
+    }
+
+    // Whether the image has a pixel of the colour within `reach` of `at`.
+    static bool colourNear(const QImage& image, QPointF at, int reach,
+                           const std::function<bool(QColor)>& is) {
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const QPoint p = at.toPoint() + QPoint(dx, dy);
+                if (image.rect().contains(p) && is(image.pixelColor(p))) return true;
+            }
+        return false;
+    }
+    static bool blue(QColor c) { return c.blue() > c.red() + 60 && c.blue() > 120; }
+    static bool dark(QColor c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; }
+
+    // Whether a region of the image holds pixels of the colour.
+    static bool holds(const QImage& image, const QRect& region,
+                      const std::function<bool(QColor)>& is) {
+        for (int y = region.top(); y <= region.bottom(); y += 1)
+            for (int x = region.left(); x <= region.right(); x += 1)
+                if (is(image.pixelColor(x, y))) return true;
+        return false;
+    }
+
+  private slots:
+    void init() { QVERIFY(openWindows()); }
+    void cleanup() { closeWindows(); }
+
+    // The PNG is the whole chart at twice its pixels: read back, its size,
+    // the axes' numbers in its four quarters, the dome's top and the 0.01
+    // bar isobar where the chart draws them.
+    void thePngExportIsTheWholeChart() {
+        request("80", "480");
+        for (int kind : {DiagramWindow::TS, DiagramWindow::HS}) {
+            for (const QSize size : {QSize(500, 380), QSize(1200, 850)}) {
+                DiagramWindow& d = open(kind, size);
+                const QString path = dir.filePath("chart.png");
+                QVERIFY(d.exportImage(path));
+                const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
+                QCOMPARE(image.size(), d.view()->viewport()->size() * 2);
+                const int w = image.width(), h = image.height();
+                QVERIFY(holds(image, QRect(0, 0, w / 4, h / 2), dark));         // the y axis, high
+                QVERIFY(holds(image, QRect(0, h / 2, w / 2, h / 2 - 1), dark)); // low, and x
+                QVERIFY(holds(image, QRect(w / 2, h / 2, w / 2 - 1, h / 2 - 1), dark)); // x, right
+                QVERIFY(holds(image, QRect(w / 2, 0, w / 2 - 1, h / 2), blue)); // isobars, high
+                QChart* chart = d.chart();
+                QLineSeries* faint = named(d, "0.01 bar");
+                QVERIFY(faint);
+                int seen = 0;
+                for (const QPointF& v : faint->points()) {
+                    const QPointF p = chart->mapToPosition(v, faint);
+                    if (!chart->plotArea().adjusted(4, 4, -4, -4).contains(p)) continue;
+                    QVERIFY2(colourNear(image, p * 2, 3, blue),
+                             qPrintable(QString("0.01 bar at %1,%2").arg(p.x()).arg(p.y())));
+                    ++seen;
+                }
+                QVERIFY(seen > 3);
+                // The top of the dome: its highest point, on the dashed part by the
+                // critical point.
+                QPointF top(0, -1e9);
+                QLineSeries* domeTop = nullptr;
+                for (QAbstractSeries* s : chart->series())
+                    if (auto* line = qobject_cast<QLineSeries*>(s);
+                        line && line->pen().style() == Qt::DashLine)
+                        for (const QPointF& v : line->points())
+                            if (v.y() > top.y()) top = v, domeTop = line;
+                QVERIFY(domeTop);
+                QVERIFY(colourNear(image, chart->mapToPosition(top, domeTop) * 2, 6, dark));
+            }
+        }
+    }
+
+    // In US units the axes, the states and the curves' names are in °F,
+    // Btu/lbm and Btu/(lbm·°R), as the hover text; back in the window's, so
+    // are they.
+    void theAxesAreInTheTablesUnits() {
+        request("80", "480");
+        const WaterState& w = model().table().row(0).state;
+        companions->table().setUnitSystem("us");
+        DiagramWindow& ts = open(DiagramWindow::TS);
+        QCOMPARE(ts.xAxis()->titleText(), QString("s (Btu/(lbm·°R))"));
+        QCOMPARE(ts.yAxis()->titleText(), QString("T (°F)"));
+        // 1 Btu/(lbm °R) is 4.1868 kJ/(kg K); T in °F is 1.8 T + 32.
+        QVERIFY(std::abs(ts.statePoints()[0].x() - w.vector[kEntropy] / 4.1868) < 1e-9);
+        QVERIFY(std::abs(ts.statePoints()[0].y() - (w.vector[kTemperature] * 1.8 + 32)) < 1e-9);
+        QVERIFY(named(ts, "145 psia"));     // 10 bar
+        QVERIFY(ts.yAxis()->max() >= 1472); // 800 °C
+        QVERIFY(ts.stateText(0).contains("T (°F) = 8.9600E+002"));
+        DiagramWindow& hs = open(DiagramWindow::HS);
+        QCOMPARE(hs.yAxis()->titleText(), QString("h (Btu/lbm)"));
+        QVERIFY(std::abs(hs.statePoints()[0].y() - w.vector[kEnthalpy] / 2.326) < 1e-9);
+        QVERIFY(named(hs, "1832 °F")); // 1000 °C
+        companions->table().setUnitSystem("window");
+        QCOMPARE(ts.yAxis()->titleText(), QString("T (°C)"));
+        QCOMPARE(ts.statePoints()[0].y(), w.vector[kTemperature]);
+        QVERIFY(named(ts, "10 bar"));
+    }
+
+    // The first view is the textbook range and takes in every state, also
+    // one added while the diagram is open; once the user has moved the
+    // view it stays, and Home brings the first view back.
+    void theFirstViewTakesInEveryState() {
+        request("80", "480");
+        DiagramWindow& d = open(DiagramWindow::TS);
+        QCOMPARE(d.xAxis()->min(), 0.0);
+        QCOMPARE(d.xAxis()->max(), 10.0);
+        QCOMPARE(d.yAxis()->min(), 0.0);
+        QCOMPARE(d.yAxis()->max(), 800.0);
+        request("10", "1000"); // off the textbook chart
+        testing::RunLayout();
+        const QPointF hot = d.statePoints()[1];
+        QVERIFY(d.yAxis()->max() > hot.y());
+        QVERIFY(d.xAxis()->max() > hot.x());
+        QVERIFY(d.chart()->plotArea().contains(
+            d.chart()->mapToPosition(hot, d.chart()->series().last())));
+        d.view()->zoomAbout(d.chart()->plotArea().center(), 0.5);
+        const double zoomedTop = d.yAxis()->max();
+        request("1", "1250");
+        QCOMPARE(d.yAxis()->max(), zoomedTop); // the user's view stays
+        d.view()->resetView();
+        QVERIFY(d.yAxis()->max() > 1250);
+        // The h-s chart's first view takes them in as well.
+        DiagramWindow& hs = open(DiagramWindow::HS);
+        QCOMPARE(hs.statePoints().size(), 3);
+        for (const QPointF& p : hs.statePoints())
+            QVERIFY(hs.chart()->plotArea().contains(
+                hs.chart()->mapToPosition(p, hs.chart()->series().last())));
+    }
+
+    // Zoomed and moved, the ticks are still 1, 2 or 5 times a power of ten,
+    // written with the user's separator; every curve in view keeps its
+    // name, and no label covers another.
+    void theTicksStayRoundInTheUsersSeparator() {
+        for (const char separator : {'.', ','}) {
+            cleanup();
+            init();
+            model().setSeparator(separator);
+            testing::RankineCycle(*classic, model());
+            for (int kind : {DiagramWindow::TS, DiagramWindow::HS}) {
+                DiagramWindow& d = open(kind);
+                QCOMPARE(testing::LabelFaults(d, separator).join('\n'), QString());
+                for (double factor : {0.37, 0.2}) {
+                    d.view()->zoomAbout(d.chart()->plotArea().center() + QPointF(17, -9), factor);
+                    testing::RunLayout();
+                    QCOMPARE(testing::LabelFaults(d, separator).join('\n'), QString());
+                    d.view()->dragBy(QPoint(33, -21));
+                    testing::RunLayout();
+                    QCOMPARE(testing::LabelFaults(d, separator).join('\n'), QString());
+                }
+                const QString format = d.xAxis()->labelFormat();
+                QVERIFY2(format.startsWith("%.") && format.endsWith("f"), qPrintable(format));
+            }
+        }
+        QVERIFY(named(companions->diagram(DiagramWindow::TS), "0,1 bar"));
+    }
+
+    // Where the pointer rests on a state's point the tooltip is the state
+    // (not the window's help, which the toolkit would show); elsewhere the
+    // help.
+    void theTooltipIsTheStateOnItsPoint() {
+        request("80", "480");
+        DiagramWindow& d = open(DiagramWindow::TS);
+        activateWindow(d);
+        QWidget* viewport = d.view()->viewport();
+        const QPoint on = d.view()->mapFromScene(
+            d.chart()->mapToPosition(d.statePoints()[0], d.chart()->series().last()));
+        QCOMPARE(d.stateAt(on + QPoint(3, -2)), 0);
+        QHelpEvent there(QEvent::ToolTip, on, viewport->mapToGlobal(on));
+        QApplication::sendEvent(viewport, &there);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().startsWith("1\nacima da temperatura crítica"));
+        const QPoint away = on + QPoint(60, 60);
+        QCOMPARE(d.stateAt(away), -1);
+        QHelpEvent elsewhere(QEvent::ToolTip, away, viewport->mapToGlobal(away));
+        QApplication::sendEvent(viewport, &elsewhere);
+        QTRY_VERIFY(QToolTip::text().startsWith("Roda do mouse"));
+    }
+
+    // Every window beside the classic one says what it is in its title.
+    void theCompanionsHaveTheirTitles() {
+        QCOMPARE(companions->table().windowTitle(), QString("AQUALIS - Tabela de estados"));
+        QCOMPARE(companions->diagram(DiagramWindow::TS).windowTitle(),
+                 QString("AQUALIS - Diagrama T-s"));
+        QCOMPARE(companions->diagram(DiagramWindow::HS).windowTitle(),
+                 QString("AQUALIS - Diagrama h-s"));
+    }
+
+  private:
+    static void activateWindow(QWidget& w) {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+};
+
+int main(int argc, char** argv) {
+    aqualis::Application app(argv[0]);
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    DiagramWindowTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_diagram_windows.moc"

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The textbook Rankine cycle in the table of states, as the README's
+// pictures and the desktop tests show it: 80 bar and 480 degC at the
+// turbine (answered by the classic window), 0.08 bar in the condenser, an
+// ideal turbine and pump. The condenser's outlet and the pump's lie within
+// a pixel of each other on either chart.
+#pragma once
+
+#include "StateTableModel.h"
+#include "Unittvp.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace aqualis::testing {
+
+// Numbers typed as the user types them, with the table's separator.
+inline QString typed(double value, char separator) {
+    return QString::number(value, 'g', 17).replace('.', QChar(separator));
+}
+
+inline void RankineCycle(TFAQUALIS& window, StateTableModel& model) {
+    const char sep = model.separator();
+    window.Opcao->setText("1");
+    window.Ep->setText("80");
+    window.ET->setText("480");
+    window.PROP->click(); // 1, from the classic window
+    const int first = model.rowCount() - 1;
+    model.setData(model.index(first, TableColumn::Label), "entrada da turbina");
+    const double s1 = model.table().row(static_cast<std::size_t>(first)).state.vector[kEntropy];
+    model.appendTyped(InputPair::ps, typed(0.08, sep), typed(s1, sep), "saída da turbina");
+    model.appendTyped(InputPair::px, typed(0.08, sep), "0", "saída do condensador");
+    const double s3 = model.table().row(static_cast<std::size_t>(first + 2)).state.vector[kEntropy];
+    model.appendTyped(InputPair::ps, "80", typed(s3, sep), "saída da bomba");
+}
+
+} // namespace aqualis::testing
