@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CompanionWindows.h"
+#include "StateTableModel.h"
 #include "Unittvp.h"
 
 #include <QFile>
@@ -28,6 +29,10 @@ struct CompanionsFixture {
         QFile::remove(dir.filePath("states.csv"));
         classic = std::make_unique<TFAQUALIS>();
         companions = new CompanionWindows(*classic, dir.filePath("states.csv"));
+        // The saved table is read on a thread of its own: a test's states
+        // come after it, as a user's do.
+        if (!QTest::qWaitFor([this] { return !companions->model().loading(); }, 10000))
+            return false;
         classic->show();
         if (!active) return QTest::qWaitForWindowExposed(classic.get());
         classic->activateWindow();

@@ -9,6 +9,8 @@
 #include "StateTableModel.h"
 #include "Unittvp.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -20,6 +22,11 @@ inline QString typed(double value, char separator) {
 }
 
 inline void RankineCycle(TFAQUALIS& window, StateTableModel& model) {
+    // The saved table is read on a thread of its own; until it is, the
+    // table takes no state.
+    const QDeadlineTimer deadline(10000);
+    while (model.loading() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const char sep = model.separator();
     window.Opcao->setText("1");
     window.Ep->setText("80");
