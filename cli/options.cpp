@@ -176,7 +176,7 @@ struct CommandLine {
 // An option: its name and what it does; one that takes an argument (after
 // "=" or as the next one) says what the argument is, for the message that
 // asks for it.
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;
     std::string_view argument; // empty for an option without one
     void (*apply)(CommandLine&, std::string_view argument);
@@ -241,7 +241,7 @@ void setMassFlow(CommandLine& c, std::string_view value) {
     }
 }
 
-const OptionSpec kOptionTable[] = {
+const OptionEntry kOptionTable[] = {
     {"--help", "", [](CommandLine& c, std::string_view) { finish(c, Mode::Help); }},
     {"-h", "", [](CommandLine& c, std::string_view) { finish(c, Mode::Help); }},
     {"--version", "", [](CommandLine& c, std::string_view) { finish(c, Mode::Version); }},
@@ -259,9 +259,9 @@ const OptionSpec kOptionTable[] = {
      [](CommandLine& c, std::string_view assignment) { c.overrides.push_back(assignment); }},
 };
 
-const OptionSpec* optionNamed(std::string_view name) {
-    for (const OptionSpec& spec : kOptionTable)
-        if (spec.name == name) return &spec;
+const OptionEntry* optionNamed(std::string_view name) {
+    for (const OptionEntry& option : kOptionTable)
+        if (option.name == name) return &option;
     return nullptr;
 }
 
@@ -312,13 +312,13 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
         }
         const std::size_t eq = arg.find('=');
         const bool joined = eq != std::string_view::npos;
-        const OptionSpec* spec = optionNamed(arg.substr(0, eq));
-        if (spec != nullptr && spec->argument.empty() && !joined) {
-            spec->apply(c, {});
-        } else if (spec != nullptr && !spec->argument.empty()) {
+        const OptionEntry* option = optionNamed(arg.substr(0, eq));
+        if (option != nullptr && option->argument.empty() && !joined) {
+            option->apply(c, {});
+        } else if (option != nullptr && !option->argument.empty()) {
             if (!joined && i + 1 == args.size())
-                throw UsageError(concat({spec->name, " needs ", spec->argument}));
-            spec->apply(c, joined ? arg.substr(eq + 1) : std::string_view(args[++i]));
+                throw UsageError(concat({option->name, " needs ", option->argument}));
+            option->apply(c, joined ? arg.substr(eq + 1) : std::string_view(args[++i]));
         } else if (!joined) {
             throw UsageError(concat({"unknown option '", arg, "'"}));
         } else {
