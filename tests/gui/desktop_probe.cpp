@@ -12,9 +12,6 @@
 //   diagram     F5 while the curves are held back: whether the diagram shows
 //               and the classic window answers meanwhile, then the curves
 //   timing      F5 to the diagram's first paint and to its curves drawn, ms
-//   change      a state typed into the table; "changed", then it waits to
-//               be killed
-//   rows        the rows of the table at start
 //   script      commands, a line each, read from standard input and
 //               answered on standard output (see Script below): a test
 //               drives one program, or two on one table, as a user would
@@ -280,29 +277,6 @@ void timing() {
                 QTimer::singleShot(0, qApp, [] { FAQUALIS->close(); });
             }
         });
-    });
-}
-
-void change() {
-    whenShown(1000, [] {
-        aqualis::StateTableWindow& t = companions().table();
-        t.show();
-        t.pairBox()->setCurrentIndex(static_cast<int>(aqualis::InputPair::pT));
-        t.firstEdit()->setText("80");
-        t.secondEdit()->setText("480");
-        t.labelEdit()->setText("antes do fim");
-        QTest::keyClick(t.secondEdit(), Qt::Key_Return);
-        report("changed " + std::to_string(companions().model().rowCount()));
-    });
-}
-
-void rows() {
-    whenShown(1000, [] {
-        const aqualis::StateTable& table = companions().model().table();
-        report("rows " + std::to_string(table.size()));
-        for (const aqualis::TableRow& r : table.rows())
-            report("label " + r.label);
-        FAQUALIS->close();
     });
 }
 
@@ -740,8 +714,6 @@ void start() {
     if (mode == "screen") screen();
     if (mode == "diagram") diagram();
     if (mode == "timing") timing();
-    if (mode == "change") change();
-    if (mode == "rows") rows();
     if (mode == "windows") windows();
     if (mode == "script") script();
     if (mode == "large") large();
