@@ -75,6 +75,7 @@ TEST_F(Reuse, OnlyTheSamePressureToTheBit) {
 // written again (here far above the critical pressure, where the
 // saturation temperature runs out of passes).
 TEST_F(Reuse, ABlockThatWroteALineIsNotReused) {
+    ForgetSaturationBlocks(); // the 19 MPa block of the tests before
     testing::CapturedLines lines;
     for (int i = 0; i < 2; ++i) {
         Target[0] = 100;

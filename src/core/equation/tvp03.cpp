@@ -2,6 +2,7 @@
 #include "equation/tvp03.h"
 
 #include "equation/Constants.h"
+#include "equation/PressureCache.h"
 #include "equation/TH2O_1.h"
 #include "platform/diag.h"
 #include "platform/fpu.h"
@@ -11,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace aqualis {
@@ -420,9 +422,10 @@ namespace {
 
 // The last saturation block this thread solved: a pure function of the
 // pressure's double, kept for the next request at the same pressure (the
-// rows of a table, the runs of a sweep). A block whose solves wrote a line
-// is not kept, so that its line is written again as a fresh solve writes
-// it; one whose solves failed never gets here.
+// rows of a table, the runs of a sweep); and the blocks of its most recent
+// pressures, for requests in any order. A block whose solves wrote a line
+// is kept in neither, so that its line is written again as a fresh solve
+// writes it; one whose solves failed never gets here.
 struct SaturationBlock {
     bool valid = false;
     std::uint64_t pressureBits = 0;
@@ -430,6 +433,7 @@ struct SaturationBlock {
     TStateVector liquid{}, vapour{};
 };
 thread_local SaturationBlock lastBlock;
+thread_local PressureCache<SaturationBlock> recentBlocks;
 thread_local long reused = 0;
 std::atomic<bool> reuseBlocks{true};
 
@@ -451,10 +455,26 @@ long SaturationBlocksReused() {
     return reused;
 }
 
+void ForgetSaturationBlocks() {
+    lastBlock.valid = false;
+    recentBlocks.clear();
+}
+
+namespace {
+
+// The block kept for the pressure Target[0], if reuse is on and one is.
+const SaturationBlock* keptBlock() {
+    if (!SaturationReuse()) return nullptr;
+    if (lastBlock.valid && lastBlock.pressureBits == bitsOf(Target[0])) return &lastBlock;
+    return recentBlocks.find(Target[0]);
+}
+
+} // namespace
+
 void SolveSaturationBlock(std::int32_t requestOption) {
-    const std::uint64_t p = bitsOf(Target[0]);
-    if (SaturationReuse() && lastBlock.valid && lastBlock.pressureBits == p) {
+    if (const SaturationBlock* kept = keptBlock()) {
         // The working state as the solves below would leave it.
+        lastBlock = *kept;
         TSat = lastBlock.tsat;
         SatLiquid = lastBlock.liquid;
         SatVapour = lastBlock.vapour;
@@ -466,7 +486,9 @@ void SolveSaturationBlock(std::int32_t requestOption) {
     const long linesBefore = diag::linesAsked();
     SolveSaturationTemperature();
     SolveSaturatedStates(requestOption);
-    if (diag::linesAsked() == linesBefore) lastBlock = {true, p, TSat, SatLiquid, SatVapour};
+    if (diag::linesAsked() != linesBefore) return;
+    lastBlock = {true, bitsOf(Target[0]), TSat, SatLiquid, SatVapour};
+    if (SaturationReuse()) recentBlocks.keep(Target[0], lastBlock);
 }
 
 void FillState(double v, double T) {
@@ -485,24 +507,28 @@ void MixSaturatedStates(double q) {
     State[kTemperature] = TSat;
 }
 
+namespace {
+// 13: above the critical temperature.
+void finishRegion(std::int32_t& region) {
+    if (static_cast<ld>(State[kTemperature]) > kCriticalTemperature) Region = kRegionSupercritical;
+    region = Region;
+}
+
+} // namespace
+
 void FinishState(std::int32_t& region, TStateVector& state) {
     // 10. Meta-quality, always enthalpy-based.
     double meta = between(State[kEnthalpy], kEnthalpy);
     State[kQuality] = meta;
     // 11 to 13.
     state = State;
-    if (static_cast<ld>(State[kTemperature]) > kCriticalTemperature) Region = kRegionSupercritical;
-    region = Region;
+    finishRegion(region);
 }
 
-void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& state) {
-    fp::begin();
-    takeRequest(option, state);
-    checkRequest(option);
-    SolveSaturationBlock(option); // 3 to 5
-    const double q = qualityNumber(option);
+namespace {
 
-    // 7 to 9, tested one after another on the same q.
+// 7 to 9, tested one after another on the same q.
+void solveByQuality(std::int32_t option, double q) {
     bool found = false;
     if (q >= 0 && q <= 1 && option > kOptionTemperature) {
         MixSaturatedStates(q);
@@ -519,8 +545,31 @@ void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& sta
     // Option 1 exactly at the saturation temperature: liquid and vapour are
     // both possible; the quality decides, so ask for it.
     if (!found) raise(ErrorKind::SaturatedState);
+}
 
+} // namespace
+
+void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& state) {
+    fp::begin();
+    takeRequest(option, state);
+    checkRequest(option);
+    SolveSaturationBlock(option); // 3 to 5
+    solveByQuality(option, qualityNumber(option));
     FinishState(region, state); // 10 to 13
+}
+
+void DetermineTemperatureStateWithoutLine(std::int32_t& region, TStateVector& state) {
+    fp::begin();
+    takeRequest(kOptionTemperature, state);
+    checkRequest(kOptionTemperature);
+    if (const SaturationBlock* kept = keptBlock())
+        TSat = kept->tsat;
+    else
+        SolveSaturationTemperature();
+    solveByQuality(kOptionTemperature, qualityNumber(kOptionTemperature));
+    State[kQuality] = std::numeric_limits<double>::quiet_NaN();
+    state = State;
+    finishRegion(region);
 }
 
 } // namespace aqualis

@@ -72,6 +72,17 @@ void Residuals(std::int32_t n, TVector2 x, TVector2& F);
 // `region` the region code. On an error `state` is unchanged.
 void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& state);
 
+// Option 1 (pressure and temperature) without the saturated liquid and
+// vapour, for a caller that asks neither for the meta-quality nor for the
+// saturation line: the saturation temperature alone classifies the request,
+// and the state's own solve starts where DetermineState's does (the
+// ideal-gas volume or the liquid start volume), so every element but the
+// meta-quality (NaN) and the region are DetermineState's to the bit. SatLiquid
+// and SatVapour keep what they held. A request whose saturated solves would
+// have failed or written a line is answered all the same, since they are
+// not run.
+void DetermineTemperatureStateWithoutLine(std::int32_t& region, TStateVector& state);
+
 // The steps of DetermineState that other ways of finding a state share.
 // Each works on the working state as DetermineState does.
 
@@ -81,9 +92,10 @@ void SolveSaturationTemperature();
 // 12 and filled with its flow exergy; Option is requestOption afterwards.
 void SolveSaturatedStates(std::int32_t requestOption);
 // Both of the above: everything that depends on the pressure alone. Each
-// thread keeps the last block it solved and reuses it, bit for bit, when
-// the next request has the same pressure to the bit (and the block wrote
-// no diagnostic line).
+// thread keeps the last block it solved, and those of its most recent few
+// thousand pressures (PressureCache.h), and reuses one, bit for bit, when a
+// request has its pressure to the bit (a block that wrote a diagnostic
+// line is never kept).
 void SolveSaturationBlock(std::int32_t requestOption);
 
 // Whether blocks are reused (on unless switched off, for comparisons).
@@ -91,6 +103,9 @@ void SetSaturationReuse(bool on);
 bool SaturationReuse();
 // How many blocks this thread has reused.
 long SaturationBlocksReused();
+// Forgets every block this thread keeps (for measurements and tests that
+// start cold).
+void ForgetSaturationBlocks();
 // State := the state at (v, T) with its flow exergy (elements 0 to 6).
 void FillState(double v, double T);
 // Region := two-phase; State := the mixture of the saturated states with

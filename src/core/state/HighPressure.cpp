@@ -2,6 +2,7 @@
 #include "state/HighPressure.h"
 
 #include "equation/Constants.h"
+#include "equation/PressureCache.h"
 #include "equation/TH2O_1.h"
 #include "equation/tvp03.h"
 #include "platform/fpu.h"
@@ -44,8 +45,9 @@ double saturationTemperature(double p) {
 }
 
 // The last isobar this thread solved, with its saturated states, for the
-// next request at the same pressure (a table's rows), as the window's
-// requests keep theirs (SolveSaturationBlock).
+// next request at the same pressure (a table's rows), and those of its
+// most recent pressures, as the window's requests keep theirs
+// (SolveSaturationBlock).
 struct IsobarBlock {
     bool valid = false;
     std::uint64_t pressureBits = 0;
@@ -53,6 +55,27 @@ struct IsobarBlock {
     TStateVector liquid{}, vapour{};
 };
 thread_local IsobarBlock lastIsobar;
+thread_local PressureCache<IsobarBlock> recentIsobars;
+
+// The isobar kept for p, if reuse is on and one is.
+const IsobarBlock* keptIsobar(double p) {
+    if (!SaturationReuse()) return nullptr;
+    if (lastIsobar.valid && lastIsobar.pressureBits == std::bit_cast<std::uint64_t>(p))
+        return &lastIsobar;
+    return recentIsobars.find(p);
+}
+
+// What the isobar at p is, without its saturated states.
+Isobar isobarWithoutStates(double p) {
+    Isobar isobar;
+    isobar.p = p;
+    isobar.belowCritical = static_cast<ld>(p) < kCriticalPressure;
+    if (isobar.belowCritical) {
+        isobar.tsat = saturationTemperature(p);
+        isobar.line = p <= HighestSaturationPressure();
+    }
+    return isobar;
+}
 
 } // namespace
 
@@ -91,8 +114,8 @@ void SolveSaturatedStatesAt(double T, double psat, std::int32_t option) {
 }
 
 Isobar SolveIsobar(double p, std::int32_t option) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(p);
-    if (SaturationReuse() && lastIsobar.valid && lastIsobar.pressureBits == bits) {
+    if (const IsobarBlock* kept = keptIsobar(p)) {
+        lastIsobar = *kept;
         Option = option;
         Target[0] = p;
         const Isobar& isobar = lastIsobar.isobar;
@@ -103,19 +126,17 @@ Isobar SolveIsobar(double p, std::int32_t option) {
     lastIsobar.valid = false;
     Option = option;
     Target[0] = p;
-    Isobar isobar;
-    isobar.p = p;
-    isobar.belowCritical = static_cast<ld>(p) < kCriticalPressure;
-    if (isobar.belowCritical) {
-        isobar.tsat = saturationTemperature(p);
-        TSat = isobar.tsat;
-        if (p <= HighestSaturationPressure()) {
-            SolveSaturatedStatesAt(isobar.tsat, p, option);
-            isobar.line = true;
-        }
-    }
-    lastIsobar = {true, bits, isobar, SatLiquid, SatVapour};
+    const Isobar isobar = isobarWithoutStates(p);
+    if (isobar.belowCritical) TSat = isobar.tsat;
+    if (isobar.line) SolveSaturatedStatesAt(isobar.tsat, p, option);
+    lastIsobar = {true, std::bit_cast<std::uint64_t>(p), isobar, SatLiquid, SatVapour};
+    if (SaturationReuse()) recentIsobars.keep(p, lastIsobar);
     return isobar;
+}
+
+void ForgetIsobars() {
+    lastIsobar.valid = false;
+    recentIsobars.clear();
 }
 
 Branch BranchOn(const Isobar& isobar, double T) {
@@ -349,6 +370,22 @@ WaterState SolveOptionAbove(std::int32_t option, double p, double second, Isobar
     default:
         raise(ErrorKind::InvalidOption);
     }
+}
+
+WaterState SolveTemperatureAboveWithoutLine(double p, double T) {
+    fp::begin();
+    const IsobarBlock* kept = keptIsobar(p);
+    const Isobar isobar = kept ? kept->isobar : isobarWithoutStates(p);
+    Option = kOptionTemperature;
+    Target[0] = p;
+    Target[1] = T;
+    if (isobar.belowCritical) TSat = isobar.tsat;
+    if (isobar.line && T == isobar.tsat) raise(ErrorKind::SaturatedState);
+    stateOn(isobar, T, BranchOn(isobar, T));
+    const std::int32_t region = RegionOn(isobar, T);
+    Region = region;
+    State[kQuality] = std::numeric_limits<double>::quiet_NaN();
+    return CollectStateWithoutLine(State, region);
 }
 
 std::optional<WaterState> StateWithEnthalpyAndEntropy(double h, double s, double p, double T) {

@@ -84,6 +84,15 @@ struct IsobarGap {
 };
 WaterState SolveOptionAbove(std::int32_t option, double p, double second, IsobarGap* gap = nullptr);
 
+// The state of option 1 at p above 19 MPa and T (degC) without the
+// saturated states: every field it has is SolveOptionAbove's to the bit,
+// but it has no saturation line and no meta-quality (for a caller that asks
+// for neither; DetermineTemperatureStateWithoutLine below 19 MPa).
+WaterState SolveTemperatureAboveWithoutLine(double p, double T);
+
+// Forgets the isobars this thread keeps (ForgetSaturationBlocks).
+void ForgetIsobars();
+
 // The state on the isobar with the volume v (cm3/g), or the mixture of its
 // saturated states.
 WaterState SolveVolumeAbove(double p, double v);

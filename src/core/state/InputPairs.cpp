@@ -577,6 +577,19 @@ WaterState optionState(std::int32_t option, double p, double second) {
     return SolveWindowOption(option, p, second);
 }
 
+// A p-T state without its saturated states, for a caller that asks for
+// nothing that needs them: optionState's to the bit in every field it has.
+WaterState temperatureStateWithoutLine(double p, double T) {
+    requireToolPressure(p);
+    if (p > kHighestPressure) return SolveTemperatureAboveWithoutLine(p, T);
+    TStateVector v{};
+    v[kPressure] = p;
+    v[kTemperature] = T;
+    std::int32_t region = 0;
+    DetermineTemperatureStateWithoutLine(region, v);
+    return CollectStateWithoutLine(v, region);
+}
+
 WaterState solvePair(InputPair pair, double first, double second) {
     requireGiven(pair, first, second);
     switch (pair) {
@@ -585,6 +598,7 @@ WaterState solvePair(InputPair pair, double first, double second) {
         // the triple point; here both are refused.
         if (!(second >= kTriplePointTemperature && second <= kHighestTemperature))
             raise(ErrorKind::TemperatureRangeTriple);
+        if (!ComputedNow().line) return temperatureStateWithoutLine(first, second);
         return optionState(kOptionTemperature, first, second);
     case InputPair::ph:
         return optionState(kOptionEnthalpy, first, second);
@@ -707,6 +721,12 @@ std::string givenText(const PairInfo& pair, const GivenValue& first, const Given
 }
 
 } // namespace
+
+WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second,
+                             const Computed& what) {
+    const ComputingOnly only(what);
+    return SolveStateInUnits(pair, first, second);
+}
 
 WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second) {
     const PairInfo& i = pairInfo(pair);

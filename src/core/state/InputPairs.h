@@ -83,6 +83,13 @@ WaterState SolveStateFromUser(InputPair pair, double first, double second);
 // ("SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 100 bar, s = 10
 // kJ/(kg K))").
 WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second);
+// The same computed with only `what` (Computed, WaterState.h): every field
+// it has is the whole state's to the bit. A p-T state that needs no
+// saturation line is found without its saturated states (and so answers
+// where their solves would have failed); the other pairs solve them as
+// always, and keep the line.
+WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second,
+                             const Computed& what);
 
 // A given value of q in the calculation's unit, converted and refused
 // outside the range as SolveStateInUnits converts and refuses its givens

@@ -148,6 +148,67 @@ const RecordField& FieldOf(Part p, Quantity q) {
                            std::string(info(q).key));
 }
 
+FieldSet AllFields() {
+    return FieldSet().set();
+}
+
+std::optional<std::size_t> FieldWithKey(std::string_view key) {
+    for (std::size_t i = 0; i < kRecordFields.size(); ++i)
+        if (FieldKey(kRecordFields[i]) == key) return i;
+    return std::nullopt;
+}
+
+std::string FieldKeys() {
+    std::string out;
+    for (const RecordField& f : kRecordFields)
+        out.append(out.empty() ? "" : ", ").append(FieldKey(f));
+    return out;
+}
+
+namespace {
+
+// The quantities from the second derivatives (which every saturated phase
+// has) with the density, which a single-phase state and a phase take from
+// them; and the transport properties (which a phase may lack).
+bool isDerived(Quantity q) {
+    const Carriers c = info(q).carried;
+    return q == Quantity::rho || (c.state == Carried::WhereDefined && c.phases == Carried::Always);
+}
+
+bool isTransport(Quantity q) {
+    const Carriers c = info(q).carried;
+    return c.state == Carried::WhereDefined && c.phases == Carried::WhereDefined;
+}
+
+} // namespace
+
+Computed ComputedFor(const FieldSet& fields) {
+    Computed c = Computed::Nothing();
+    for (std::size_t i = 0; i < kRecordFields.size(); ++i) {
+        if (!fields[i]) continue;
+        const RecordField& f = kRecordFields[i];
+        const bool number = f.kind == FieldKind::Number;
+        switch (f.part) {
+        case Part::State:
+            if (number && f.quantity == Quantity::x) c.line = true;
+            if (number && isDerived(f.quantity)) c.derived = true;
+            if (number && isTransport(f.quantity)) c.transport = true;
+            break;
+        case Part::SaturationLine:
+            c.line = true;
+            if (f.quantity == Quantity::sigma) c.sigma = true;
+            break;
+        case Part::Liquid:
+        case Part::Vapour:
+            c.line = true;
+            if (isDerived(f.quantity)) c.phaseDerived = true;
+            if (isTransport(f.quantity)) c.phaseTransport = true;
+            break;
+        }
+    }
+    return c;
+}
+
 std::string FieldKey(const RecordField& f) {
     std::string key(f.name);
     for (Part p = f.part; p != Part::State; p = info(p).parent)

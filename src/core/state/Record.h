@@ -20,8 +20,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -195,6 +197,27 @@ inline constexpr auto kRecordFields = record::fields();
 static_assert(std::all_of(kRecordFields.begin(), kRecordFields.end(),
                           [](const RecordField& f) { return f.read != nullptr; }),
               "every field has a reader");
+
+// A choice of a record's fields, by their places in kRecordFields: the
+// fields a caller asks for, which are all that is computed of a state
+// (Computed) and all that is written of it.
+using FieldSet = std::bitset<kRecordFields.size()>;
+
+// Every field.
+FieldSet AllFields();
+
+// The place in kRecordFields of the field with a flat key ("h",
+// "sat.liquid.cp"), if any.
+std::optional<std::size_t> FieldWithKey(std::string_view key);
+
+// Every field's flat key, in order, separated by ", ": for the messages
+// that refuse an unknown one.
+std::string FieldKeys();
+
+// What a state must compute to have every field of `fields`: the
+// meta-quality and the saturation line's fields need the line, the
+// derivatives' and the transport properties' their own parts.
+Computed ComputedFor(const FieldSet& fields);
 
 // The fields of one part, in order (a part's fields are contiguous).
 std::span<const RecordField> FieldsOf(Part p);

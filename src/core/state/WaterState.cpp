@@ -62,9 +62,24 @@ std::optional<double> transportValue(const std::optional<transport::TransportPro
     return (*t).*member;
 }
 
+thread_local Computed computedNow;
+
+// The derived properties at (v, t), with the transport properties where
+// asked: DerivedFromVT gives the same derived properties to the bit.
+DerivedWithTransport derivedAt(double v, double t, bool transport) {
+    if (transport) return DerivedWithTransportFromVT(v, t);
+    return {DerivedFromVT(v, t), std::nullopt};
+}
+
 SaturatedPhase phase(const TStateVector& s) {
-    const DerivedWithTransport d = DerivedWithTransportFromVT(s[kVolume], s[kTemperature]);
-    return {s[kVolume], s[kEnergy], s[kEnthalpy], s[kEntropy], s[kExergy], d.derived, d.transport};
+    const Computed& what = computedNow;
+    SaturatedPhase out{s[kVolume], s[kEnergy], s[kEnthalpy], s[kEntropy], s[kExergy], {}, {}};
+    if (what.phaseDerived || what.phaseTransport) {
+        const DerivedWithTransport d = derivedAt(s[kVolume], s[kTemperature], what.phaseTransport);
+        out.derived = d.derived;
+        out.transport = d.transport;
+    }
+    return out;
 }
 
 [[noreturn]] void notCarried(std::string_view part, Quantity q) {
@@ -210,14 +225,27 @@ const char* PhaseNamePortuguese(FluidPhase phase) {
     return phaseNames(phase).portuguese;
 }
 
+ComputingOnly::ComputingOnly(const Computed& what) : before_(computedNow) {
+    computedNow = what;
+}
+
+ComputingOnly::~ComputingOnly() {
+    computedNow = before_;
+}
+
+const Computed& ComputedNow() {
+    return computedNow;
+}
+
 namespace {
 WaterState collectPoint(const TStateVector& result, std::int32_t region) {
     WaterState w;
     w.vector = result;
     w.region = region;
     const double t = result[kTemperature];
-    if (region != kRegionTwoPhase) {
-        const DerivedWithTransport d = DerivedWithTransportFromVT(result[kVolume], t);
+    const Computed& what = computedNow;
+    if (region != kRegionTwoPhase && (what.derived || what.transport)) {
+        const DerivedWithTransport d = derivedAt(result[kVolume], t, what.transport);
         w.derived = d.derived;
         w.transport = d.transport;
     }
@@ -239,7 +267,7 @@ WaterState CollectState(const TStateVector& result, std::int32_t region) {
     line.liquid = phase(SatLiquid);
     line.vapour = phase(SatVapour);
     line.hfg = fp::store(static_cast<long double>(SatVapour[kEnthalpy]) - SatLiquid[kEnthalpy]);
-    line.sigma = SurfaceTensionAt(TSat);
+    if (computedNow.sigma) line.sigma = SurfaceTensionAt(TSat);
     w.sat = line;
     return w;
 }

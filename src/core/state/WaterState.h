@@ -111,10 +111,46 @@ FluidPhase PhaseOf(const WaterState& w);
 const char* PhaseName(FluidPhase phase);
 const char* PhaseNamePortuguese(FluidPhase phase);
 
+// What a state is computed with beyond its vector, region, f and g: its
+// properties from the second derivatives, its transport properties (which
+// take theirs from them), its saturation line (which a p-T state needs only
+// for its meta-quality and the line's own fields: the saturated states of
+// the other pairs classify them, and they keep it), and the line's phases'
+// derived and transport properties and its surface tension. A part left
+// out is empty (the phases' derived properties zero): the caller reads
+// only what it asked for. Everything by default.
+struct Computed {
+    bool derived = true;
+    bool transport = true;
+    bool line = true;
+    bool phaseDerived = true;
+    bool phaseTransport = true;
+    bool sigma = true;
+
+    static constexpr Computed Nothing() { return {false, false, false, false, false, false}; }
+    bool operator==(const Computed&) const = default;
+};
+
+// While one lives, the states this thread collects are computed with only
+// what it names (the request that asks sets it: SolveStateInUnits).
+class ComputingOnly {
+  public:
+    explicit ComputingOnly(const Computed& what);
+    ~ComputingOnly();
+    ComputingOnly(const ComputingOnly&) = delete;
+    ComputingOnly& operator=(const ComputingOnly&) = delete;
+
+  private:
+    Computed before_;
+};
+// What the states collected on this thread now compute.
+const Computed& ComputedNow();
+
 // The state the working state holds after DetermineState (or another way of
 // finding a state that ends in FinishState): the result vector and region
 // code it handed out, with the derived and transport properties of the
-// state and of the saturated phases, and the line's surface tension.
+// state and of the saturated phases, and the line's surface tension (as
+// far as ComputedNow asks for them).
 WaterState CollectState(const TStateVector& result, std::int32_t region);
 // The same for a state that has no saturation line (its vector's kQuality
 // NaN).
