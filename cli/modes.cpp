@@ -57,13 +57,13 @@ Error shortened(const Error& e) {
 } // namespace
 
 Style styleOf(const Options& o) {
-    return {o.format, o.all, o.units};
+    return {o.format, o.all, o.units, o.fields};
 }
 
-WaterState solve(const PairRequest& r, const Units& units) {
+WaterState solve(const PairRequest& r, const Units& units, const Computed& what) {
     const PairInfo& i = pairInfo(r.pair);
     return SolveStateInUnits(r.pair, ReadGiven(i.first, r.first, units),
-                             ReadGiven(i.second, r.second, units));
+                             ReadGiven(i.second, r.second, units), what);
 }
 
 unsigned onlineCores() {
@@ -75,7 +75,7 @@ long runState(const Options& o, Output& out, Output& err) {
     const Style style = styleOf(o);
     WaterState w;
     try {
-        w = solve(o.request, o.units);
+        w = solve(o.request, o.units, ComputedFor(style));
     } catch (const Error& e) {
         err.line("aqualis-cli: " + escapedControls(shortened(e).message()));
         return 1;
@@ -102,6 +102,7 @@ long runTable(const Options& o, Output& out, Output& err) {
     const std::vector<GivenValue> seconds = rangeValues(pair.second, o.request.second, o.units);
     checkTableSize(firsts.size(), seconds.size(), o.maxRows);
     const Style style = styleOf(o);
+    const Computed computed = ComputedFor(style);
     const bool json = o.format == Format::Json;
     if (!json) out.line(csvHeader({pair.first, pair.second}, style, true));
 
@@ -124,7 +125,7 @@ long runTable(const Options& o, Output& out, Output& err) {
         jobsOf(o),
         [&](const Cell& c) {
             try {
-                const WaterState w = SolveStateInUnits(o.request.pair, c.a, c.b);
+                const WaterState w = SolveStateInUnits(o.request.pair, c.a, c.b, computed);
                 const std::vector<AxisValue> given = axisValues(o.request.pair, c.a, c.b, o.units);
                 return Answer{(json ? jsonRecord(w, style, given) : csvRow(w, style, given, true)) +
                                   "\n",
@@ -147,8 +148,7 @@ namespace {
 
 // The record of a --lines request that failed.
 std::string linesError(const Error& e, const Options& o) {
-    return o.format == Format::Json ? jsonError(e)
-                                    : csvErrorRow(e, Style{Format::Csv, o.all, o.units}, {});
+    return o.format == Format::Json ? jsonError(e) : csvErrorRow(e, styleOf(o), {});
 }
 
 } // namespace
@@ -156,8 +156,8 @@ std::string linesError(const Error& e, const Options& o) {
 std::string linesAnswer(const std::string& line, const Options& o, bool& failed) {
     failed = true;
     try {
-        const WaterState w = solve(pairOfAssignments(words(line)), o.units);
-        const Style style{Format::Csv, o.all, o.units};
+        const Style style = styleOf(o);
+        const WaterState w = solve(pairOfAssignments(words(line)), o.units, ComputedFor(style));
         failed = false;
         return o.format == Format::Json ? jsonRecord(w, style) : csvRow(w, style, {}, true);
     } catch (const Error& e) {

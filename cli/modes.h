@@ -12,8 +12,9 @@ namespace aqualis::cli {
 
 // How the options say records are written.
 Style styleOf(const Options& o);
-// The state of a request's two texts, each read with its unit.
-WaterState solve(const PairRequest& r, const Units& units);
+// The state of a request's two texts, each read with its unit, computed
+// with `what`.
+WaterState solve(const PairRequest& r, const Units& units, const Computed& what = {});
 
 long runState(const Options& o, Output& out, Output& err);
 long runTable(const Options& o, Output& out, Output& err);

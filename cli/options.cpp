@@ -13,14 +13,16 @@
 namespace aqualis::cli {
 
 const char* const kUsage =
-    "usage: aqualis-cli [--format text|full|json|csv] [--all] [--units SYSTEM] [--unit Q=UNIT]\n"
-    "                   NAME=VALUE NAME=VALUE\n"
-    "       aqualis-cli [--format text|full|json|csv] [--all] [--max-rows N] [--jobs N] table "
-    "NAME=RANGE NAME=RANGE\n"
+    "usage: aqualis-cli [--format text|full|json|csv] [--all | --fields F,F...] [--units SYSTEM]\n"
+    "                   [--unit Q=UNIT] NAME=VALUE NAME=VALUE\n"
+    "       aqualis-cli [--format text|full|json|csv] [--all | --fields F,F...] [--max-rows N] "
+    "[--jobs N]\n"
+    "                   table NAME=RANGE NAME=RANGE\n"
     "       aqualis-cli [--format text|full|json|csv] [--all] process NAME=VALUE NAME=VALUE "
     "PROCESS...\n"
     "       aqualis-cli [--format text|full|json|csv] [--mass-flow KG/S] cycle STEP...\n"
-    "       aqualis-cli [--format json|csv] [--all] [--jobs N] --lines < requests\n"
+    "       aqualis-cli [--format json|csv] [--all | --fields F,F...] [--jobs N] --lines < "
+    "requests\n"
     "       aqualis-cli [--format text|full] [--jobs N] --batch < requests\n"
     "       aqualis-cli --help | --version\n";
 
@@ -233,6 +235,22 @@ void setSystem(CommandLine& c, std::string_view name) {
     c.systemGiven = true;
 }
 
+// "v,h,s,sat.T": the fields by their flat keys; an unknown one is refused
+// with the keys there are.
+void setFields(CommandLine& c, std::string_view list) {
+    FieldSet fields;
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        const std::string_view key = list.substr(at, comma - at);
+        const auto field = FieldWithKey(key);
+        if (!field) throw UsageError(messages::unknownField(key, FieldKeys()));
+        fields.set(*field);
+        at = comma + 1;
+    }
+    c.o.fields = fields;
+}
+
 void setMassFlow(CommandLine& c, std::string_view value) {
     try {
         c.o.massFlow = text::readDouble(value, '.');
@@ -250,6 +268,7 @@ const OptionEntry kOptionTable[] = {
     {"--all", "", [](CommandLine& c, std::string_view) { c.o.all = true; }},
     {"--no-reuse", "", [](CommandLine& c, std::string_view) { c.o.reuse = false; }},
     {"--format", "text, full, json or csv", setFormat},
+    {"--fields", "a list of fields (v,h,s)", setFields},
     {"--max-rows", "a number of rows", setMaxRows},
     {"--jobs", "a number of threads", setJobs},
     {"--units", "a system", setSystem},
@@ -352,6 +371,9 @@ Options parseOptions(const std::vector<std::string>& args) {
         throw UsageError("--mass-flow is a cycle's (aqualis-cli --mass-flow KG/S cycle ...)");
     for (std::string_view assignment : c.overrides)
         override(o.units, assignment);
+    if (o.fields && o.all) throw UsageError("choose --fields or --all");
+    if (o.fields && (c.batch || c.operandMode == Mode::Process || c.operandMode == Mode::Cycle))
+        throw UsageError("--fields chooses the fields of a state, a table or --lines");
     if (c.batch && (c.systemGiven || !c.overrides.empty()))
         throw UsageError("--batch reads and writes the window's texts, in the window's units");
     if (c.batch || c.lines) {

@@ -6,6 +6,7 @@
 #include "Processes.h"
 #include "state/InputPairs.h"
 #include "state/Quantities.h"
+#include "state/Record.h"
 #include "state/Units.h"
 
 #include <optional>
@@ -66,8 +67,9 @@ struct Options {
     Mode mode = Mode::State;
     Format format = Format::Text;
     bool formatGiven = false;
-    bool all = false;      // --all: derived properties and saturation line in text and csv
-    PairRequest request{}; // State and Table
+    bool all = false;               // --all: derived properties and saturation line in text and csv
+    std::optional<FieldSet> fields; // --fields: only these, computed and written
+    PairRequest request{};          // State and Table
     long long maxRows = kDefaultMaxRows; // Table: more rows is a usage error
     unsigned jobs = 0;                   // threads; 0: one a core
     bool reuse = true;                   // reuse the saturation line at a pressure

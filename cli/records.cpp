@@ -8,6 +8,7 @@
 #include "text/numtext.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <variant>
@@ -38,26 +39,33 @@ std::string labelOf(const RecordField& f, const Units& units) {
     return concat({LabelOf(f), " (", units.of(q).symbol, ")"});
 }
 
-// The fields of a CSV record: all of them with --all, else the short
-// record, the record up to the region's code (v to region) and the phase.
-const std::vector<const RecordField*>& recordFields(bool all) {
-    static const std::vector<const RecordField*> every = [] {
-        std::vector<const RecordField*> out;
-        for (const RecordField& f : kRecordFields)
-            out.push_back(&f);
-        return out;
-    }();
-    static const std::vector<const RecordField*> brief = [] {
-        std::vector<const RecordField*> out;
-        for (const RecordField& f : kRecordFields) {
-            out.push_back(&f);
-            if (f.kind == FieldKind::Code) break;
-        }
-        for (const RecordField& f : FieldsOf(Part::State))
-            if (f.name == record::kPhaseKey) out.push_back(&f);
-        return out;
-    }();
-    return all ? every : brief;
+std::vector<const RecordField*> fieldsIn(const FieldSet& set) {
+    std::vector<const RecordField*> out;
+    for (std::size_t i = 0; i < kRecordFields.size(); ++i)
+        if (set[i]) out.push_back(&kRecordFields[i]);
+    return out;
+}
+
+// The short record: the record up to the region's code (v to region) and
+// the phase.
+FieldSet briefFields() {
+    FieldSet out;
+    for (std::size_t i = 0; i < kRecordFields.size(); ++i) {
+        out.set(i);
+        if (kRecordFields[i].kind == FieldKind::Code) break;
+    }
+    return out.set(FieldWithKey(record::kPhaseKey).value());
+}
+
+const FieldSet& writtenSet(const Style& style) {
+    static const FieldSet every = AllFields(), brief = briefFields();
+    if (style.fields) return *style.fields;
+    return style.all || style.format == Format::Json ? every : brief;
+}
+
+// The place of a field in kRecordFields.
+std::size_t placeOf(const RecordField& f) {
+    return static_cast<std::size_t>(&f - kRecordFields.data());
 }
 
 // A field's value in the style's unit and format; empty where undefined.
@@ -110,19 +118,32 @@ void appendValue(std::string& out, const RecordField& f, const FieldValue& value
                value);
 }
 
-// A part's members, its fields and then the parts inside it as objects.
-void appendPartMembers(std::string& out, const WaterState& w, Part part, const Units& units) {
+// Whether any of the chosen fields lies in the part or inside it.
+bool chosenIn(Part part, const FieldSet& chosen) {
+    for (const RecordField& f : FieldsOf(part))
+        if (chosen[placeOf(f)]) return true;
+    for (const PartInfo& inner : PartsIn(part))
+        if (chosenIn(inner.id, chosen)) return true;
+    return false;
+}
+
+// A part's members, its chosen fields and then the parts inside it that
+// hold any, as objects.
+void appendPartMembers(std::string& out, const WaterState& w, Part part, const Units& units,
+                       const FieldSet& chosen) {
     bool first = true;
     const auto separate = [&] {
         if (!first) out += ", ";
         first = false;
     };
     for (const RecordField& f : FieldsOf(part)) {
+        if (!chosen[placeOf(f)]) continue;
         separate();
         appendKey(out, f.name);
         appendValue(out, f, f.value(w), units);
     }
     for (const PartInfo& inner : PartsIn(part)) {
+        if (!chosenIn(inner.id, chosen)) continue;
         separate();
         appendKey(out, inner.key);
         if (!HasPart(w, inner.id)) {
@@ -130,15 +151,25 @@ void appendPartMembers(std::string& out, const WaterState& w, Part part, const U
             continue;
         }
         out += '{';
-        appendPartMembers(out, w, inner.id, units);
+        appendPartMembers(out, w, inner.id, units, chosen);
         out += '}';
     }
 }
 
-void appendUnits(std::string& out, const Units& units) {
+// The unit of every quantity's key, or with chosen fields of their
+// numbers' quantities.
+void appendUnits(std::string& out, const Units& units, const std::optional<FieldSet>& chosen) {
+    std::array<bool, kQuantityCount> shown{};
+    shown.fill(!chosen);
+    if (chosen)
+        for (const RecordField* f : fieldsIn(*chosen))
+            if (f->kind == FieldKind::Number) shown[static_cast<int>(f->quantity)] = true;
     out += '{';
+    bool first = true;
     for (const QuantityInfo& i : quantities::kTable) {
-        if (i.id != quantities::kTable.front().id) out += ", ";
+        if (!shown[static_cast<int>(i.id)]) continue;
+        if (!first) out += ", ";
+        first = false;
         appendKey(out, i.key);
         out += jsonString(units.of(i.id).name);
     }
@@ -148,6 +179,23 @@ void appendUnits(std::string& out, const Units& units) {
 const char* const kUndefined = "-";
 
 } // namespace
+
+const std::vector<const RecordField*>& WrittenFields(const Style& style) {
+    static const std::vector<const RecordField*> every = fieldsIn(AllFields()),
+                                                 brief = fieldsIn(briefFields());
+    if (!style.fields) return style.all || style.format == Format::Json ? every : brief;
+    thread_local FieldSet last;
+    thread_local std::vector<const RecordField*> chosen;
+    if (chosen.empty() || last != *style.fields) {
+        last = *style.fields;
+        chosen = fieldsIn(last);
+    }
+    return chosen;
+}
+
+Computed ComputedFor(const Style& style) {
+    return aqualis::ComputedFor(writtenSet(style));
+}
 
 std::string quantityText(Quantity q, double calculated, const Style& style) {
     if (style.format == Format::Text && style.units.isWindow(q))
@@ -236,10 +284,12 @@ std::string jsonRecord(const WaterState& w, const Style& style,
     out.reserve(2048);
     out += '{';
     appendMembers(out, given);
-    appendPartMembers(out, w, Part::State, style.units);
-    out += ", ";
+    const std::size_t before = out.size();
+    static const FieldSet every = AllFields();
+    appendPartMembers(out, w, Part::State, style.units, style.fields ? *style.fields : every);
+    if (out.size() != before) out += ", ";
     appendKey(out, kUnitsMember);
-    appendUnits(out, style.units);
+    appendUnits(out, style.units, style.fields);
     out += '}';
     return out;
 }
@@ -255,7 +305,7 @@ namespace {
 
 std::vector<std::string> csvColumns(const Style& style) {
     std::vector<std::string> columns;
-    for (const RecordField* f : recordFields(style.all))
+    for (const RecordField* f : WrittenFields(style))
         columns.push_back(f->kind == FieldKind::Number
                               ? ColumnName(FieldKey(*f), style.units.of(f->quantity))
                               : FieldKey(*f));
@@ -301,7 +351,7 @@ std::string csvHeader(const std::vector<Quantity>& given, const Style& style, bo
 std::string csvRow(const WaterState& w, const Style& style, const std::vector<AxisValue>& given,
                    bool errorColumn) {
     std::vector<std::string> fields = givenFields(given);
-    for (const RecordField* f : recordFields(style.all))
+    for (const RecordField* f : WrittenFields(style))
         fields.push_back(csvField(*f, f->value(w), style));
     if (errorColumn) fields.resize(fields.size() + 2);
     return joined(fields);
@@ -330,10 +380,25 @@ std::string textRecord(const WaterState& w, const Style& style) {
         return std::find(kWindowRows.begin(), kWindowRows.end(), f.quantity) != kWindowRows.end();
     };
     std::vector<Line> lines;
-    for (Quantity q : kWindowRows)
-        lines.push_back(line(FieldOf(Part::State, q)));
-    for (const RecordField& f : FieldsOf(Part::State))
-        if (f.kind == FieldKind::Text) lines.push_back({std::string(f.label), text(f), ""});
+    if (style.fields) {
+        // The chosen fields in the record's order: a code or a text by its
+        // label or key, a saturated phase's number labelled with the phase.
+        for (const RecordField* f : WrittenFields(style)) {
+            if (f->kind != FieldKind::Number) {
+                lines.push_back({std::string(f->label.empty() ? f->name : f->label), text(*f), ""});
+                continue;
+            }
+            Line l = line(*f);
+            if (f->part == Part::Liquid || f->part == Part::Vapour)
+                l.label += concat({", ", info(f->part).label});
+            lines.push_back(l);
+        }
+    } else {
+        for (Quantity q : kWindowRows)
+            lines.push_back(line(FieldOf(Part::State, q)));
+        for (const RecordField& f : FieldsOf(Part::State))
+            if (f.kind == FieldKind::Text) lines.push_back({std::string(f.label), text(f), ""});
+    }
     if (style.all) {
         for (const RecordField& f : FieldsOf(Part::State))
             if (f.kind == FieldKind::Number && !isWindowRow(f)) lines.push_back(line(f));

@@ -7,10 +7,12 @@
 
 #include "options.h"
 #include "state/PropRequest.h"
+#include "state/Record.h"
 #include "state/Units.h"
 #include "state/WaterState.h"
 #include "text/errors.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +20,21 @@
 namespace aqualis::cli {
 
 // How records are written: the numbers' format, whether with every
-// quantity (--all), and in which units.
+// quantity (--all) or with the chosen fields alone (--fields), and in which
+// units.
 struct Style {
     Format format = Format::Text;
     bool all = false;
     Units units;
+    std::optional<FieldSet> fields;
 };
+
+// The fields a record of the style holds, in the record's order: the
+// chosen ones; else every one in JSON and with --all, and in text and CSV
+// the short record (v to region, and the phase).
+const std::vector<const RecordField*>& WrittenFields(const Style& style);
+// What a state must compute for its record in the style.
+Computed ComputedFor(const Style& style);
 
 // A number in a format: the "%15.5e" text without its leading blanks
 // (Text), 17 significant digits (Full), or the shortest text that reads

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -1038,3 +1039,106 @@ TEST(CliHostileLines, MemoryThatRunsOutEndsTheRunWithItsStatus) {
 }
 
 } // namespace
+
+namespace {
+
+// The members of a JSON record in their order.
+std::vector<std::string> keysOf(const nlohmann::ordered_json& j) {
+    std::vector<std::string> out;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        out.push_back(it.key());
+    return out;
+}
+
+// A CSV table's column under a header's name, row by row.
+std::vector<std::string> column(const std::string& csv, const std::string& name) {
+    const auto rows = lines(csv);
+    const auto header = fields(rows.at(0), ',');
+    const auto at = std::find(header.begin(), header.end(), name) - header.begin();
+    std::vector<std::string> out;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        out.push_back(fields(rows[i], ',').at(at));
+    return out;
+}
+
+} // namespace
+
+TEST(CliFields, JsonHoldsTheChosenFieldsInTheRecordsOrderWithTheWholeRecordsValues) {
+    for (const char* p : {"p=80", "p=1", "p=300"}) {
+        const auto whole = parsed(cli({"--format", "json", p, "T=480"}).out);
+        const ProgramRun r =
+            cli({"--format", "json", "--fields", "s,sat.liquid.cp,v,h,sat.T,phase", p, "T=480"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto j = nlohmann::ordered_json::parse(r.out);
+        EXPECT_EQ(keysOf(j), (std::vector<std::string>{"v", "h", "s", "phase", "sat", "units"}));
+        for (const char* key : {"v", "h", "s", "phase"})
+            EXPECT_EQ(j[key], whole[key]) << key;
+        if (whole["sat"].is_null()) {
+            EXPECT_TRUE(j["sat"].is_null()) << p;
+        } else {
+            EXPECT_EQ(keysOf(j["sat"]), (std::vector<std::string>{"T", "liquid"}));
+            EXPECT_EQ(j["sat"]["T"], whole["sat"]["T"]);
+            EXPECT_EQ(j["sat"]["liquid"]["cp"], whole["sat"]["liquid"]["cp"]);
+        }
+        EXPECT_EQ(keysOf(j["units"]), (std::vector<std::string>{"v", "T", "h", "s", "cp"}));
+    }
+    // Without a field of the line, no "sat" at all.
+    const auto vhs = nlohmann::ordered_json::parse(
+        cli({"--format", "json", "--fields", "v,h,s", "p=80", "T=480"}).out);
+    EXPECT_EQ(keysOf(vhs), (std::vector<std::string>{"v", "h", "s", "units"}));
+}
+
+TEST(CliFields, TablesAndLinesInCsvHaveTheWholeRecordsColumns) {
+    const std::vector<std::string> grid = {"table", "p=0.5,10,190,200,221,600", "T=5:1300:65"};
+    std::vector<std::string> all = {"--all"}, chosen = {"--fields", "mu,h,x,sat.vapour.k,v"};
+    all.insert(all.end(), grid.begin(), grid.end());
+    chosen.insert(chosen.end(), grid.begin(), grid.end());
+    const ProgramRun whole = cli(all), part = cli(chosen);
+    ASSERT_EQ(part.status, whole.status);
+    EXPECT_EQ(lines(part.out).at(0), "p_in [bar],T_in [degC],v [m3/kg],h [kJ/kg],x,mu [uPa s],"
+                                     "sat.vapour.k [mW/(m K)],error,code");
+    for (const char* name : {"p_in [bar]", "T_in [degC]", "v [m3/kg]", "h [kJ/kg]", "x",
+                             "mu [uPa s]", "sat.vapour.k [mW/(m K)]", "error", "code"})
+        EXPECT_EQ(column(part.out, name), column(whole.out, name)) << name;
+
+    std::string requests;
+    for (int i = 0; i < 400; ++i)
+        requests += "p=" + std::to_string(0.01 + i * 2.37) + " T=" + std::to_string(i * 3.1) + "\n";
+    const ProgramRun wholeLines = cli({"--lines", "--format", "csv", "--all"}, requests);
+    const ProgramRun partLines =
+        cli({"--lines", "--format", "csv", "--fields", "v,h,s,region"}, requests);
+    EXPECT_EQ(partLines.status, wholeLines.status);
+    for (const char* name : {"v [m3/kg]", "h [kJ/kg]", "s [kJ/(kg K)]", "region", "error", "code"})
+        EXPECT_EQ(column(partLines.out, name), column(wholeLines.out, name)) << name;
+}
+
+TEST(CliFields, TextPrintsTheChosenFieldsInTheRecordsOrder) {
+    const ProgramRun r = cli({"--fields", "s,v,h,region_name,sat.liquid.h", "p=80", "T=480"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Vol. Esp. (m3/kg)          4.0338E-002\n"
+                     "Entalpia (kJ/kg)           3.3483E+003\n"
+                     "Entropia (kJ/kg°C)         6.6585E+000\n"
+                     "Region                     above the critical temperature\n"
+                     "Entalpia (kJ/kg), líquido  1.3166E+003\n"); // hf at 80 bar, 1316.6
+}
+
+TEST(CliFields, UnknownKeysAndModesWithoutRecordsAreRefused) {
+    const ProgramRun unknown = cli({"--fields", "v,enthalpy", "p=80", "T=480"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err.rfind("aqualis-cli: CAMPO DESCONHECIDO 'enthalpy' (OS CAMPOS SAO v, T, "
+                                "p, u, h, s, ex, x, region, region_name, phase, rho,",
+                                0),
+              0u)
+        << unknown.err;
+    EXPECT_NE(unknown.err.find(", sat.vapour.Pr)\nusage:"), std::string::npos);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--fields", "", "p=80", "T=480"},
+             {"--fields", "v,,h", "p=80", "T=480"},
+             {"--fields", "v", "--all", "p=80", "T=480"},
+             {"--fields", "v", "--batch"},
+             {"--fields", "v", "process", "p=80", "T=480", "expand", "p=1"}}) {
+        const ProgramRun r = cli(args, "");
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    }
+}

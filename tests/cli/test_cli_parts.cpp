@@ -251,7 +251,7 @@ TEST(CliRecords, CsvHeaderAndRowsAgree) {
     EXPECT_EQ(csvHeader({}, Style{}, false), "v [m3/kg],T [degC],p [bar],u [kJ/kg],h [kJ/kg],"
                                              "s [kJ/(kg K)],ex [kJ/kg],x,region,phase");
     for (bool all : {false, true}) {
-        const Style style{Format::Csv, all, Units()};
+        const Style style{Format::Csv, all, Units(), {}};
         const std::string header = csvHeader({Quantity::p, Quantity::T}, style, true);
         const std::vector<AxisValue> given = {{Quantity::p, 80}, {Quantity::T, 480}};
         EXPECT_EQ(count(csvRow(w, style, given, true)), count(header));

@@ -79,6 +79,7 @@ constexpr std::string_view kInvalidNumberHead = "NUMERO INVALIDO ";
 constexpr std::string_view kUnknownUnitHead = "UNIDADE DESCONHECIDA ";
 constexpr std::string_view kUnknownSystemHead = "SISTEMA DE UNIDADES DESCONHECIDO ";
 constexpr std::string_view kUnknownQuantityHead = "GRANDEZA DESCONHECIDA ";
+constexpr std::string_view kUnknownFieldHead = "CAMPO DESCONHECIDO ";
 constexpr std::string_view kAbove = " ACIMA DA MAXIMA ADMITIDA, ";
 constexpr std::string_view kBelow = " ABAIXO DA MINIMA ADMITIDA, ";
 constexpr std::string_view kRangeHead = "FAIXA ";
@@ -113,6 +114,10 @@ std::string unknownUnitSystem(std::string_view name, std::string_view systems) {
 
 std::string unknownQuantity(std::string_view name, std::string_view known) {
     return headed(kUnknownQuantityHead, name, " (AS GRANDEZAS SAO ").append(known).append(")");
+}
+
+std::string unknownField(std::string_view key, std::string_view known) {
+    return headed(kUnknownFieldHead, key, " (OS CAMPOS SAO ").append(known).append(")");
 }
 
 std::string outOfRangeInUnit(std::string_view quantity, double value, std::string_view unit,
@@ -482,6 +487,7 @@ bool isSystemMessage(std::string_view message) {
     static constexpr std::array heads = {
         messages::kTwoStatesHead,     messages::kTableFileHead,       messages::kUnknownUnitHead,
         messages::kUnknownSystemHead, messages::kUnknownQuantityHead, messages::kTwoQuantitiesHead,
+        messages::kUnknownFieldHead,
     };
     for (std::string_view head : heads)
         if (startsWith(message, head)) return true;

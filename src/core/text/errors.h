@@ -265,6 +265,8 @@ std::string unknownUnitOfNumber(std::string_view unit, std::string_view key);
 std::string unknownUnitSystem(std::string_view name, std::string_view systems);
 // "GRANDEZA DESCONHECIDA 'q' (AS GRANDEZAS SAO p, T, h, s, x, v)"
 std::string unknownQuantity(std::string_view name, std::string_view known);
+// "CAMPO DESCONHECIDO 'q' (OS CAMPOS SAO v, T, ..., sat.vapour.Pr)"
+std::string unknownField(std::string_view key, std::string_view known);
 // "PRESSAO 20000 psia ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)"; a
 // value that is no finite number is left out.
 std::string outOfRangeInUnit(std::string_view quantity, double value, std::string_view unit,
