@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Counts the evaluations of the fundamental equation per request, for each
-// option over the benchmark's spread. Built with the linker's --wrap, so
-// the library itself carries no counter.
+// option over the benchmark's spread, and for p-T states with the whole
+// record and with v, h and s alone (without the saturated states), over
+// the spread and over random states to 1000 bar, each solved afresh.
+// Built with the linker's --wrap, so the library itself carries no counter.
 #include "equation/TH2O_1.h"
 #include "equation/tvp03.h"
 #include "requests.h"
+#include "state/HighPressure.h"
+#include "state/InputPairs.h"
+#include "state/Record.h"
 #include "text/errors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 long evaluations = 0;
@@ -24,23 +33,72 @@ extern "C" void __wrap__ZN7aqualis11StateFromVTERKdS1_RdS2_S2_S2_(const double& 
     __real__ZN7aqualis11StateFromVTERKdS1_RdS2_S2_S2_(v, t, p, u, h, s);
 }
 
+namespace {
+
+using namespace aqualis;
+
+struct Count {
+    long total = 0, lo = 1 << 30, hi = 0, n = 0;
+    void add(long e) { total += e, ++n, lo = std::min(lo, e), hi = std::max(hi, e); }
+    void print(const char* what) const {
+        std::printf("%-34s %8ld  %8.1f  %3ld  %4ld\n", what, n, double(total) / n, lo, hi);
+    }
+};
+
+// p-T states (bar, degC) computed with `what`, each from cold.
+Count pressureTemperature(const std::vector<std::pair<double, double>>& states,
+                          const Computed& what) {
+    Count c;
+    for (const auto& [p, T] : states) {
+        ForgetSaturationBlocks();
+        ForgetIsobars();
+        evaluations = 0;
+        try {
+            SolveStateInUnits(InputPair::pT, {p, nullptr}, {T, nullptr}, what);
+        } catch (const Error&) {
+            continue;
+        }
+        c.add(evaluations);
+    }
+    return c;
+}
+
+} // namespace
+
 int main() {
-    using namespace aqualis;
     std::printf("option  requests  evaluations per request: mean  min  max\n");
     for (std::int32_t option = 1; option <= 4; ++option) {
-        long total = 0, lo = 1 << 30, hi = 0, n = 0;
+        Count c;
         for (const auto& r : bench::spread(option)) {
             TStateVector v = bench::vectorFor(r);
             std::int32_t region;
+            ForgetSaturationBlocks();
             evaluations = 0;
             try {
                 DetermineState(option, region, v);
             } catch (const Error&) {
                 continue;
             }
-            total += evaluations, ++n;
-            lo = std::min(lo, evaluations), hi = std::max(hi, evaluations);
+            c.add(evaluations);
         }
-        std::printf("%6d  %8ld  %31.1f  %3ld  %3ld\n", option, n, double(total) / n, lo, hi);
+        std::printf("%6d  %8ld  %31.1f  %3ld  %3ld\n", option, c.n, double(c.total) / c.n, c.lo,
+                    c.hi);
     }
+
+    std::vector<std::pair<double, double>> spread, random;
+    for (const auto& r : bench::spread(kOptionTemperature))
+        spread.emplace_back(r.p * 10, r.value);
+    std::mt19937_64 rng(26);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 20000; ++i)
+        random.emplace_back(0.006109 * std::pow(1000 / 0.006109, unit(rng)),
+                            0.01 + 1299.99 * unit(rng));
+    FieldSet vhs;
+    for (const char* key : {"v", "h", "s"})
+        vhs.set(*FieldWithKey(key));
+    std::printf("\np-T states                            states  per state  min   max\n");
+    pressureTemperature(spread, Computed{}).print("spread, whole record");
+    pressureTemperature(spread, ComputedFor(vhs)).print("spread, v h s");
+    pressureTemperature(random, Computed{}).print("random to 1000 bar, whole record");
+    pressureTemperature(random, ComputedFor(vhs)).print("random to 1000 bar, v h s");
 }

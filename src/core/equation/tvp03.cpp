@@ -434,6 +434,15 @@ struct SaturationBlock {
 };
 thread_local SaturationBlock lastBlock;
 thread_local PressureCache<SaturationBlock> recentBlocks;
+// The saturation temperature of the last request without its saturated
+// states (DetermineTemperatureStateWithoutLine), for a run of them at one
+// pressure.
+struct SaturationTemperature {
+    bool valid = false;
+    std::uint64_t pressureBits = 0;
+    double tsat = 0;
+};
+thread_local SaturationTemperature lastTemperature;
 thread_local long reused = 0;
 std::atomic<bool> reuseBlocks{true};
 
@@ -457,6 +466,7 @@ long SaturationBlocksReused() {
 
 void ForgetSaturationBlocks() {
     lastBlock.valid = false;
+    lastTemperature.valid = false;
     recentBlocks.clear();
 }
 
@@ -562,10 +572,17 @@ void DetermineTemperatureStateWithoutLine(std::int32_t& region, TStateVector& st
     fp::begin();
     takeRequest(kOptionTemperature, state);
     checkRequest(kOptionTemperature);
-    if (const SaturationBlock* kept = keptBlock())
+    const std::uint64_t p = bitsOf(Target[0]);
+    if (const SaturationBlock* kept = keptBlock()) {
         TSat = kept->tsat;
-    else
+    } else if (SaturationReuse() && lastTemperature.valid && lastTemperature.pressureBits == p) {
+        TSat = lastTemperature.tsat;
+    } else {
+        lastTemperature.valid = false;
+        const long linesBefore = diag::linesAsked();
         SolveSaturationTemperature();
+        if (diag::linesAsked() == linesBefore) lastTemperature = {true, p, TSat};
+    }
     solveByQuality(kOptionTemperature, qualityNumber(kOptionTemperature));
     State[kQuality] = std::numeric_limits<double>::quiet_NaN();
     state = State;

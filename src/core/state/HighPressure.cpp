@@ -56,6 +56,9 @@ struct IsobarBlock {
 };
 thread_local IsobarBlock lastIsobar;
 thread_local PressureCache<IsobarBlock> recentIsobars;
+// The last isobar without its saturated states (its liquid and vapour
+// unsolved), for a run of p-T states at one pressure that need none.
+thread_local IsobarBlock lastBareIsobar;
 
 // The isobar kept for p, if reuse is on and one is.
 const IsobarBlock* keptIsobar(double p) {
@@ -136,6 +139,7 @@ Isobar SolveIsobar(double p, std::int32_t option) {
 
 void ForgetIsobars() {
     lastIsobar.valid = false;
+    lastBareIsobar.valid = false;
     recentIsobars.clear();
 }
 
@@ -374,8 +378,15 @@ WaterState SolveOptionAbove(std::int32_t option, double p, double second, Isobar
 
 WaterState SolveTemperatureAboveWithoutLine(double p, double T) {
     fp::begin();
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(p);
     const IsobarBlock* kept = keptIsobar(p);
-    const Isobar isobar = kept ? kept->isobar : isobarWithoutStates(p);
+    if (!kept && SaturationReuse() && lastBareIsobar.valid && lastBareIsobar.pressureBits == bits)
+        kept = &lastBareIsobar;
+    if (!kept) {
+        lastBareIsobar = {true, bits, isobarWithoutStates(p), {}, {}};
+        kept = &lastBareIsobar;
+    }
+    const Isobar isobar = kept->isobar;
     Option = kOptionTemperature;
     Target[0] = p;
     Target[1] = T;
