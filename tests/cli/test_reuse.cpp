@@ -4,6 +4,7 @@
 // with reuse on and off, on one thread or two, and on as many as the system
 // lets it start.
 #include "capture.h"
+#include "equation/PressureCache.h"
 #include "equation/tvp03.h"
 #include "run_program.h"
 #include "text/errors.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 #include <random>
 #include <string>
 
@@ -85,6 +87,41 @@ TEST_F(Reuse, ABlockThatWroteALineIsNotReused) {
     const long before = SaturationBlocksReused();
     EXPECT_THROW(determine(kOptionEntropy, 19, 9.8), Error);
     EXPECT_EQ(SaturationBlocksReused(), before);
+}
+
+// A block kept among the recent pressures, with other pressures solved
+// since, is the fresh one too; and the cache keeps its most recent
+// pressures, forgetting the least recently used.
+TEST_F(Reuse, ABlockOfARecentPressureIsTheFreshOne) {
+    ForgetSaturationBlocks();
+    const double pressures[] = {0.01, 2.5, 12.0, 18.9};
+    for (double p : pressures)
+        determine(kOptionTemperature, p, 300);
+    for (double p : pressures) {
+        const long before = SaturationBlocksReused();
+        const Snapshot kept = determine(kOptionEntropy, p, 6.5);
+        EXPECT_EQ(SaturationBlocksReused(), before + 1) << p;
+        SetSaturationReuse(false);
+        const Snapshot fresh = determine(kOptionEntropy, p, 6.5);
+        SetSaturationReuse(true);
+        EXPECT_TRUE(kept == fresh) << p << " MPa";
+    }
+}
+
+TEST(PressureCache, KeepsTheMostRecentlyUsed) {
+    PressureCache<int> cache;
+    for (std::size_t i = 0; i < kCachedPressures; ++i)
+        cache.keep(1.0 + static_cast<double>(i), static_cast<int>(i));
+    ASSERT_NE(cache.find(1.0), nullptr); // now the most recent
+    cache.keep(-1.0, -1);                // the first full: 2.0 goes
+    EXPECT_EQ(cache.size(), kCachedPressures);
+    EXPECT_EQ(cache.find(2.0), nullptr);
+    EXPECT_EQ(*cache.find(1.0), 0);
+    EXPECT_EQ(*cache.find(3.0), 2);
+    EXPECT_EQ(*cache.find(-1.0), -1);
+    EXPECT_EQ(cache.find(-0.0), nullptr);
+    cache.keep(0.0, 7);
+    EXPECT_EQ(cache.find(-0.0), nullptr); // the pressure to the bit
 }
 
 // --- The command-line tool ------------------------------------------------------------
@@ -182,6 +219,59 @@ TEST(ReuseAndThreads, TablesAndLinesOnOneThreadOrTwo) {
                      d = cli({"--lines", "--jobs", "2"}, lines);
     EXPECT_EQ(c.status, d.status);
     EXPECT_EQ(c.out, d.out);
+}
+
+// p-T requests at 300 pressures to 1000 bar (some below the triple point,
+// refused), in runs of one pressure; the answers of the same lines
+// shuffled, put back in the runs' order, are the runs' answers byte for
+// byte, with the blocks kept and without, with every field and with a few.
+TEST(ReuseAndThreads, AShuffledFileIsAnsweredAsItsLinesSorted) {
+    std::mt19937_64 rng(2626);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<std::string> requests;
+    for (int i = 0; i < 300; ++i) {
+        char p[32];
+        std::snprintf(p, sizeof p, "%.9g", 0.006109 * std::pow(1000 / 0.006109, unit(rng)));
+        for (int k = 0; k < 20; ++k) {
+            char line[96];
+            std::snprintf(line, sizeof line, "p=%s T=%.6g", p, -5 + 1310 * unit(rng));
+            requests.emplace_back(line);
+        }
+    }
+    std::vector<std::size_t> order(requests.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), rng);
+    std::string sorted, shuffled;
+    for (const std::string& r : requests)
+        sorted += r + "\n";
+    for (std::size_t i : order)
+        shuffled += requests[i] + "\n";
+    for (const std::vector<std::string>& fields :
+         std::vector<std::vector<std::string>>{{}, {"--fields", "v,h,s,x,sat.liquid.cp"}}) {
+        std::vector<std::string> base = {"--lines", "--jobs", "1"};
+        base.insert(base.end(), fields.begin(), fields.end());
+        const ProgramRun inOrder = cli(base, sorted);
+        ASSERT_EQ(inOrder.status, 1) << inOrder.err; // the states below the triple point
+        const auto answers = testing::lines(inOrder.out);
+        ASSERT_EQ(answers.size(), requests.size());
+        for (const std::vector<std::string>& variant :
+             std::vector<std::vector<std::string>>{{}, {"--no-reuse"}, {"--jobs", "2"}}) {
+            std::vector<std::string> args = base;
+            args.insert(args.end(), variant.begin(), variant.end());
+            const ProgramRun r = cli(args, shuffled);
+            EXPECT_EQ(r.status, inOrder.status);
+            const auto got = testing::lines(r.out);
+            ASSERT_EQ(got.size(), requests.size());
+            std::vector<std::string> inSortedOrder(requests.size());
+            for (std::size_t i = 0; i < order.size(); ++i)
+                inSortedOrder[order[i]] = got[i];
+            EXPECT_TRUE(inSortedOrder == answers) << ::testing::PrintToString(args);
+            EXPECT_EQ(r.err, inOrder.err);
+        }
+        std::vector<std::string> fresh = base;
+        fresh.push_back("--no-reuse");
+        EXPECT_TRUE(cli(fresh, sorted).out == inOrder.out);
+    }
 }
 
 // --jobs 1024 under a limit of a few threads for the user (prlimit; the
