@@ -175,8 +175,11 @@ def state(units: Any = "window", props: Optional[Sequence[str]] = None, **given:
 
     `units` names a system ("window", "si", "mpa", "us"; see UNIT_SYSTEMS)
     or gives units by key ({"system": "si", "p": "bar"}); the state's units
-    are in its `units`. `props` names the fields a caller needs, as for
-    states() (checked the same way; a State always has all of them). The
+    are in its `units`. `props` names the fields a caller needs, by the keys
+    of states(): only those are computed (a p-T state without the
+    meta-quality and the saturation line skips the saturated states), and
+    the state has only them (as_dict() holds them; another field is an
+    AttributeError). The
     window's four options (p with T, h, s or x) give exactly the state the
     AQUALIS window gives. Raises aqualis.Error with the program's message
     for a state outside the admitted range or an unknown unit, TypeError
@@ -185,11 +188,8 @@ def state(units: Any = "window", props: Optional[Sequence[str]] = None, **given:
     """
     index, first, second = _pair_of("state", given)
     system, overrides = _units(units)
-    chosen = _props(props)
-    if chosen is not None:
-        _aqualis.check_props(chosen)
     return _aqualis.state(index, _given(first, given[first]), _given(second, given[second]),
-                          system, overrides)
+                          system, overrides, _props(props))
 
 
 def _workers(workers: Optional[int]) -> int:
@@ -250,7 +250,9 @@ def states(errors: Literal["nan", "raise"] = "nan", workers: Optional[int] = Non
     state failed, but a failed state keeps its given values in their own
     columns. pandas.DataFrame(aqualis.states(...)) makes a table of 1-D
     requests. `props` chooses the columns, by those keys, in the order
-    given ("ok" and "error" come always).
+    given ("ok" and "error" come always), and only what they need is
+    computed: p-T states without x and the "sat." columns are found
+    without their saturated states, some four times faster.
 
     The given arrays hold real numbers (a complex, bool, object or text
     array is a TypeError). An element masked in a numpy masked array has

@@ -209,15 +209,38 @@ InputPair pairAt(int index) {
 
 // --- One state --------------------------------------------------------------------------
 
-// A state as Python sees it: the state and the units it is shown in.
+// A state as Python sees it: the state, the units it is shown in, and the
+// fields it was computed with where a caller chose them (state(props=...)).
 struct Shown {
     WaterState state;
     Units units;
+    std::optional<FieldSet> chosen = std::nullopt;
+
+    bool shows(const RecordField& f) const {
+        return !chosen || (*chosen)[static_cast<std::size_t>(&f - kRecordFields.data())];
+    }
+    // Whether any field it shows lies in the part or inside it.
+    bool showsPart(Part part) const {
+        if (!chosen) return true;
+        for (const RecordField& f : FieldsOf(part))
+            if (shows(f)) return true;
+        for (const PartInfo& inner : PartsIn(part))
+            if (showsPart(inner.id)) return true;
+        return false;
+    }
 };
 
+// What a state computed with chosen fields says of another one.
+[[noreturn]] void notComputed(std::string_view key) {
+    throw py::attribute_error(std::string(key) +
+                              " was not computed: this state was asked for other props");
+}
+
 // A field's value in the shown units: a float, an int, a str, or None where
-// the state has none.
+// the state has none. A field the state was not computed with is an
+// AttributeError.
 py::object valueOf(const RecordField& f, const Shown& s) {
+    if (!s.shows(f)) notComputed(FieldKey(f));
     return std::visit(record::Overloaded{
                           [](std::monostate) -> py::object { return py::none(); },
                           [&](double v) -> py::object {
@@ -258,10 +281,11 @@ py::object viewOf(const std::shared_ptr<const Shown>& shown, Part part) {
 py::dict dictOf(const Shown& s, Part part) {
     py::dict d;
     for (const RecordField& f : FieldsOf(part))
-        d[text(f.name)] = valueOf(f, s);
+        if (s.shows(f)) d[text(f.name)] = valueOf(f, s);
     for (const PartInfo& inner : PartsIn(part))
-        d[text(inner.key)] =
-            HasPart(s.state, inner.id) ? py::object(dictOf(s, inner.id)) : py::none();
+        if (s.showsPart(inner.id))
+            d[text(inner.key)] =
+                HasPart(s.state, inner.id) ? py::object(dictOf(s, inner.id)) : py::none();
     if (part == Part::State) d[text(kUnitsMember)] = unitNames(s.units);
     return d;
 }
@@ -285,37 +309,45 @@ std::string joined(const std::string& name, const std::vector<std::string>& item
 
 std::string stateRepr(const StateView& v) {
     std::vector<std::string> items;
+    const Shown& s = *v.shown;
+    const auto add = [&](Quantity q, bool withUnit) {
+        const RecordField& f = FieldOf(Part::State, q);
+        if (s.shows(f)) items.push_back(shortText(v, f, withUnit));
+    };
     for (Quantity q : {Quantity::p, Quantity::T, Quantity::v, Quantity::h, Quantity::s})
-        items.push_back(shortText(v, FieldOf(Part::State, q), true));
-    items.push_back(shortText(v, FieldOf(Part::State, Quantity::x), false));
+        add(q, true);
+    add(Quantity::x, false);
     // The speed of sound and cp where the state has derivatives.
-    if (v.shown->state.value(Quantity::cp))
+    if (s.state.value(Quantity::cp))
         for (Quantity q : {Quantity::cp, Quantity::w})
-            items.push_back(shortText(v, FieldOf(Part::State, q), true));
+            add(q, true);
     // The region: its code, and its name as Python writes a str.
-    const auto kindOf = [](FieldKind kind) {
+    const auto kindOf = [](FieldKind kind) -> const RecordField& {
         const auto all = FieldsOf(Part::State);
         return *std::find_if(all.begin(), all.end(),
                              [kind](const RecordField& f) { return f.kind == kind; });
     };
     const RecordField &code = kindOf(FieldKind::Code), &name = kindOf(FieldKind::Text);
-    items.push_back(std::string(code.name) + "=" +
-                    py::str(valueOf(code, *v.shown)).cast<std::string>() + " " +
-                    py::repr(valueOf(name, *v.shown)).cast<std::string>());
+    if (s.shows(code) && s.shows(name))
+        items.push_back(std::string(code.name) + "=" +
+                        py::str(valueOf(code, *v.shown)).cast<std::string>() + " " +
+                        py::repr(valueOf(name, *v.shown)).cast<std::string>());
     return joined("State", items);
 }
 
 std::string saturationRepr(const SaturationView& v) {
     std::vector<std::string> items;
     for (const RecordField& f : FieldsOf(v.part))
-        if (f.kind == FieldKind::Number) items.push_back(shortText(v, f, true));
+        if (f.kind == FieldKind::Number && v.shown->shows(f))
+            items.push_back(shortText(v, f, true));
     return joined("Saturation", items);
 }
 
 std::string phaseRepr(const PhaseView& v) {
     std::vector<std::string> items;
     for (Quantity q : {Quantity::v, Quantity::h, Quantity::s, Quantity::cp})
-        items.push_back(shortText(v, FieldOf(v.part, q), true));
+        if (v.shown->shows(FieldOf(v.part, q)))
+            items.push_back(shortText(v, FieldOf(v.part, q), true));
     return joined("Phase", items);
 }
 
@@ -405,8 +437,10 @@ const char* docOf(const ClassInfo& c) {
 // pool, a Dask cluster); a pickle of another version is refused, since the
 // bytes are this build's layout.
 py::tuple pickled(const View& v) {
+    const auto& chosen = v.shown->chosen;
     return py::make_tuple(kVersion, py::bytes(StateBytes(v.shown->state)),
-                          unitNames(v.shown->units), static_cast<int>(v.part));
+                          unitNames(v.shown->units), static_cast<int>(v.part),
+                          chosen ? py::object(py::str(chosen->to_string())) : py::none());
 }
 
 [[noreturn]] void refusePickle(const std::string& why) {
@@ -416,7 +450,7 @@ py::tuple pickled(const View& v) {
 }
 
 template <typename V> V unpickled(const py::tuple& t, const std::vector<Part>& parts) {
-    if (t.size() != 4) refusePickle("it holds " + std::to_string(t.size()) + " items, not 4");
+    if (t.size() != 5) refusePickle("it holds " + std::to_string(t.size()) + " items, not 5");
     const std::string version = py::str(t[0]);
     if (version != kVersion)
         refusePickle("it was made by aqualis " + version + ", and this is " + kVersion +
@@ -428,7 +462,14 @@ template <typename V> V unpickled(const py::tuple& t, const std::vector<Part>& p
                      [part](Part p) { return static_cast<int>(p) == part; }) == parts.end())
         refusePickle("it holds another part of a state");
     const auto names = t[2].cast<std::map<std::string, std::string>>();
-    return V{{std::make_shared<const Shown>(Shown{*state, unitsOf("window", names)}),
+    std::optional<FieldSet> chosen;
+    if (!t[4].is_none()) {
+        const std::string bits = t[4].cast<std::string>();
+        if (bits.size() != FieldSet().size() || bits.find_first_not_of("01") != std::string::npos)
+            refusePickle("its fields are no fields of this version");
+        chosen = FieldSet(bits);
+    }
+    return V{{std::make_shared<const Shown>(Shown{*state, unitsOf("window", names), chosen}),
               static_cast<Part>(part)}};
 }
 
@@ -464,7 +505,11 @@ void defineClass(py::module_& m, const ClassInfo& c, std::string (*repr)(const V
         } else if (i < fields.size() + PartsIn(c.part).size()) {
             const Part inner = PartsIn(c.part)[i - fields.size()].id;
             cls.def_property_readonly(
-                attributes[i].name.c_str(), [inner](const V& v) { return viewOf(v.shown, inner); },
+                attributes[i].name.c_str(),
+                [inner](const V& v) {
+                    if (!v.shown->showsPart(inner)) notComputed(info(inner).key);
+                    return viewOf(v.shown, inner);
+                },
                 doc);
         } else {
             cls.def_property_readonly(
@@ -489,16 +534,50 @@ void defineClass(py::module_& m, const ClassInfo& c, std::string (*repr)(const V
 
 // The state of a pair (the two values in the pair's order, each a number in
 // the call's unit or a text with its unit).
+// The fields states() returns: those asked for by their keys, in the order
+// asked ("ok" and "error" come always), or every field of the record.
+std::vector<const RecordField*> chosenFields(const std::optional<std::vector<std::string>>& props) {
+    std::vector<const RecordField*> out;
+    if (!props) {
+        for (const RecordField& f : kRecordFields)
+            out.push_back(&f);
+        return out;
+    }
+    for (const std::string& key : *props) {
+        if (key == "ok" || key == "error") continue;
+        const auto at = FieldWithKey(key);
+        if (!at)
+            throw py::value_error("no column '" + key + "' in states() (the columns are " +
+                                  FieldKeys() + ", ok and error)");
+        const RecordField* f = &kRecordFields[*at];
+        if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
+    }
+    return out;
+}
+
+// The set of the fields, and what a state must compute for them.
+FieldSet setOf(const std::vector<const RecordField*>& fields) {
+    FieldSet out;
+    for (const RecordField* f : fields)
+        out.set(static_cast<std::size_t>(f - kRecordFields.data()));
+    return out;
+}
+
+// With props, only those fields are computed, and the state has only them.
 py::object state(int pair, const std::variant<double, std::string>& first,
                  const std::variant<double, std::string>& second, const std::string& system,
-                 const std::map<std::string, std::string>& overrides) {
+                 const std::map<std::string, std::string>& overrides,
+                 const std::optional<std::vector<std::string>>& props) {
     const PairInfo& i = pairInfo(pairAt(pair));
+    const std::optional<FieldSet> chosen =
+        props ? std::optional(setOf(chosenFields(props))) : std::nullopt;
     auto shown = collecting([&] {
         const Units units = unitsOf(system, overrides);
         return std::make_shared<const Shown>(
             Shown{SolveStateInUnits(i.pair, givenOf(i.first, first, units),
-                                    givenOf(i.second, second, units)),
-                  units});
+                                    givenOf(i.second, second, units),
+                                    chosen ? ComputedFor(*chosen) : Computed{}),
+                  units, chosen});
     });
     return viewOf(shown, Part::State);
 }
@@ -658,31 +737,6 @@ py::array Column::take(const std::vector<py::ssize_t>& shape) {
 // The error of an element that was masked in the given arrays: it has no
 // state, and it is no failure.
 constexpr std::string_view kMasked = "masked";
-
-// The fields states() returns: those asked for by their keys, in the order
-// asked ("ok" and "error" come always), or every field of the record.
-std::vector<const RecordField*> chosenFields(const std::optional<std::vector<std::string>>& props) {
-    std::vector<const RecordField*> out;
-    if (!props) {
-        for (const RecordField& f : kRecordFields)
-            out.push_back(&f);
-        return out;
-    }
-    for (const std::string& key : *props) {
-        if (key == "ok" || key == "error") continue;
-        const auto* f = std::find_if(kRecordFields.begin(), kRecordFields.end(),
-                                     [&](const RecordField& r) { return FieldKey(r) == key; });
-        if (f == kRecordFields.end()) {
-            std::string keys;
-            for (const RecordField& r : kRecordFields)
-                keys += (keys.empty() ? "" : ", ") + FieldKey(r);
-            throw py::value_error("no column '" + key + "' in states() (the columns are " + keys +
-                                  ", ok and error)");
-        }
-        if (std::find(out.begin(), out.end(), &*f) == out.end()) out.push_back(&*f);
-    }
-    return out;
-}
 
 // "12.4 GB": a size for a message.
 std::string sizeText(double bytes) {
@@ -967,8 +1021,11 @@ py::object states(int pair, const GivenArray& first, const GivenArray& second,
     const Unit& firstUnit = units.of(given.pair->first);
     const Unit& secondUnit = units.of(given.pair->second);
     const InputPair p = given.pair->pair;
+    // Only what the columns need is computed.
+    const Computed what = ComputedFor(setOf(fields));
     const Solved solved = solveEach(given, units, arrays, raiseFirst, workers, [&](std::size_t i) {
-        return SolveStateInUnits(p, {given.first[i], &firstUnit}, {given.second[i], &secondUnit});
+        return SolveStateInUnits(p, {given.first[i], &firstUnit}, {given.second[i], &secondUnit},
+                                 what);
     });
     if (solved.interrupted) throw py::error_already_set();
     return collect(arrays, solved, given, units, raiseFirst);
@@ -1447,7 +1504,7 @@ PYBIND11_MODULE(_aqualis, m) {
     defineResultClasses(m);
     defineTables(m);
     m.def("state", &state, py::arg("pair"), py::arg("first"), py::arg("second"), py::arg("system"),
-          py::arg("overrides"));
+          py::arg("overrides"), py::arg("props"));
     m.def("states", &states, py::arg("pair"), py::arg("first"), py::arg("second"),
           py::arg("first_mask"), py::arg("second_mask"), py::arg("raise_first"), py::arg("workers"),
           py::arg("system"), py::arg("overrides"), py::arg("props"), py::arg("memory_limit"));
@@ -1460,9 +1517,6 @@ PYBIND11_MODULE(_aqualis, m) {
     m.def("cycle", &cycle, py::arg("items"), py::arg("mass_flow"));
     m.def("request", &request, py::arg("opcao"), py::arg("ep"), py::arg("et"), py::arg("eh"),
           py::arg("es"), py::arg("etit"), py::arg("separator"));
-    m.def(
-        "check_props", [](const std::vector<std::string>& props) { chosenFields(props); },
-        py::arg("props"));
     m.attr("MOST_WORKERS") = kMostThreads;
     // For the type stubs (make_stub.py): each class with its attributes.
     m.def("classes", &classTable);

@@ -53,6 +53,18 @@ def test_every_protocol_and_copy_give_the_same_state(given, units):
         same_to_the_bit(copy.deepcopy(part), part)
 
 
+def test_a_state_with_props_comes_back_with_them_alone():
+    s = aqualis.state(p=80, T=480, props=["h", "sat.T"])
+    for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+        back = pickle.loads(pickle.dumps(s, protocol=protocol))
+        same_to_the_bit(back, s)
+        with pytest.raises(AttributeError, match="was not computed"):
+            back.v
+    function, args, state = s.__reduce__()
+    with pytest.raises(pickle.UnpicklingError, match="no fields of this version"):
+        pickle.loads(pickle.dumps(_Forged(function, args, state[:4] + ("01",)), protocol=1))
+
+
 def test_a_pickle_that_is_no_state_of_this_version_is_refused():
     s = aqualis.state(p=80, T=480)
     function, args, state = s.__reduce__()

@@ -180,9 +180,43 @@ def test_props_choose_the_columns():
     with pytest.raises(TypeError, match="props is a list of keys"):
         aqualis.states(p=1, T=1, props="h")
     # state() checks its props the same way.
-    assert aqualis.state(p=80, T=480, props=["h"]) == aqualis.state(p=80, T=480)
     with pytest.raises(ValueError, match="no column 'hh'"):
         aqualis.state(p=80, T=480, props=["hh"])
+
+
+def test_props_compute_the_columns_to_the_bit_of_every_column():
+    # p-T states without the meta-quality and the saturation line are found
+    # without their saturated states; each column is the whole record's.
+    rng = np.random.default_rng(26)
+    p = np.concatenate([0.006109 * (1000 / 0.006109) ** rng.random(3000), [190, 220.47, 221, 1000]])
+    T = np.concatenate([0.01 + 1299.99 * rng.random(3000), [300, 373, 380, 25]])
+    every = aqualis.states(p=p, T=T)
+    for props in (["v", "h", "s"], ["region", "phase", "cp", "mu", "f"], ["x", "sat.T"],
+                  ["sat.vapour.k", "rho"]):
+        chosen = aqualis.states(p=p, T=T, props=props)
+        for key in props + ["ok", "error"]:
+            if chosen[key].dtype == object:
+                assert (chosen[key] == every[key]).all(), key
+            else:
+                assert np.array_equal(chosen[key].view(np.uint8), every[key].view(np.uint8)), key
+
+
+def test_a_state_with_props_has_those_alone():
+    whole = aqualis.state(p=80, T=480)
+    part = aqualis.state(p=80, T=480, props=["s", "h", "sat.liquid.cp"])
+    assert (part.h, part.s, part.sat.liquid.cp) == (whole.h, whole.s, whole.sat.liquid.cp)
+    assert part.as_dict() == {"h": whole.h, "s": whole.s, "sat": {"liquid": {"cp": whole.sat.liquid.cp}},
+                              "units": whole.units}
+    for read in (lambda s: s.v, lambda s: s.sat.T, lambda s: s.sat.vapour):
+        with pytest.raises(AttributeError, match="was not computed"):
+            read(part)
+    assert part != whole
+    assert repr(aqualis.state(p=80, T=480, props=["h", "s"])) == "State(h=3348.35 kJ/kg, s=6.65853 kJ/(kg K))"
+    # Without the line, none is asked for: above 220.47 bar as below.
+    lean = aqualis.state(p=500, T=600, props=["v", "h"])
+    assert (lean.v, lean.h) == (aqualis.state(p=500, T=600).v, aqualis.state(p=500, T=600).h)
+    with pytest.raises(AttributeError):
+        lean.sat
 
 
 def test_masked_elements_have_no_state_and_are_no_failure():
