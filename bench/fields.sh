@@ -27,52 +27,73 @@ awk 'BEGIN { srand(27); for (r = 0; r < 1000; r++) {
     } }' >"$work/sorted.in"
 awk 'BEGIN { srand(28) } { print rand() "\t" $0 }' "$work/sorted.in" | sort -g | cut -f2- >"$work/shuffled.in"
 
-median() { # command... ; prints the median wall time in seconds of five runs
-    local times=()
-    for _ in 1 2 3 4 5; do
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1 || true
-        end=$(date +%s%N)
-        times+=("$(((end - start) / 1000))")
-    done
-    printf '%s\n' "${times[@]}" | sort -g | sed -n 3p | awk '{ printf "%.3f", $1 / 1e6 }'
+# Every case is run five times, the cases taken in turn in each round, so
+# that a machine shared with others slows them alike; a case's figure is the
+# median of its five runs, in CPU seconds (user and system, which other
+# programs' load changes less than the wall time) and in wall seconds.
+declare -a names commands
+add() { # name command...
+    names+=("$1")
+    commands+=("${*:2}")
 }
-lines() { "$1" --lines "${@:3}" <"$work/$2.in"; }
-table() { "$1" table p=1:1000:10 T=0.01:1300:13 "${@:2}"; }
+declare -A cpu wall
+measure() {
+    local -A cpus walls
+    for _ in 1 2 3 4 5; do
+        for i in "${!names[@]}"; do
+            /usr/bin/time -f "%e %U %S" -o "$work/time" bash -c "${commands[$i]}" >/dev/null 2>&1 || true
+            read -r e u s <"$work/time"
+            walls[${names[$i]}]+="$e "
+            cpus[${names[$i]}]+="$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }') "
+        done
+    done
+    for n in "${names[@]}"; do
+        cpu[$n]=$(printf '%s\n' ${cpus[$n]} | sort -g | sed -n 3p)
+        wall[$n]=$(printf '%s\n' ${walls[$n]} | sort -g | sed -n 3p)
+    done
+}
+lines() { echo "$1 --lines ${*:3} <$work/$2.in"; }
+table() { echo "$1 table p=1:1000:10 T=0.01:1300:13 ${*:2}"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+both() { # name: "CPU s (wall s)"
+    echo "${cpu[$1]} (${wall[$1]})"
+}
 
-declare -A t
 for jobs in 1 2; do
-    t[random$jobs]=$(median lines "$cli" random --jobs $jobs)
-    t[randomvhs$jobs]=$(median lines "$cli" random --jobs $jobs --fields v,h,s)
+    add random$jobs "$(lines "$cli" random --jobs $jobs)"
+    add randomvhs$jobs "$(lines "$cli" random --jobs $jobs --fields v,h,s)"
 done
-t[table]=$(median table "$cli" --jobs 1 --format json)
-t[tablevhs]=$(median table "$cli" --jobs 1 --format json --fields v,h,s)
+add table "$(table "$cli" --jobs 1 --format json)"
+add tablevhs "$(table "$cli" --jobs 1 --format json --fields v,h,s)"
 for jobs in 1 2; do
-    t[sorted$jobs]=$(median lines "$cli" sorted --jobs $jobs)
-    t[shuffled$jobs]=$(median lines "$cli" shuffled --jobs $jobs)
-    t[sortedfresh$jobs]=$(median lines "$cli" sorted --jobs $jobs --no-reuse)
-    t[shuffledfresh$jobs]=$(median lines "$cli" shuffled --jobs $jobs --no-reuse)
+    add sorted$jobs "$(lines "$cli" sorted --jobs $jobs)"
+    add shuffled$jobs "$(lines "$cli" shuffled --jobs $jobs)"
+    add sortedfresh$jobs "$(lines "$cli" sorted --jobs $jobs --no-reuse)"
+    add shuffledfresh$jobs "$(lines "$cli" shuffled --jobs $jobs --no-reuse)"
     if [ -n "$baseline" ]; then
-        t[sorted0$jobs]=$(median lines "$baseline" sorted --jobs $jobs)
-        t[shuffled0$jobs]=$(median lines "$baseline" shuffled --jobs $jobs)
+        add sorted0$jobs "$(lines "$baseline" sorted --jobs $jobs)"
+        add shuffled0$jobs "$(lines "$baseline" shuffled --jobs $jobs)"
     fi
 done
+measure
 
-echo "100,000 p-T --lines at random states to 1000 bar (JSON), seconds"
+echo "CPU seconds (wall seconds in brackets), medians of five runs; ratios of the CPU times"
+echo "100,000 p-T --lines at random states to 1000 bar (JSON)"
 for jobs in 1 2; do
-    echo "  --jobs $jobs  whole record ${t[random$jobs]}   --fields v,h,s ${t[randomvhs$jobs]}" \
-        "  (x$(ratio "${t[random$jobs]}" "${t[randomvhs$jobs]}"))"
+    echo "  --jobs $jobs  whole record $(both random$jobs)   --fields v,h,s $(both randomvhs$jobs)" \
+        "  (x$(ratio "${cpu[random$jobs]}" "${cpu[randomvhs$jobs]}"))"
 done
-echo "table p=1:1000:10 T=0.01:1300:13 (100 x 101 states, JSON), --jobs 1, seconds"
-echo "  whole record ${t[table]}   --fields v,h,s ${t[tablevhs]}   (x$(ratio "${t[table]}" "${t[tablevhs]}"))"
-echo "100,000 p-T --lines at 1,000 pressures to 190 bar (JSON, whole record), seconds"
+echo "table p=1:1000:10 T=0.01:1300:13 (100 x 101 states, JSON), --jobs 1"
+echo "  whole record $(both table)   --fields v,h,s $(both tablevhs)" \
+    "  (x$(ratio "${cpu[table]}" "${cpu[tablevhs]}"))"
+echo "100,000 p-T --lines at 1,000 pressures to 190 bar (JSON, whole record)"
 for jobs in 1 2; do
-    echo "  --jobs $jobs  sorted ${t[sorted$jobs]}   shuffled ${t[shuffled$jobs]}" \
-        "  (shuffled/sorted x$(ratio "${t[shuffled$jobs]}" "${t[sorted$jobs]}"))"
-    echo "           --no-reuse: sorted ${t[sortedfresh$jobs]}   shuffled ${t[shuffledfresh$jobs]}" \
-        "  (x$(ratio "${t[shuffledfresh$jobs]}" "${t[sortedfresh$jobs]}"))"
-    [ -n "$baseline" ] && echo "           before: sorted ${t[sorted0$jobs]}   shuffled" \
-        "${t[shuffled0$jobs]}   (x$(ratio "${t[shuffled0$jobs]}" "${t[sorted0$jobs]}"))"
+    echo "  --jobs $jobs  sorted $(both sorted$jobs)   shuffled $(both shuffled$jobs)" \
+        "  (shuffled/sorted x$(ratio "${cpu[shuffled$jobs]}" "${cpu[sorted$jobs]}"))"
+    echo "           --no-reuse: sorted $(both sortedfresh$jobs)   shuffled" \
+        "$(both shuffledfresh$jobs)   (x$(ratio "${cpu[shuffledfresh$jobs]}" "${cpu[sortedfresh$jobs]}"))"
+    if [ -n "$baseline" ]; then
+        echo "           before: sorted $(both sorted0$jobs)   shuffled $(both shuffled0$jobs)" \
+            "  (x$(ratio "${cpu[shuffled0$jobs]}" "${cpu[sorted0$jobs]}"))"
+    fi
 done

@@ -459,6 +459,12 @@ One state
   Up to 190 bar the four options give exactly the window's state; the
   pressure and temperature must lie in the admitted range (the window
   limits them).
+  --fields v,h,s (a state, a table, --lines) writes those fields alone, in
+  the record's order, by their keys (sat.T, sat.liquid.cp for the
+  saturation line's), and computes nothing else: the derived, transport
+  and saturation-line properties only where asked, and a p-T state without
+  x and the sat fields without its saturated liquid and vapour (some four
+  times faster). Every field has the same value as in the whole record.
 
 A table
   aqualis-cli table p=10:190:20 T=100:600:50
@@ -585,10 +591,11 @@ Every core
   A table, --lines and --batch answer on as many threads as the machine
   has cores (--jobs N sets the number, 1 to 1024; where the system refuses
   a thread, those that started do the work); the output is the same, in
-  the same order, as with --jobs 1. Requests at the same pressure as the one
-  before them reuse its saturated liquid and vapour, so a file whose lines
-  come in runs of one pressure (as a table's rows do) is answered faster;
-  --no-reuse solves every one afresh (the same answers, to compare).
+  the same order, as with --jobs 1. Requests at the same pressure as one
+  of the few thousand before them reuse its saturated liquid and vapour,
+  so a file with many requests at each pressure (a table's rows, or the
+  same lines in any order) pays for them once a pressure; --no-reuse
+  solves every one afresh (the same answers, to compare).
 
 Input and output
   A line of requests ends at LF, CR LF or a lone CR; a UTF-8 byte-order

@@ -162,8 +162,9 @@ void appendUnits(std::string& out, const Units& units, const std::optional<Field
     std::array<bool, kQuantityCount> shown{};
     shown.fill(!chosen);
     if (chosen)
-        for (const RecordField* f : fieldsIn(*chosen))
-            if (f->kind == FieldKind::Number) shown[static_cast<int>(f->quantity)] = true;
+        for (std::size_t i = 0; i < kRecordFields.size(); ++i)
+            if ((*chosen)[i] && kRecordFields[i].kind == FieldKind::Number)
+                shown[static_cast<int>(kRecordFields[i].quantity)] = true;
     out += '{';
     bool first = true;
     for (const QuantityInfo& i : quantities::kTable) {
@@ -194,7 +195,14 @@ const std::vector<const RecordField*>& WrittenFields(const Style& style) {
 }
 
 Computed ComputedFor(const Style& style) {
-    return aqualis::ComputedFor(writtenSet(style));
+    // Asked for at every request of a file: the last answer is kept.
+    thread_local FieldSet last;
+    thread_local Computed computed = aqualis::ComputedFor(last);
+    if (const FieldSet& fields = writtenSet(style); fields != last) {
+        last = fields;
+        computed = aqualis::ComputedFor(fields);
+    }
+    return computed;
 }
 
 std::string quantityText(Quantity q, double calculated, const Style& style) {

@@ -484,7 +484,7 @@ const SaturationBlock* keptBlock() {
 void SolveSaturationBlock(std::int32_t requestOption) {
     if (const SaturationBlock* kept = keptBlock()) {
         // The working state as the solves below would leave it.
-        lastBlock = *kept;
+        if (kept != &lastBlock) lastBlock = *kept;
         TSat = lastBlock.tsat;
         SatLiquid = lastBlock.liquid;
         SatVapour = lastBlock.vapour;
