@@ -4,7 +4,8 @@
 props=["v", "h", "s"]: 100,000 random states to 1000 bar, and a grid of
 1,000 pressures to 190 bar by 100 temperatures, its elements in the order
 of the pressures and shuffled. Medians of five runs, on one worker and on
-two; the ratios are between cases of the same run.
+two, the cases taken in turn; the ratios are between cases of the same
+run.
 
     PYTHONPATH=build/python python3 bench/python_props.py
 """
@@ -18,13 +19,17 @@ import aqualis
 REPEAT = 5
 
 
-def median_seconds(run):
-    times = []
+def medians(runs):
+    """The median wall time of each of `runs` (name: callable), REPEAT runs
+    each, the runs taken in turn in each round, so that a machine shared with
+    others slows them alike."""
+    times = {name: [] for name in runs}
     for _ in range(REPEAT):
-        start = time.perf_counter()
-        run()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
+        for name, run in runs.items():
+            start = time.perf_counter()
+            run()
+            times[name].append(time.perf_counter() - start)
+    return {name: statistics.median(t) for name, t in times.items()}
 
 
 def main():
@@ -40,12 +45,18 @@ def main():
         "grid, in runs of one pressure": (grid_p, grid_T),
         "grid, shuffled": (grid_p[order], grid_T[order]),
     }
+    runs = {}
+    for workers in (1, 2):
+        for name, (p, T) in cases.items():
+            for props in (None, ["v", "h", "s"]):
+                runs[workers, name, props is None] = (
+                    lambda p=p, T=T, w=workers, props=props:
+                    aqualis.states(p=p, T=T, workers=w, props=props))
+    took = medians(runs)
     for workers in (1, 2):
         print(f"workers={workers}, seconds")
-        for name, (p, T) in cases.items():
-            whole = median_seconds(lambda: aqualis.states(p=p, T=T, workers=workers))
-            vhs = median_seconds(
-                lambda: aqualis.states(p=p, T=T, workers=workers, props=["v", "h", "s"]))
+        for name in cases:
+            whole, vhs = took[workers, name, True], took[workers, name, False]
             print(f"  {name:31s} every column {whole:.3f}   props v,h,s {vhs:.3f}"
                   f"   (x{whole / vhs:.2f})")
 

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Not a benchmark: counts the p-T requests of the tool's range, up to 190
-// bar, that the whole record refuses because the saturated solves at their
-// pressure failed (most after writing a diagnostic line), and what a
+// Not a benchmark: counts the p-T requests of the tool's range that the
+// whole record refuses because the saturated solves at their pressure
+// failed (up to 190 bar the window's, which write a diagnostic line when
+// they run out of passes; above, the density solves), and what a
 // request without the saturated states (no meta-quality, no line) does
 // with them. The saturated states depend on the pressure alone, so the
 // pressures are swept densely and the temperatures of each failing one
 // on a grid. Usage: saturated_refusals [pressures] [temperatures]
+#include "equation/Constants.h"
 #include "equation/tvp03.h"
 #include "platform/diag.h"
+#include "state/HighPressure.h"
 #include "state/InputPairs.h"
 #include "state/Record.h"
 #include "text/errors.h"
@@ -32,11 +35,16 @@ struct BlockOutcome {
 BlockOutcome saturatedSolvesAt(double pBar) {
     diag::Silence quiet;
     const long before = diag::linesAsked();
-    Target[0] = text::storeDouble(pBar / 10.0L);
+    const double p = text::storeDouble(pBar / 10.0L);
+    Target[0] = p;
     ForgetSaturationBlocks();
+    ForgetIsobars();
     BlockOutcome out;
     try {
-        SolveSaturationBlock(kOptionTemperature);
+        if (p > constants::kHighestPressure)
+            SolveIsobar(p, kOptionTemperature);
+        else
+            SolveSaturationBlock(kOptionTemperature);
     } catch (const Error&) {
         out.failed = true;
     }
@@ -59,7 +67,7 @@ std::string outcomeOf(double pBar, double T, const Computed& what) {
 int main(int argc, char** argv) {
     const long pressures = argc > 1 ? std::atol(argv[1]) : 1000000;
     const long temperatures = argc > 2 ? std::atol(argv[2]) : 1300;
-    const double lowest = 0.006109, highest = 190;
+    const double lowest = 0.006109, highest = 1000;
     FieldSet vhs;
     for (const char* key : {"v", "h", "s"})
         vhs.set(*FieldWithKey(key));
