@@ -1065,7 +1065,7 @@ std::vector<std::string> column(const std::string& csv, const std::string& name)
 
 TEST(CliFields, JsonHoldsTheChosenFieldsInTheRecordsOrderWithTheWholeRecordsValues) {
     for (const char* p : {"p=80", "p=1", "p=300"}) {
-        const auto whole = parsed(cli({"--format", "json", p, "T=480"}).out);
+        const auto whole = nlohmann::ordered_json::parse(cli({"--format", "json", p, "T=480"}).out);
         const ProgramRun r =
             cli({"--format", "json", "--fields", "s,sat.liquid.cp,v,h,sat.T,phase", p, "T=480"});
         ASSERT_EQ(r.status, 0) << r.err;
