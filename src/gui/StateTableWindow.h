@@ -80,6 +80,13 @@ class StateTableWindow : public QWidget {
     void setDigits(int digits);
     void setUnitSystem(const QString& name);
 
+    // Another table, by its file's name (the menu's dialogs ask for one):
+    // StateTableModel's newTable, openTable and saveTableAs; the title names
+    // the file the window works on.
+    bool newTable(const QString& path);
+    bool openTable(const QString& path);
+    bool saveTableAs(const QString& path);
+
     // CSV files, by name (the menu's dialogs ask for one). An import is
     // read on a thread of its own, its progress below the table: false when
     // it is refused at once.
@@ -92,6 +99,7 @@ class StateTableWindow : public QWidget {
     void updatePlaceholders();
     void restoreSettings();
     void showStatus(const TableStatus& status);
+    void showFileName();
     void showImportProgress(qint64 done, qint64 total);
 
     StateTableModel& model_;
