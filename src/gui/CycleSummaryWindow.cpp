@@ -74,6 +74,8 @@ CycleSummaryWindow::CycleSummaryWindow(StateTableModel& model, QWidget* parent)
     cells_->horizontalHeader()->hide();
     cells_->verticalHeader()->hide();
     cells_->setShowGrid(false);
+    cells_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    cells_->setWordWrap(false);
     layout->addWidget(cells_, 1);
 
     QMenu* file = menuBar_->addMenu("&Arquivo");
