@@ -116,7 +116,8 @@ void CycleSummaryWindow::refresh() {
     const char separator = model_.separator();
     TableSummary s;
     try {
-        s = SummariseTable(model_.table(), ReadMassFlow(massFlow_->text().toStdString(), separator));
+        s = SummariseTable(model_.table(),
+                           ReadMassFlow(massFlow_->text().toStdString(), separator));
     } catch (const Error& e) {
         s.message = e.message();
     }

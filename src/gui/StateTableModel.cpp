@@ -256,7 +256,7 @@ bool StateTableModel::saveTableAs(const QString& path) {
         return true;
     }
     if (loading() || file_->importing() || pending_) {
-        const std::string_view why = loading()              ? messages::kTableLoading
+        const std::string_view why = loading()            ? messages::kTableLoading
                                      : file_->importing() ? messages::kTableImporting
                                                           : messages::kTableOpening;
         emit refused({Refusal::ReadOnly, path + ": " + qt(why)});

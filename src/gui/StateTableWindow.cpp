@@ -233,8 +233,8 @@ void StateTableWindow::buildMenus() {
     QAction* saveAsAction = file->addAction("Salvar &como...");
     saveAsAction->setShortcut(QKeySequence::SaveAs);
     connect(saveAsAction, &QAction::triggered, this, [this, tables, folder] {
-        const QString path = QFileDialog::getSaveFileName(this, "Salvar tabela de estados como",
-                                                          folder(), tables);
+        const QString path =
+            QFileDialog::getSaveFileName(this, "Salvar tabela de estados como", folder(), tables);
         if (!path.isEmpty()) saveTableAs(path);
     });
     file->addSeparator();

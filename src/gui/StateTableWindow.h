@@ -2,7 +2,8 @@
 // The window "Tabela de estados": the states kept, one row each, with an
 // input row that appends a state from any pair; rows are labelled, edited,
 // deleted, moved, copied to the clipboard and exported or imported as CSV,
-// and every change undone and done again. Below the table, where its file
+// and every change undone and done again. One file a cycle: Arquivo makes a
+// new table, opens another or saves this one as another file. Below the table, where its file
 // stands (saved, being saved or read, read-only); above it, until a save
 // succeeds, why the table is not saved. It only shows: the rows, their
 // texts, the changes and the file are StateTableModel's.
@@ -87,9 +88,10 @@ class StateTableWindow : public QWidget {
     bool openTable(const QString& path);
     bool saveTableAs(const QString& path);
 
-    // CSV files, by name (the menu's dialogs ask for one). An import is
-    // read on a thread of its own, its progress below the table: false when
-    // it is refused at once.
+    // CSV files, by name (the menu's dialogs ask for one). The export holds
+    // the cycle's summary after the rows (WriteTableExport, at the summary
+    // window's mass flow). An import is read on a thread of its own, its
+    // progress below the table: false when it is refused at once.
     bool exportCsv(const QString& path);
     bool importCsv(const QString& path);
 

@@ -41,9 +41,8 @@ constexpr char kNumberMark = '\x01';
 } // namespace
 
 std::string CycleSummaryCsv(const CycleSummary& summary) {
-    const auto cells = CycleSummaryCells(summary, [](double x) {
-        return kNumberMark + text::shortest(x, '.');
-    });
+    const auto cells =
+        CycleSummaryCells(summary, [](double x) { return kNumberMark + text::shortest(x, '.'); });
     std::string out;
     for (const auto& row : cells) {
         std::vector<std::string> fields;

@@ -7,6 +7,7 @@
 // test_desktop.)
 #include "Application.h"
 #include "CompanionWindows.h"
+#include "CycleSummaryWindow.h"
 #include "DiagramWindow.h"
 #include "StateTableModel.h"
 #include "StateTableWindow.h"
