@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CycleSummaryWindow.h"
 
+#include "MessageLabel.h"
 #include "StateTableModel.h"
 #include "TableSummary.h"
 #include "text/errors.h"
@@ -60,12 +61,7 @@ CycleSummaryWindow::CycleSummaryWindow(StateTableModel& model, QWidget* parent)
         refreshWhenShown();
     });
 
-    message_ = new QLabel(this);
-    message_->setObjectName("message");
-    message_->setWordWrap(true);
-    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message_->setStyleSheet("color: #b00000;");
-    message_->hide();
+    message_ = NewMessageLabel(this, "message");
     layout->addWidget(message_);
 
     cells_ = new QTableWidget(this);

@@ -2,6 +2,7 @@
 #include "StateTableWindow.h"
 
 #include "CycleSummaryWindow.h"
+#include "MessageLabel.h"
 #include "StateTableModel.h"
 #include "TableSummary.h"
 #include "WindowTexts.h"
@@ -95,20 +96,9 @@ StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* hiddenOwner,
     buildInputRow(row);
     layout->addLayout(row);
 
-    message_ = new QLabel(this);
-    message_->setObjectName("message");
-    message_->setWordWrap(true);
-    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message_->setStyleSheet("color: #b00000;");
-    message_->hide();
+    message_ = NewMessageLabel(this, "message");
     layout->addWidget(message_);
-
-    problem_ = new QLabel(this);
-    problem_->setObjectName("problem");
-    problem_->setWordWrap(true);
-    problem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    problem_->setStyleSheet("color: #b00000; font-weight: bold;");
-    problem_->hide();
+    problem_ = NewMessageLabel(this, "problem", true);
     layout->addWidget(problem_);
 
     view_ = new QTableView(this);
