@@ -209,7 +209,7 @@ bool StateTableModel::changesSaved(const QString& to) {
     file_->flushSaves();
     QCoreApplication::sendPostedEvents(file_.get(), QEvent::MetaCall);
     if (status_.state != TableStatus::NotSaved) return true;
-    emit refused({Refusal::NotSaved, to + ": " + qt(messages::kTableNotSavedSwitch)});
+    emit refused({Refusal::NotSwitched, to + ": " + qt(messages::kTableNotSavedSwitch)});
     return false;
 }
 
@@ -238,7 +238,7 @@ bool StateTableModel::newTable(const QString& path) {
     if (!mayLeaveFile(path)) return false;
     auto file = std::make_unique<TableFile>(path);
     if (!file->claim()) {
-        emit refused({Refusal::ReadOnly, path + ": " + qt(messages::kTableFileTaken)});
+        emit refused({Refusal::NotSwitched, path + ": " + qt(messages::kTableFileTaken)});
         return false;
     }
     const StateTable empty;
@@ -264,7 +264,7 @@ bool StateTableModel::saveTableAs(const QString& path) {
     }
     auto file = std::make_unique<TableFile>(path);
     if (!file->claim()) {
-        emit refused({Refusal::ReadOnly, path + ": " + qt(messages::kTableFileTaken)});
+        emit refused({Refusal::NotSwitched, path + ": " + qt(messages::kTableFileTaken)});
         return false;
     }
     if (!writeNow(table_, path)) return false;
@@ -279,7 +279,7 @@ bool StateTableModel::writeNow(const StateTable& table, const QString& path) {
     try {
         table.save(utf8(path));
     } catch (const Error& e) {
-        emit refused({Refusal::NotSaved, path + ": " + qt(e.message())});
+        emit refused({Refusal::NotSwitched, path + ": " + qt(e.message())});
         return false;
     }
     return true;

@@ -34,10 +34,12 @@ class TableFile;
 // message.
 struct Refusal {
     enum Kind {
-        NoState,  // the inputs give no state (out of range, no number, a foreign unit)
-        NotSaved, // the system refused to write the file; the rows stay as they are
-        ReadOnly, // the table is another instance's, or still being read: nothing changed
-        NotRead   // a file to import that is no table of states (its path and why)
+        NoState,    // the inputs give no state (out of range, no number, a foreign unit)
+        NotSaved,   // the system refused to write the file; the rows stay as they are
+        ReadOnly,   // the table is another instance's, or still being read: nothing changed
+        NotRead,    // a file to import or open that is no table of states (its path and why)
+        NotSwitched // another file refused: the system would not write it, another
+                    // instance holds it, or the table's changes would be lost
     } kind;
     QString message;
 };

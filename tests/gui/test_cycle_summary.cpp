@@ -142,6 +142,15 @@ class CycleSummaryTest : public QObject, public testing::CompanionsFixture {
         QTRY_VERIFY(!table().messageLabel()->isHidden());
         QVERIFY(table().messageLabel()->text().startsWith(dir.filePath("nenhum.csv") + ": "));
         QCOMPARE(model().path(), rankine);
+        // So is a file the system will not write (its folder is a file).
+        const QString nowhere = dir.filePath("rankine.csv/outra.csv");
+        QVERIFY(!table().saveTableAs(nowhere));
+        QVERIFY(!table().messageLabel()->isHidden());
+        QVERIFY(table().messageLabel()->text().startsWith(nowhere + ": "));
+        QVERIFY(!table().newTable(nowhere));
+        QVERIFY(table().messageLabel()->text().startsWith(nowhere + ": "));
+        QCOMPARE(model().path(), rankine);
+        QCOMPARE(model().rowCount(), 4);
 
         // The next start: the file opened last.
         const auto restart = [&] {

@@ -188,6 +188,7 @@ class TableFilesTest : public QObject {
         const QByteArray b = bytesOf(file("b.csv"));
         for (bool fresh : {true, false}) {
             QVERIFY(!(fresh ? model->newTable(file("b.csv")) : model->saveTableAs(file("b.csv"))));
+            QCOMPARE(lastRefusal(refused).kind, Refusal::NotSwitched);
             QCOMPARE(lastRefusal(refused).message,
                      file("b.csv") + ": " + QString::fromUtf8(messages::kTableFileTaken.data()));
             QCOMPARE(model->path(), file("a.csv"));
@@ -222,7 +223,7 @@ class TableFilesTest : public QObject {
         QSignalSpy refused(model.get(), &StateTableModel::refused);
         QVERIFY(disk.makeReadOnly());
         QVERIFY(!model->saveTableAs(file("disk/c.csv")));
-        QCOMPARE(lastRefusal(refused).kind, Refusal::NotSaved);
+        QCOMPARE(lastRefusal(refused).kind, Refusal::NotSwitched);
         QVERIFY(lastRefusal(refused).message.startsWith(file("disk/c.csv") + ": "));
         QCOMPARE(model->path(), file("a.csv"));
         QVERIFY(model->appendTyped(InputPair::pT, "1", "300", "A2"));
@@ -240,6 +241,7 @@ class TableFilesTest : public QObject {
         QCOMPARE(model->status().state, TableStatus::NotSaved);
         const QString notSaved = QString::fromUtf8(messages::kTableNotSavedSwitch.data());
         QVERIFY(!model->newTable(file("e.csv")));
+        QCOMPARE(lastRefusal(refusedHere).kind, Refusal::NotSwitched);
         QCOMPARE(lastRefusal(refusedHere).message, file("e.csv") + ": " + notSaved);
         QVERIFY(!model->openTable(file("b.csv")));
         QCOMPARE(lastRefusal(refusedHere).message, file("b.csv") + ": " + notSaved);
