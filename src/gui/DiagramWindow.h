@@ -18,6 +18,8 @@
 #include <QtCharts/QChartView>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QGraphicsItem;
@@ -36,6 +38,7 @@ class CurveStore;
 class StateTableModel;
 struct Curve;
 struct CurvePoint;
+struct LegPath;
 
 // A chart view that zooms with the wheel, pans with a drag and goes back to
 // its first view with a key; the tooltip where the pointer rests is asked
@@ -126,6 +129,8 @@ class DiagramWindow : public QWidget {
 
     // The marker's radius of a state's point, in pixels.
     static constexpr double kStateRadius = 4.5;
+    // The pen's width of the cycle's own isobars.
+    static constexpr double kCycleIsobarWidth = 1.5;
     // The series property that says a curve is to carry its own label.
     static constexpr const char* kLabelledProperty = "aqualisLabelled";
 
@@ -144,17 +149,24 @@ class DiagramWindow : public QWidget {
         QColor colour;
         double preferredAt = 1;
         QGraphicsRectItem* labelItem = nullptr;
+        bool ofStates = false;           // drawn from the table: the cycle's paths and isobars
+        std::optional<double> isobarBar; // a standard isobar's pressure
     };
     struct LegendEntry {
         QString text;
         QPen pen;
-        bool marker = false; // a state's point rather than a line
+        bool marker = false;   // a state's point rather than a line
+        bool ofStates = false; // goes when the states are drawn again
     };
 
     void buildMenus();
     void redraw();
     void drawCurves();
     void drawStates();
+    void clearStates();
+    void drawCyclePaths(const std::vector<LegPath>& legs);
+    void drawCycleIsobars(const std::vector<LegPath>& legs);
+    void recolour(DrawnCurve& curve, const QColor& colour);
     void addCurve(const Curve& curve, const QPen& pen, const QString& label, double preferredAt);
     void addObstacle(QLineSeries* series);
     QPointF shown(const CurvePoint& p) const;
