@@ -73,7 +73,7 @@ const QColor kIsothermColour(200, 60, 40);
 const QColor kQualityColour(60, 140, 60);
 const QColor kStateColour(200, 0, 120);
 // The cycle's own isobars, one colour each, apart from the other curves'.
-const QColor kCycleIsobarColours[] = {QColor(230, 120, 0), QColor(120, 60, 170),
+const QColor kCycleIsobarColours[] = {QColor(230, 120, 0), QColor(140, 40, 200),
                                       QColor(0, 140, 140), QColor(150, 90, 30), QColor(90, 90, 90)};
 
 // Labels sit on a pale ground, so that a curve they must cross does not
