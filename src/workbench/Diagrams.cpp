@@ -120,8 +120,15 @@ Curve isobar(double pressureBar) {
     c.value = pressureBar;
     c.label = CurveLabel(c, Units(), '.');
     const double p = megapascal(pressureBar);
+    // A cycle's pressure may be any the states admit; where the pair has no
+    // state at a temperature of the isobar (beyond the range at that
+    // pressure) the curve goes straight across to the next one. The
+    // standard isobars have a state at every one.
     const auto add = [&](double T) {
-        c.points.push_back(pointOf(SolveState(InputPair::pT, p, T)));
+        try {
+            c.points.push_back(pointOf(SolveState(InputPair::pT, p, T)));
+        } catch (const Error&) {
+        }
     };
     if (p > HighestSaturationPressure()) {
         for (int k = 0; k < kColdSteps; ++k)

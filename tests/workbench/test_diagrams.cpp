@@ -394,12 +394,16 @@ TEST(CyclePaths, TheCyclesPressuresAreItsIsobaricLegsOnce) {
 }
 
 TEST(CyclePaths, ACyclesIsobarIsTheDiagramsIsobarOfItsPressure) {
-    const Curve c = IsobarCurve(0.08);
-    EXPECT_EQ(c.label, "0.08 bar");
-    EXPECT_GE(c.points.size(), 100u);
-    for (const CurvePoint& p : c.points)
-        EXPECT_LT(relative(p.p, 0.08), 1e-4) << p.T;
-    EXPECT_EQ(c.points.back().T, 1300);
+    // Any pressure a state admits, to the range's ends.
+    for (double pressure : {0.08, 80.0, 0.006112, 220.5, 1000.0}) {
+        const Curve c = IsobarCurve(pressure);
+        EXPECT_EQ(c.value, pressure);
+        EXPECT_GE(c.points.size(), 90u) << c.label;
+        for (const CurvePoint& p : c.points)
+            EXPECT_LT(relative(p.p, pressure), 1e-4) << c.label << " at " << p.T;
+        EXPECT_EQ(c.points.back().T, 1300) << c.label;
+    }
+    EXPECT_EQ(IsobarCurve(0.08).label, "0.08 bar");
 }
 
 } // namespace
