@@ -2,7 +2,9 @@
 // The windows "Diagrama T-s" and "Diagrama h-s": the saturation dome, the
 // isobars (and on the h-s chart the isotherms and lines of constant
 // quality), each labelled, and the states of the table as numbered points,
-// optionally joined in the table's order, all in the table's units. The
+// optionally joined in the table's order as a cycle: each leg along its
+// process's path (PathOfLeg), and the pressures of its heat as isobars of
+// their own colours, all in the table's units. The
 // wheel zooms about the pointer, a drag moves the view, Home (or R) brings
 // back the first view (the textbook range widened to every state); the
 // ticks stay at round values in the user's decimal separator. Hovering a
