@@ -252,41 +252,31 @@ TEST(CyclePaths, EveryLegRunsFromItsInletToItsOutlet) {
     }
 }
 
-TEST(CyclePaths, AnIdealMachineRunsAlongItsIsentrope) {
+// An ideal machine runs along its isentrope, a throttle along its
+// isenthalp: every point keeps the inlet's entropy or enthalpy, found again
+// from the point's pressure and the other of the two, at a pressure
+// between the ends'.
+TEST(CyclePaths, AnIdealMachineKeepsItsEntropyAndAThrottleItsEnthalpy) {
     for (const Leg& l : legsOfEveryKind()) {
-        if (!info(l.process.kind).adiabatic || l.process.kind == ProcessKind::Throttling ||
-            l.process.efficiency < 1)
-            continue;
+        const bool throttle = l.process.kind == ProcessKind::Throttling;
+        if (!info(l.process.kind).adiabatic || (!throttle && l.process.efficiency < 1)) continue;
         const ProcessResult made = RunProcess(l.inlet, l.process);
         const std::vector<CurvePoint> path = PathOfLeg(l.inlet, PointOf(made)).points;
         expectMonotonePressures(path, l.what);
-        const double s0 = l.inlet.vector[kEntropy];
+        const double pIn = bar(StatePressure(l.inlet)), pOut = bar(StatePressure(made.outlet));
+        const int kept = throttle ? kEnthalpy : kEntropy;
+        const double value = l.inlet.vector[kept];
         for (const CurvePoint& p : path) {
-            EXPECT_LT(std::fabs(p.s - s0), 1e-9 * s0) << l.what << " at " << p.p;
-            // Found again from the pressure and enthalpy: the same entropy.
-            const WaterState w = SolveStateFromUser(InputPair::ph, p.p, p.h);
-            EXPECT_NEAR(w.vector[kEntropy], s0, 1e-5) << l.what << " at " << p.p;
-        }
-    }
-}
-
-TEST(CyclePaths, AThrottlingRunsAlongItsIsenthalp) {
-    for (const Leg& l : legsOfEveryKind()) {
-        if (l.process.kind != ProcessKind::Throttling) continue;
-        const ProcessResult made = RunProcess(l.inlet, l.process);
-        const std::vector<CurvePoint> path = PathOfLeg(l.inlet, PointOf(made)).points;
-        expectMonotonePressures(path, l.what);
-        const double h0 = l.inlet.vector[kEnthalpy];
-        for (const CurvePoint& p : path) {
-            EXPECT_LT(std::fabs(p.h - h0), 1e-9 * h0) << l.what << " at " << p.p;
-            EXPECT_LE(p.p, bar(StatePressure(l.inlet)) * (1 + 1e-6)) << l.what;
-            EXPECT_GE(p.p, bar(StatePressure(made.outlet)) * (1 - 1e-6)) << l.what;
-            // Found again from the pressure and entropy: the same enthalpy.
-            const WaterState w = SolveStateFromUser(InputPair::ps, p.p, p.s);
-            EXPECT_NEAR(w.vector[kEnthalpy], h0, 1e-3) << l.what << " at " << p.p;
+            EXPECT_LT(std::fabs((throttle ? p.h : p.s) - value), 1e-9 * value)
+                << l.what << " at " << p.p;
+            EXPECT_GE(p.p, std::min(pIn, pOut) * (1 - 1e-6)) << l.what;
+            EXPECT_LE(p.p, std::max(pIn, pOut) * (1 + 1e-6)) << l.what;
+            const WaterState w = throttle ? SolveStateFromUser(InputPair::ps, p.p, p.s)
+                                          : SolveStateFromUser(InputPair::ph, p.p, p.h);
+            EXPECT_NEAR(w.vector[kept], value, throttle ? 1e-3 : 1e-5) << l.what << " at " << p.p;
         }
         // Steam cools as it is throttled; the liquid flashes into the dome.
-        EXPECT_LT(path.back().T, path.front().T) << l.what;
+        if (throttle) EXPECT_LT(path.back().T, path.front().T) << l.what;
     }
 }
 
