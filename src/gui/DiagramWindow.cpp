@@ -550,12 +550,18 @@ void DiagramWindow::drawCyclePaths(const std::vector<LegPath>& legs) {
 // The pressures the cycle's heat runs at, each an isobar across the chart
 // in a colour of its own, named in the table's units; where a standard
 // isobar has that pressure, the standard one takes the colour instead of a
-// second line over it.
+// second line over it. As many as there are colours, the first met: a
+// cycle's heat runs at a few pressures (a reheat, a feedwater heater), and
+// a long table of states at many would bury the chart in lines and its
+// legend in entries.
 void DiagramWindow::drawCycleIsobars(const std::vector<LegPath>& legs) {
     const Units& u = table_.units();
-    int colours = 0;
-    for (double bar : CyclePressures(legs)) {
-        const QColor colour = kCycleIsobarColours[colours++ % std::size(kCycleIsobarColours)];
+    std::vector<double> pressures = CyclePressures(legs);
+    if (pressures.size() > std::size(kCycleIsobarColours))
+        pressures.resize(std::size(kCycleIsobarColours));
+    for (std::size_t i = 0; i < pressures.size(); ++i) {
+        const double bar = pressures[i];
+        const QColor colour = kCycleIsobarColours[i];
         const auto same = std::find_if(curves_.begin(), curves_.end(), [bar](const DrawnCurve& c) {
             return c.isobarBar &&
                    std::fabs(*c.isobarBar - bar) <= kSamePressure * std::max(*c.isobarBar, bar);

@@ -293,6 +293,27 @@ class DiagramWindowTest : public QObject, testing::CompanionsFixture {
         QVERIFY(named(d, "1160 psia") && named(d, "1.16 psia"));
         QVERIFY(onPlot(d, "1160 psia"));
         QCOMPARE(testing::LabelFaults(d, '.').join('\n'), QString());
+
+        // Heat at seven pressures: the first five met, each its colour.
+        model().setUnits(Units());
+        QVERIFY(model().removeStates({0, 1, 2, 3}));
+        for (const char* p : {"1.5", "3", "6", "12", "24", "48", "96"}) {
+            request(p, "300");
+            request(p, "500");
+        }
+        testing::RunLayout();
+        QList<QColor> colours;
+        for (const char* p : {"1.5 bar", "3 bar", "6 bar", "12 bar", "24 bar"}) {
+            QVERIFY2(named(d, p), p);
+            QVERIFY(!colours.contains(named(d, p)->pen().color()));
+            colours.append(named(d, p)->pen().color());
+        }
+        QVERIFY(!named(d, "48 bar") && !named(d, "96 bar"));
+        int entries = 0;
+        for (const ChartLabel& l : d.labels())
+            entries += l.kind == ChartLabel::LegendEntry && l.text.startsWith("Isóbara do ciclo");
+        QCOMPARE(entries, 5);
+        QCOMPARE(testing::LabelFaults(d, '.').join('\n'), QString());
     }
 
     // Every window beside the classic one says what it is in its title.
