@@ -28,23 +28,44 @@ def rankine(eta, mass_flow=None):
 
 
 def iapws97_rankine(eta):
-    """The same cycle from IAPWS-97: net work (kJ/kg) and thermal efficiency."""
-    iapws = pytest.importorskip("iapws")
+    """The same cycle from IAPWS-97, state by state: the turbine's inlet from
+    p and T, the isentropic outlets from p and s, the real ones from p and h,
+    the pump's inlet from p and x. Its figures in kJ/kg. (python3-iapws is
+    among the packages the tests are run with: no skip where it is
+    missing.)"""
+    import iapws
+
     water = iapws.IAPWS97
     s1 = water(P=8.0, T=480 + 273.15)
-    h2 = s1.h - eta * (s1.h - water(P=0.008, s=s1.s).h)
+    s2 = water(P=0.008, h=s1.h - eta * (s1.h - water(P=0.008, s=s1.s).h))
     s3 = water(P=0.008, x=0)
-    h4 = s3.h + (water(P=8.0, s=s3.s).h - s3.h) / eta
-    net = (s1.h - h2) - (h4 - s3.h)
-    return net, net / (s1.h - h4)
+    s4 = water(P=8.0, h=s3.h + (water(P=8.0, s=s3.s).h - s3.h) / eta)
+    turbine, pump = s1.h - s2.h, s4.h - s3.h
+    figures = {"turbine_work": turbine, "pump_work": pump, "net_work": turbine - pump,
+               "heat_added": s1.h - s4.h, "heat_rejected": s2.h - s3.h}
+    figures["thermal_efficiency"] = figures["net_work"] / figures["heat_added"]
+    return figures
 
 
 @pytest.mark.parametrize("eta", ETAS)
 def test_the_rankine_cycle_agrees_with_iapws97(eta):
-    net, efficiency = iapws97_rankine(eta)
+    other = iapws97_rankine(eta)
     c = rankine(eta)
-    assert abs(c.thermal_efficiency - efficiency) < 0.002  # 0.2 percentage points
-    assert abs(c.net_work - net) < 0.005 * net
+    # Side by side, for whoever reads the test's log (pytest -rP shows it).
+    print(f"Rankine cycle, 80 bar 480 degC to 0.08 bar, turbine and pump efficiency {eta}")
+    print(f"{'':22}{'aqualis':>12}{'IAPWS-97':>12}{'difference':>12}")
+    for key in ["net_work", "heat_added", "heat_rejected", "turbine_work", "pump_work"]:
+        ours = getattr(c, key)
+        print(f"{key + ' (kJ/kg)':22}{ours:12.3f}{other[key]:12.3f}"
+              f"{100 * (ours / other[key] - 1):+11.3f}%")
+    ours = c.thermal_efficiency
+    print(f"{'thermal_efficiency':22}{100 * ours:11.3f}%{100 * other['thermal_efficiency']:11.3f}%"
+          f"{100 * (ours - other['thermal_efficiency']):+9.3f} points")
+    assert abs(c.thermal_efficiency - other["thermal_efficiency"]) < 0.002  # 0.2 points
+    assert abs(c.net_work - other["net_work"]) < 0.005 * other["net_work"]
+    # And so do the figures it is made of.
+    for key in ["turbine_work", "pump_work", "heat_added", "heat_rejected"]:
+        assert getattr(c, key) == pytest.approx(other[key], rel=0.005), key
 
 
 @pytest.mark.parametrize("eta", ETAS)

@@ -6,6 +6,7 @@
 #include "Diagrams.h"
 #include "LabelLayout.h"
 #include "StateTableModel.h"
+#include "TableCycle.h"
 #include "state/WaterState.h"
 
 #include <QAction>
@@ -71,6 +72,9 @@ const QColor kIsobarColour(31, 94, 180);
 const QColor kIsothermColour(200, 60, 40);
 const QColor kQualityColour(60, 140, 60);
 const QColor kStateColour(200, 0, 120);
+// The cycle's own isobars, one colour each, apart from the other curves'.
+const QColor kCycleIsobarColours[] = {QColor(230, 120, 0), QColor(140, 40, 200),
+                                      QColor(0, 140, 140), QColor(150, 90, 30), QColor(90, 90, 90)};
 
 // Labels sit on a pale ground, so that a curve they must cross does not
 // hide them.
@@ -411,7 +415,7 @@ void DiagramWindow::addCurve(const Curve& curve, const QPen& p, const QString& l
     series->setName(label);
     series->setProperty(kLabelledProperty, !label.isEmpty());
     attach(series);
-    DrawnCurve drawn{series, values, label, p.color(), preferredAt, nullptr};
+    DrawnCurve drawn{series, values, label, p.color(), preferredAt, nullptr, false, std::nullopt};
     if (!label.isEmpty()) drawn.labelItem = makeLabel(chart(), label, p.color(), false);
     curves_.append(drawn);
 }
@@ -452,8 +456,10 @@ void DiagramWindow::drawCurves() {
     legend_.append({"Saturação perto do ponto crítico", beyond});
     const auto family = [&](const std::vector<Curve>& members, const QPen& p, const QString& name,
                             double preferredAt) {
-        for (const Curve& c : members)
+        for (const Curve& c : members) {
             addCurve(c, p, QString::fromStdString(CurveLabel(c, u, separator)), preferredAt);
+            if (c.held == Quantity::p) curves_.back().isobarBar = c.value;
+        }
         legend_.append({name, p});
     };
     // Isobars named at their upper end, as a textbook names them; on the
@@ -486,7 +492,10 @@ QString DiagramWindow::stateText(int row) const {
     return text;
 }
 
-void DiagramWindow::drawStates() {
+// What drawStates draws goes before it draws again: the states, the
+// cycle's paths and isobars, their entries of the legend; the standard
+// isobar a cycle's isobar stood for takes its own colour again.
+void DiagramWindow::clearStates() {
     for (QScatterSeries* s : stateSeries_) {
         chart()->removeSeries(s);
         delete s;
@@ -495,17 +504,85 @@ void DiagramWindow::drawStates() {
     qDeleteAll(stateLabels_);
     stateLabels_.clear();
     for (qsizetype i = curves_.size() - 1; i >= 0; --i)
-        if (curves_[i].series->property("aqualisCycle").toBool()) {
+        if (curves_[i].ofStates) {
             chart()->removeSeries(curves_[i].series);
             delete curves_[i].series;
+            delete curves_[i].labelItem;
             curves_.removeAt(i);
         }
+    for (DrawnCurve& c : curves_)
+        if (c.isobarBar) recolour(c, c.colour);
     legend_.erase(std::remove_if(legend_.begin(), legend_.end(),
-                                 [](const LegendEntry& e) {
-                                     return e.text.startsWith("Ciclo") || e.text == "Estados";
-                                 }),
+                                 [](const LegendEntry& e) { return e.ofStates; }),
                   legend_.end());
     statePoints_.clear();
+}
+
+void DiagramWindow::recolour(DrawnCurve& curve, const QColor& colour) {
+    QPen p = curve.series->pen();
+    p.setColor(colour);
+    p.setWidthF(colour == curve.colour ? 1 : kCycleIsobarWidth);
+    curve.series->setPen(p);
+    if (!curve.labelItem) return;
+    for (QGraphicsItem* child : curve.labelItem->childItems())
+        if (auto* words = dynamic_cast<QGraphicsSimpleTextItem*>(child)) words->setBrush(colour);
+}
+
+// Each leg as its process's path: an ideal machine's isentrope, a
+// throttle's isenthalp, a heat exchange's isobar; a real machine's path is
+// not known, and its leg is the straight line between its ends, dashed.
+void DiagramWindow::drawCyclePaths(const std::vector<LegPath>& legs) {
+    const QPen solid = pen(kStateColour, 1.5), conventional = pen(kStateColour, 1.5, Qt::DashLine);
+    bool anyConventional = false;
+    for (const LegPath& leg : legs) {
+        Curve path;
+        path.points = leg.points;
+        addCurve(path, leg.conventional ? conventional : solid, {}, 0);
+        curves_.back().ofStates = true;
+        anyConventional = anyConventional || leg.conventional;
+    }
+    legend_.append({"Ciclo (estados em ordem)", solid, false, true});
+    if (anyConventional)
+        legend_.append(
+            {"Expansão ou compressão real (reta entre os estados)", conventional, false, true});
+}
+
+// The pressures the cycle's heat runs at, each an isobar across the chart
+// in a colour of its own, named in the table's units; where a standard
+// isobar has that pressure, the standard one takes the colour instead of a
+// second line over it. As many as there are colours, the first met: a
+// cycle's heat runs at a few pressures (a reheat, a feedwater heater), and
+// a long table of states at many would bury the chart in lines and its
+// legend in entries.
+void DiagramWindow::drawCycleIsobars(const std::vector<LegPath>& legs) {
+    const Units& u = table_.units();
+    std::vector<double> pressures = CyclePressures(legs);
+    if (pressures.size() > std::size(kCycleIsobarColours))
+        pressures.resize(std::size(kCycleIsobarColours));
+    for (std::size_t i = 0; i < pressures.size(); ++i) {
+        const double bar = pressures[i];
+        const QColor colour = kCycleIsobarColours[i];
+        const auto same = std::find_if(curves_.begin(), curves_.end(), [bar](const DrawnCurve& c) {
+            return c.isobarBar &&
+                   std::fabs(*c.isobarBar - bar) <= kSamePressure * std::max(*c.isobarBar, bar);
+        });
+        Curve isobar;
+        isobar.held = Quantity::p;
+        isobar.value = bar;
+        const QString label = QString::fromStdString(CurveLabel(isobar, u, table_.separator()));
+        if (same != curves_.end()) {
+            recolour(*same, colour);
+        } else {
+            isobar.points = IsobarCurve(bar).points;
+            addCurve(isobar, pen(colour, kCycleIsobarWidth), label, 1);
+            curves_.back().ofStates = true;
+        }
+        legend_.append({"Isóbara do ciclo, " + label, pen(colour, kCycleIsobarWidth), false, true});
+    }
+}
+
+void DiagramWindow::drawStates() {
+    clearStates();
     const auto& rows = table_.table().rows();
     for (const TableRow& r : rows) {
         const CurvePoint p{r.state.vector[kEntropy], r.state.vector[kTemperature],
@@ -515,16 +592,9 @@ void DiagramWindow::drawStates() {
     if (cycleAction_->isChecked() && rows.size() > 1) {
         // In the table's order, and back to the first from the last when
         // there are three or more: a cycle.
-        Curve path;
-        const std::size_t legs = rows.size() > 2 ? rows.size() : rows.size() - 1;
-        for (std::size_t i = 0; i < legs; ++i)
-            for (const CurvePoint& c :
-                 PathBetween(rows[i].state, rows[(i + 1) % rows.size()].state))
-                path.points.push_back(c);
-        const QPen cyclePen = pen(kStateColour, 1.5);
-        addCurve(path, cyclePen, {}, 0);
-        curves_.back().series->setProperty("aqualisCycle", true);
-        legend_.append({"Ciclo (estados em ordem)", cyclePen});
+        const std::vector<LegPath> legs = CyclePaths(TableCyclePoints(table_.table()));
+        drawCycleIsobars(legs);
+        drawCyclePaths(legs);
     }
     for (int i = 0; i < statePoints_.size(); ++i) {
         auto* point = new QScatterSeries;
@@ -544,7 +614,7 @@ void DiagramWindow::drawStates() {
                                    kTipForever);
         });
     }
-    if (!statePoints_.isEmpty()) legend_.append({"Estados", pen(kStateColour, 1), true});
+    if (!statePoints_.isEmpty()) legend_.append({"Estados", pen(kStateColour, 1), true, true});
     layOutLegend();
     view_->setHome(homeView());
     scheduleLayout();

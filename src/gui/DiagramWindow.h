@@ -2,7 +2,9 @@
 // The windows "Diagrama T-s" and "Diagrama h-s": the saturation dome, the
 // isobars (and on the h-s chart the isotherms and lines of constant
 // quality), each labelled, and the states of the table as numbered points,
-// optionally joined in the table's order, all in the table's units. The
+// optionally joined in the table's order as a cycle: each leg along its
+// process's path (PathOfLeg), and the pressures of its heat as isobars of
+// their own colours, all in the table's units. The
 // wheel zooms about the pointer, a drag moves the view, Home (or R) brings
 // back the first view (the textbook range widened to every state); the
 // ticks stay at round values in the user's decimal separator. Hovering a
@@ -18,6 +20,8 @@
 #include <QtCharts/QChartView>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QGraphicsItem;
@@ -36,6 +40,7 @@ class CurveStore;
 class StateTableModel;
 struct Curve;
 struct CurvePoint;
+struct LegPath;
 
 // A chart view that zooms with the wheel, pans with a drag and goes back to
 // its first view with a key; the tooltip where the pointer rests is asked
@@ -126,6 +131,8 @@ class DiagramWindow : public QWidget {
 
     // The marker's radius of a state's point, in pixels.
     static constexpr double kStateRadius = 4.5;
+    // The pen's width of the cycle's own isobars.
+    static constexpr double kCycleIsobarWidth = 1.5;
     // The series property that says a curve is to carry its own label.
     static constexpr const char* kLabelledProperty = "aqualisLabelled";
 
@@ -144,17 +151,24 @@ class DiagramWindow : public QWidget {
         QColor colour;
         double preferredAt = 1;
         QGraphicsRectItem* labelItem = nullptr;
+        bool ofStates = false;           // drawn from the table: the cycle's paths and isobars
+        std::optional<double> isobarBar; // a standard isobar's pressure
     };
     struct LegendEntry {
         QString text;
         QPen pen;
-        bool marker = false; // a state's point rather than a line
+        bool marker = false;   // a state's point rather than a line
+        bool ofStates = false; // goes when the states are drawn again
     };
 
     void buildMenus();
     void redraw();
     void drawCurves();
     void drawStates();
+    void clearStates();
+    void drawCyclePaths(const std::vector<LegPath>& legs);
+    void drawCycleIsobars(const std::vector<LegPath>& legs);
+    void recolour(DrawnCurve& curve, const QColor& colour);
     void addCurve(const Curve& curve, const QPen& pen, const QString& label, double preferredAt);
     void addObstacle(QLineSeries* series);
     QPointF shown(const CurvePoint& p) const;

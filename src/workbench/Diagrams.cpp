@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Diagrams.h"
 
+#include "Cycle.h"
+
 #include "equation/Constants.h"
 #include "platform/diag.h"
 #include "state/HighPressure.h"
@@ -118,8 +120,15 @@ Curve isobar(double pressureBar) {
     c.value = pressureBar;
     c.label = CurveLabel(c, Units(), '.');
     const double p = megapascal(pressureBar);
+    // A cycle's pressure may be any the states admit; where the pair has no
+    // state at a temperature of the isobar (beyond the range at that
+    // pressure) the curve goes straight across to the next one. The
+    // standard isobars have a state at every one.
     const auto add = [&](double T) {
-        c.points.push_back(pointOf(SolveState(InputPair::pT, p, T)));
+        try {
+            c.points.push_back(pointOf(SolveState(InputPair::pT, p, T)));
+        } catch (const Error&) {
+        }
     };
     if (p > HighestSaturationPressure()) {
         for (int k = 0; k < kColdSteps; ++k)
@@ -184,6 +193,75 @@ Curve qualityLine(double x) {
 
 constexpr int kPathSteps = 60;
 
+bool sameBar(double a, double b) {
+    return std::fabs(a - b) <= kSamePressure * std::max(std::fabs(a), std::fabs(b));
+}
+
+// As the cycle's summary tells a leg at constant pressure.
+bool samePressure(const WaterState& a, const WaterState& b) {
+    return sameBar(StatePressure(a), StatePressure(b));
+}
+
+// The states of the isobar at p (MPa) strictly between the enthalpies h0
+// and h1, in that direction: evenly in h, and the saturated liquid and
+// vapour where the path passes them, so that it turns at the dome's
+// corners and runs along the saturation line between them. A state outside
+// the range (below the triple point) is left out: the path goes straight
+// across it.
+void alongIsobar(std::vector<CurvePoint>& path, double p, double h0, double h1) {
+    if (h0 == h1) return;
+    diag::Silence quiet;
+    std::optional<SaturationLine> line;
+    if (p <= HighestSaturationPressure()) {
+        try {
+            line = saturatedAt(p, 0).sat;
+        } catch (const Error&) {
+            // Below the line's first pressure: no dome to cross.
+        }
+    }
+    const auto between = [&](double h) { return (h - h0) * (h1 - h) > 0; };
+    // The enthalpies in the path's direction; a saturated phase as itself.
+    std::vector<std::pair<double, const SaturatedPhase*>> stops;
+    for (int k = 1; k < kPathSteps; ++k)
+        stops.push_back({h0 + (h1 - h0) * k / kPathSteps, nullptr});
+    if (line)
+        for (const SaturatedPhase* phase : {&line->liquid, &line->vapour})
+            if (between(phase->h)) stops.push_back({phase->h, phase});
+    const double direction = h1 > h0 ? 1 : -1;
+    std::stable_sort(stops.begin(), stops.end(), [direction](const auto& a, const auto& b) {
+        return direction * a.first < direction * b.first;
+    });
+    for (const auto& [h, phase] : stops) {
+        if (phase) {
+            path.push_back(pointOf(*phase, *line));
+            continue;
+        }
+        try {
+            path.push_back(pointOf(SolveState(InputPair::ph, p, h)));
+        } catch (const Error&) {
+        }
+    }
+}
+
+// From one state to another through the states of `pair` holding `held`
+// (an entropy or enthalpy) at pressures between theirs, evenly in log p.
+std::vector<CurvePoint> acrossPressures(const WaterState& from, const WaterState& to,
+                                        InputPair pair, double held) {
+    std::vector<CurvePoint> path{pointOf(from)};
+    const double lo = std::log(StatePressure(from)), hi = std::log(StatePressure(to));
+    diag::Silence quiet;
+    for (int k = 1; k < kPathSteps; ++k) {
+        try {
+            path.push_back(
+                pointOf(SolveState(pair, std::exp(lo + (hi - lo) * k / kPathSteps), held)));
+        } catch (const Error&) {
+            // Outside the range between the two: the path goes straight across.
+        }
+    }
+    path.push_back(pointOf(to));
+    return path;
+}
+
 // Four significant digits, written out in full (19000000, not 1.9e+07).
 std::string fourDigits(double value, char separator) {
     char buf[64];
@@ -206,21 +284,65 @@ std::string CurveLabel(const Curve& curve, const Units& units, char separator) {
 }
 
 std::vector<CurvePoint> PathBetween(const WaterState& from, const WaterState& to) {
-    const double p = from.vector[kPressure], h0 = from.vector[kEnthalpy], h1 = to.vector[kEnthalpy];
-    const bool isobaric = std::fabs(to.vector[kPressure] - p) <= 1e-6 * p;
-    if (!isobaric || h0 == h1) return {pointOf(from), pointOf(to)};
+    if (!samePressure(from, to)) return {pointOf(from), pointOf(to)};
     std::vector<CurvePoint> path{pointOf(from)};
-    diag::Silence quiet;
-    for (int k = 1; k < kPathSteps; ++k) {
-        try {
-            path.push_back(pointOf(SolveState(InputPair::ph, p, h0 + (h1 - h0) * k / kPathSteps)));
-        } catch (const Error&) {
-            // A state between the two outside the range (below the triple
-            // point): the path goes straight across it.
-        }
-    }
+    alongIsobar(path, StatePressure(from), from.vector[kEnthalpy], to.vector[kEnthalpy]);
     path.push_back(pointOf(to));
     return path;
+}
+
+LegPath PathOfLeg(const WaterState& from, const CyclePoint& to) {
+    const bool made = to.process && SameState(to.inlet, from);
+    if (!made) {
+        LegPath leg{PathBetween(from, to.state), false, std::nullopt};
+        if (samePressure(from, to.state)) leg.pressure = bar(StatePressure(from));
+        return leg;
+    }
+    const Process& process = *to.process;
+    switch (process.kind) {
+    case ProcessKind::Expansion:
+    case ProcessKind::Compression:
+        if (process.efficiency < 1) return {{pointOf(from), pointOf(to.state)}, true, std::nullopt};
+        return {acrossPressures(from, to.state, InputPair::ps, to.inlet.vector[kEntropy]), false,
+                std::nullopt};
+    case ProcessKind::Throttling:
+        return {acrossPressures(from, to.state, InputPair::ph, to.inlet.vector[kEnthalpy]), false,
+                std::nullopt};
+    case ProcessKind::Heating:
+    case ProcessKind::Cooling: {
+        std::vector<CurvePoint> path{pointOf(from)};
+        const double p = StatePressure(to.inlet);
+        alongIsobar(path, p, from.vector[kEnthalpy], to.state.vector[kEnthalpy]);
+        path.push_back(pointOf(to.state));
+        return {std::move(path), false, bar(p)};
+    }
+    }
+    return {};
+}
+
+std::vector<LegPath> CyclePaths(const std::vector<CyclePoint>& points) {
+    std::vector<LegPath> legs;
+    if (points.size() < 2) return legs;
+    const std::size_t n = points.size() > 2 ? points.size() : 1;
+    for (std::size_t i = 0; i < n; ++i)
+        legs.push_back(PathOfLeg(points[i].state, points[(i + 1) % points.size()]));
+    return legs;
+}
+
+std::vector<double> CyclePressures(const std::vector<LegPath>& legs) {
+    std::vector<double> out;
+    for (const LegPath& leg : legs) {
+        if (!leg.pressure) continue;
+        const double p = *leg.pressure;
+        if (std::none_of(out.begin(), out.end(), [p](double q) { return sameBar(p, q); }))
+            out.push_back(p);
+    }
+    return out;
+}
+
+Curve IsobarCurve(double pressureBar) {
+    diag::Silence quiet;
+    return isobar(pressureBar);
 }
 
 DiagramCurves ComputeCurves(const CurveProgress& progress, const std::atomic<bool>* cancel) {

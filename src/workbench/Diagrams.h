@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,10 +67,46 @@ using CurveProgress = std::function<void(int done, int total)>;
 DiagramCurves ComputeCurves(const CurveProgress& progress = {},
                             const std::atomic<bool>* cancel = nullptr);
 
-// The points a diagram joins two states by: along their isobar where they
-// have the same pressure (a heater, a condenser), else the straight line
-// between them (its two ends).
+// The points a diagram joins two states by where no process made the one
+// from the other: along their isobar where they have the same pressure (a
+// heater, a condenser; the same to kSamePressure, as the cycle's summary
+// tells such a leg), else the straight line between them (its two ends).
 struct WaterState;
 std::vector<CurvePoint> PathBetween(const WaterState& from, const WaterState& to);
+
+// A leg of a cycle as a diagram draws it, from a state into the next
+// point, by the process that made that point from this state:
+//   an ideal expansion or compression (efficiency 1) along its isentrope,
+//   from the inlet's pressure to the outlet's;
+//   a real one (efficiency below 1) as the straight line between its ends:
+//   the states it passes through are not known, the line is the
+//   convention (`conventional`);
+//   a heating or cooling along its isobar, through the dome along the
+//   saturation line where it crosses it;
+//   a throttling along its isenthalp, from the inlet's pressure to the
+//   outlet's;
+//   a point that no process made from this state (a plain state, or one
+//   made from another) as PathBetween joins them.
+// The path begins and ends at the two states themselves.
+struct CyclePoint;
+struct LegPath {
+    std::vector<CurvePoint> points;
+    bool conventional = false;
+    // The pressure (bar) the leg holds, where it runs at constant pressure.
+    std::optional<double> pressure;
+};
+LegPath PathOfLeg(const WaterState& from, const CyclePoint& to);
+
+// The legs of the states in order: from each to the next, and from the
+// last back to the first where there are three or more (a cycle).
+std::vector<LegPath> CyclePaths(const std::vector<CyclePoint>& points);
+
+// The distinct pressures (bar) at which the legs run at constant pressure,
+// in the order met: two within kSamePressure of each other are one.
+std::vector<double> CyclePressures(const std::vector<LegPath>& legs);
+
+// The isobar of a pressure (bar) across the diagram, as the standard ones
+// run: from the triple point to 1300 degC.
+Curve IsobarCurve(double pressureBar);
 
 } // namespace aqualis

@@ -401,9 +401,10 @@ void expectReadableLabels(const std::string& report) {
         EXPECT_NE(line.find(" faults 0"), std::string::npos) << line << "\n" << report;
     }
     EXPECT_EQ(checked, 18) << report;
-    // At the first view every curve is in view, and named.
-    EXPECT_NE(report.find("labels ts 760x560 names 8 faults 0"), std::string::npos) << report;
-    EXPECT_NE(report.find("labels hs 760x560 names 21 faults 0"), std::string::npos) << report;
+    // At the first view every curve is in view, and named: the standard
+    // ones and the Rankine cycle's two isobars.
+    EXPECT_NE(report.find("labels ts 760x560 names 10 faults 0"), std::string::npos) << report;
+    EXPECT_NE(report.find("labels hs 760x560 names 23 faults 0"), std::string::npos) << report;
 }
 
 TEST_F(WideDesktop, TheDiagramsLabelsAreReadable) {
@@ -411,7 +412,8 @@ TEST_F(WideDesktop, TheDiagramsLabelsAreReadable) {
     const std::string report = run("labels", {}, status, false, 120000);
     ASSERT_EQ(status, 0) << report;
     expectReadableLabels(report);
-    EXPECT_NE(report.find("names ts 0.01 bar;0.1 bar;1 bar;10 bar;100 bar;190 bar;250 bar;300 bar"),
+    EXPECT_NE(report.find("names ts 0.01 bar;0.1 bar;1 bar;10 bar;100 bar;190 bar;250 bar;"
+                          "300 bar;0.08 bar;80 bar\n"),
               std::string::npos)
         << report;
 }

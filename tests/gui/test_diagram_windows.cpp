@@ -64,6 +64,20 @@ class DiagramWindowTest : public QObject, testing::CompanionsFixture {
         return nullptr;
     }
 
+    static int countNamed(DiagramWindow& d, const QString& name) {
+        int n = 0;
+        for (QAbstractSeries* s : d.chart()->series())
+            n += s->name() == name;
+        return n;
+    }
+
+    // Whether a curve's name is drawn on the plot.
+    static bool onPlot(DiagramWindow& d, const QString& name) {
+        for (const ChartLabel& l : d.labels())
+            if (l.kind == ChartLabel::CurveName && l.text == name) return true;
+        return false;
+    }
+
     // Whether the image has a pixel of the colour within `reach` of `at`.
     static bool colourNear(const QImage& image, QPointF at, int reach,
                            const std::function<bool(QColor)>& is) {
@@ -238,6 +252,69 @@ class DiagramWindowTest : public QObject, testing::CompanionsFixture {
         QHelpEvent elsewhere(QEvent::ToolTip, away, viewport->mapToGlobal(away));
         QApplication::sendEvent(viewport, &elsewhere);
         QTRY_VERIFY(QToolTip::text().startsWith("Roda do mouse"));
+    }
+
+    // The pressures the cycle's heat runs at are isobars of their own across
+    // the chart, each in its colour and named in the table's units; where a
+    // standard isobar has the pressure it is that one, recoloured, not two
+    // lines. They follow the table.
+    void theCyclesPressuresAreIsobarsOfTheirOwn() {
+        testing::RankineCycle(*classic, model());
+        DiagramWindow& d = open(DiagramWindow::TS);
+        QLineSeries *high = named(d, "80 bar"), *low = named(d, "0.08 bar"),
+                    *standard = named(d, "10 bar");
+        QVERIFY(high && low && standard);
+        QVERIFY(high->pen().color() != low->pen().color());
+        for (QLineSeries* own : {high, low}) {
+            QVERIFY(own->pen().color() != standard->pen().color());
+            QVERIFY(own->count() >= 100); // across the chart, not the cycle's leg alone
+            QVERIFY(onPlot(d, own->name()));
+        }
+        QCOMPARE(testing::LabelFaults(d, '.').join('\n'), QString());
+
+        // Two states at a standard isobar's pressure: one line of that name,
+        // in the cycle's colour while they are in the table.
+        const QColor isobarColour = named(d, "100 bar")->pen().color();
+        QVERIFY(model().removeStates({0, 1, 2, 3}));
+        QVERIFY(!named(d, "80 bar") && !named(d, "0.08 bar"));
+        request("100", "300");
+        request("100", "500");
+        QCOMPARE(countNamed(d, "100 bar"), 1);
+        QVERIFY(named(d, "100 bar")->pen().color() != isobarColour);
+        QCOMPARE(testing::LabelFaults(d, '.').join('\n'), QString());
+        QVERIFY(model().removeStates({1}));
+        QCOMPARE(named(d, "100 bar")->pen().color(), isobarColour);
+
+        // In the table's units: 80 bar is 1160 psia (8e6 / 6894.757 = 1160.3),
+        // 0.08 bar 1.16 psia.
+        QVERIFY(model().removeStates({0}));
+        testing::RankineCycle(*classic, model());
+        model().setUnits(*Units::System("us"));
+        testing::RunLayout();
+        QVERIFY(named(d, "1160 psia") && named(d, "1.16 psia"));
+        QVERIFY(onPlot(d, "1160 psia"));
+        QCOMPARE(testing::LabelFaults(d, '.').join('\n'), QString());
+
+        // Heat at seven pressures: the first five met, each its colour.
+        model().setUnits(Units());
+        QVERIFY(model().removeStates({0, 1, 2, 3}));
+        for (const char* p : {"1.5", "3", "6", "12", "24", "48", "96"}) {
+            request(p, "300");
+            request(p, "500");
+        }
+        testing::RunLayout();
+        QList<QColor> colours;
+        for (const char* p : {"1.5 bar", "3 bar", "6 bar", "12 bar", "24 bar"}) {
+            QVERIFY2(named(d, p), p);
+            QVERIFY(!colours.contains(named(d, p)->pen().color()));
+            colours.append(named(d, p)->pen().color());
+        }
+        QVERIFY(!named(d, "48 bar") && !named(d, "96 bar"));
+        int entries = 0;
+        for (const ChartLabel& l : d.labels())
+            entries += l.kind == ChartLabel::LegendEntry && l.text.startsWith("Isóbara do ciclo");
+        QCOMPARE(entries, 5);
+        QCOMPARE(testing::LabelFaults(d, '.').join('\n'), QString());
     }
 
     // Every window beside the classic one says what it is in its title.

@@ -3,7 +3,9 @@
 // saturated states found another way, every isobar point has its pressure
 // and every isotherm point its temperature (found again from other pairs),
 // the lines of constant quality lie between the dome's phases.
+#include "Cycle.h"
 #include "Diagrams.h"
+#include "Processes.h"
 #include "platform/diag.h"
 #include "state/InputPairs.h"
 #include "state/Units.h"
@@ -181,6 +183,217 @@ TEST(DiagramCurves, ALabelSaysTheValueInTheChartsUnits) {
     EXPECT_EQ(curves().isobars.front().label, "0.01 bar");
     EXPECT_EQ(curves().isotherms.back().label, "1000 °C");
     EXPECT_EQ(curves().qualityLines.front().label, "x = 0.2");
+}
+
+// --- The legs of a cycle -----------------------------------------------------------
+
+double bar(double megapascal) {
+    return 10 * megapascal;
+}
+
+WaterState pT(double pBar, double tC) {
+    return SolveState(InputPair::pT, pBar / 10, tC);
+}
+
+void expectAt(const CurvePoint& p, const WaterState& w, const std::string& what) {
+    EXPECT_EQ(p.s, w.vector[kEntropy]) << what;
+    EXPECT_EQ(p.T, w.vector[kTemperature]) << what;
+    EXPECT_EQ(p.h, w.vector[kEnthalpy]) << what;
+}
+
+// The pressures of a path run from its first point's to its last's, each
+// between the one before and the end.
+void expectMonotonePressures(const std::vector<CurvePoint>& path, const std::string& what) {
+    const double direction = path.back().p > path.front().p ? 1 : -1;
+    for (std::size_t i = 1; i < path.size(); ++i)
+        EXPECT_GT(direction * (path[i].p - path[i - 1].p), 0) << what << " at " << i;
+}
+
+struct Leg {
+    const char* what;
+    WaterState inlet;
+    Process process;
+};
+
+std::vector<Leg> legsOfEveryKind() {
+    const WaterState condensate = SolveState(InputPair::px, 0.008, 0);
+    return {
+        {"ideal turbine into the dome", pT(80, 480), Expansion(0.008)},
+        {"ideal turbine staying superheated", pT(100, 600), Expansion(1)},
+        {"ideal feed pump", condensate, Compression(8)},
+        {"real turbine", pT(80, 480), Expansion(0.008, 0.85)},
+        {"real pump", condensate, Compression(8, 0.85)},
+        {"throttling steam", pT(80, 480), Throttling(0.1)},
+        {"throttling liquid into the dome", SolveState(InputPair::px, 1, 0), Throttling(0.1)},
+        {"boiler across the dome", RunProcess(condensate, Compression(8)).outlet,
+         Heating(Quantity::T, 480)},
+        {"condenser", SolveState(InputPair::px, 0.008, 0.8), Cooling(Quantity::x, 0)},
+        {"superheater", SolveState(InputPair::px, 8, 1), Heating(Quantity::T, 480)},
+        {"supercritical boiler", RunProcess(condensate, Compression(25)).outlet,
+         Heating(Quantity::T, 580)},
+    };
+}
+
+TEST(CyclePaths, EveryLegRunsFromItsInletToItsOutlet) {
+    for (const Leg& l : legsOfEveryKind()) {
+        const ProcessResult made = RunProcess(l.inlet, l.process);
+        const LegPath path = PathOfLeg(l.inlet, PointOf(made));
+        ASSERT_GE(path.points.size(), 2u) << l.what;
+        expectAt(path.points.front(), l.inlet, l.what);
+        expectAt(path.points.back(), made.outlet, l.what);
+        const bool real = info(l.process.kind).adiabatic &&
+                          l.process.kind != ProcessKind::Throttling && l.process.efficiency < 1;
+        EXPECT_EQ(path.conventional, real) << l.what;
+        // A real expansion's or compression's path is not known: the line
+        // between its ends. Every other is the process's own, point by point.
+        EXPECT_EQ(path.points.size() == 2, real) << l.what;
+        if (!real) EXPECT_GE(path.points.size(), 40u) << l.what;
+        EXPECT_EQ(path.pressure.has_value(), !info(l.process.kind).adiabatic) << l.what;
+    }
+}
+
+// An ideal machine runs along its isentrope, a throttle along its
+// isenthalp: every point keeps the inlet's entropy or enthalpy, found again
+// from the point's pressure and the other of the two, at a pressure
+// between the ends'.
+TEST(CyclePaths, AnIdealMachineKeepsItsEntropyAndAThrottleItsEnthalpy) {
+    for (const Leg& l : legsOfEveryKind()) {
+        const bool throttle = l.process.kind == ProcessKind::Throttling;
+        if (!info(l.process.kind).adiabatic || (!throttle && l.process.efficiency < 1)) continue;
+        const ProcessResult made = RunProcess(l.inlet, l.process);
+        const std::vector<CurvePoint> path = PathOfLeg(l.inlet, PointOf(made)).points;
+        expectMonotonePressures(path, l.what);
+        const double pIn = bar(StatePressure(l.inlet)), pOut = bar(StatePressure(made.outlet));
+        const int kept = throttle ? kEnthalpy : kEntropy;
+        const double value = l.inlet.vector[kept];
+        for (const CurvePoint& p : path) {
+            EXPECT_LT(std::fabs((throttle ? p.h : p.s) - value), 1e-9 * value)
+                << l.what << " at " << p.p;
+            EXPECT_GE(p.p, std::min(pIn, pOut) * (1 - 1e-6)) << l.what;
+            EXPECT_LE(p.p, std::max(pIn, pOut) * (1 + 1e-6)) << l.what;
+            const WaterState w = throttle ? SolveStateFromUser(InputPair::ps, p.p, p.s)
+                                          : SolveStateFromUser(InputPair::ph, p.p, p.h);
+            EXPECT_NEAR(w.vector[kept], value, throttle ? 1e-3 : 1e-5) << l.what << " at " << p.p;
+        }
+        // Steam cools as it is throttled; the liquid flashes into the dome.
+        if (throttle) EXPECT_LT(path.back().T, path.front().T) << l.what;
+    }
+}
+
+TEST(CyclePaths, HeatingAndCoolingRunAlongTheirIsobarThroughTheDome) {
+    for (const Leg& l : legsOfEveryKind()) {
+        if (info(l.process.kind).adiabatic) continue;
+        const ProcessResult made = RunProcess(l.inlet, l.process);
+        const LegPath leg = PathOfLeg(l.inlet, PointOf(made));
+        const double p = bar(StatePressure(l.inlet));
+        ASSERT_TRUE(leg.pressure) << l.what;
+        EXPECT_EQ(*leg.pressure, p) << l.what;
+        const double direction = l.process.kind == ProcessKind::Heating ? 1 : -1;
+        for (std::size_t i = 0; i < leg.points.size(); ++i) {
+            const CurvePoint& c = leg.points[i];
+            EXPECT_LT(relative(c.p, p), 1e-5) << l.what << " at " << c.T;
+            if (i > 0) {
+                // Along an isobar h and s rise together, and T never falls.
+                EXPECT_GT(direction * (c.h - leg.points[i - 1].h), 0) << l.what << " at " << i;
+                EXPECT_GT(direction * (c.s - leg.points[i - 1].s), 0) << l.what << " at " << i;
+                EXPECT_GE(direction * (c.T - leg.points[i - 1].T), -1e-9) << l.what << " at " << i;
+            }
+        }
+        if (p > 220.64) continue; // no dome to cross
+        // The dome's corners are points of the path, and between them the
+        // path keeps the saturation temperature.
+        const WaterState liquid = SolveStateFromUser(InputPair::px, p, 0);
+        const WaterState vapour = SolveStateFromUser(InputPair::px, p, 1);
+        const double hf = liquid.vector[kEnthalpy], hg = vapour.vector[kEnthalpy];
+        const double h0 = leg.points.front().h, h1 = leg.points.back().h;
+        const auto crossed = [&](double h) { return (h - h0) * (h1 - h) > 0; };
+        int corners = 0, wet = 0;
+        for (std::size_t i = 1; i + 1 < leg.points.size(); ++i) {
+            const CurvePoint& c = leg.points[i];
+            if (std::fabs(c.h - hf) < 1e-6 * hf || std::fabs(c.h - hg) < 1e-6 * hg) ++corners;
+            if (c.h > hf && c.h < hg) {
+                ++wet;
+                EXPECT_NEAR(c.T, liquid.vector[kTemperature], 1e-6) << l.what << " at " << c.h;
+            }
+        }
+        EXPECT_EQ(corners, crossed(hf) + crossed(hg)) << l.what;
+        EXPECT_EQ(wet > 0, std::max(h0, h1) > hf && std::min(h0, h1) < hg) << l.what;
+    }
+}
+
+// Where no process made a state from the one before it, the leg is told by
+// the two pressures, as the cycle's summary tells it.
+TEST(CyclePaths, PlainStatesAreJoinedByTheirPressures) {
+    const WaterState a = pT(80, 480), wet = SolveState(InputPair::px, 0.008, 0.9);
+    const struct {
+        const char* what;
+        WaterState to;
+        bool isobar;
+    } cases[] = {
+        {"the same pressure", pT(80, 300), true},
+        {"within the summary's tolerance", SolveState(InputPair::pT, 8 * (1 + 5e-5), 300), true},
+        {"beyond it", SolveState(InputPair::pT, 8 * (1 + 3e-4), 300), false},
+        {"another pressure", wet, false},
+    };
+    for (const auto& c : cases) {
+        const LegPath leg = PathOfLeg(a, PointOf(c.to));
+        EXPECT_EQ(leg.pressure.has_value(), c.isobar) << c.what;
+        EXPECT_EQ(leg.points.size() > 2, c.isobar) << c.what;
+        expectAt(leg.points.front(), a, c.what);
+        expectAt(leg.points.back(), c.to, c.what);
+        EXPECT_FALSE(leg.conventional) << c.what;
+    }
+    // A state made by a process from another state than this one: told by
+    // its pressures too.
+    const ProcessResult elsewhere = RunProcess(pT(100, 600), Expansion(0.008));
+    EXPECT_EQ(PathOfLeg(a, PointOf(elsewhere)).points.size(), 2u);
+}
+
+std::vector<CyclePoint> rankine(double eta) {
+    const WaterState s1 = pT(80, 480);
+    const ProcessResult turbine = RunProcess(s1, Expansion(0.008, eta));
+    const ProcessResult condenser = RunProcess(turbine.outlet, Cooling(Quantity::x, 0));
+    const ProcessResult pump = RunProcess(condenser.outlet, Compression(8, eta));
+    return {PointOf(s1), PointOf(turbine), PointOf(condenser), PointOf(pump)};
+}
+
+TEST(CyclePaths, TheCyclesPressuresAreItsIsobaricLegsOnce) {
+    for (double eta : {1.0, 0.85}) {
+        const std::vector<CyclePoint> points = rankine(eta);
+        const std::vector<LegPath> legs = CyclePaths(points);
+        ASSERT_EQ(legs.size(), 4u); // back to the first from the last
+        for (std::size_t i = 0; i < legs.size(); ++i) {
+            expectAt(legs[i].points.front(), points[i].state, "leg's start");
+            expectAt(legs[i].points.back(), points[(i + 1) % 4].state, "leg's end");
+        }
+        // The condenser's, then the boiler's (the pump's outlet back to the
+        // turbine's inlet, told by their pressures).
+        const std::vector<double> pressures = CyclePressures(legs);
+        ASSERT_EQ(pressures.size(), 2u) << eta;
+        EXPECT_EQ(pressures[0], 0.08);
+        EXPECT_EQ(pressures[1], 80);
+        // A reheat at the boiler's pressure again, a hair off: still one.
+        std::vector<CyclePoint> more = points;
+        more.push_back(PointOf(SolveState(InputPair::pT, 8 * (1 + 5e-5), 300)));
+        more.push_back(PointOf(SolveState(InputPair::pT, 8 * (1 + 5e-5), 500)));
+        EXPECT_EQ(CyclePressures(CyclePaths(more)).size(), 2u);
+    }
+    // Two states make one leg, one state none.
+    EXPECT_EQ(CyclePaths({PointOf(pT(80, 480)), PointOf(pT(80, 300))}).size(), 1u);
+    EXPECT_TRUE(CyclePaths({PointOf(pT(80, 480))}).empty());
+}
+
+TEST(CyclePaths, ACyclesIsobarIsTheDiagramsIsobarOfItsPressure) {
+    // Any pressure a state admits, to the range's ends.
+    for (double pressure : {0.08, 80.0, 0.006112, 220.5, 1000.0}) {
+        const Curve c = IsobarCurve(pressure);
+        EXPECT_EQ(c.value, pressure);
+        EXPECT_GE(c.points.size(), 90u) << c.label;
+        for (const CurvePoint& p : c.points)
+            EXPECT_LT(relative(p.p, pressure), 1e-4) << c.label << " at " << p.T;
+        EXPECT_EQ(c.points.back().T, 1300) << c.label;
+    }
+    EXPECT_EQ(IsobarCurve(0.08).label, "0.08 bar");
 }
 
 } // namespace
