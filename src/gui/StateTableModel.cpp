@@ -313,20 +313,74 @@ void StateTableModel::appendWindowResult(const RequestResult& result) {
         "acréscimo de estado");
 }
 
+namespace {
+
+// What a spreadsheet was given to keep from taking it for a formula reads
+// as it was typed.
+std::string typed(const QString& text) {
+    return std::string(TypedText(utf8(text)));
+}
+
+} // namespace
+
+RowId StateTableModel::idOfState(std::size_t number) const {
+    if (number < 1 || number > table_.size())
+        raise(ErrorKind::StateReference, messages::noSuchState(number));
+    return table_.row(number - 1).id;
+}
+
+void StateTableModel::readGiven(RowInputs& in, int which, const QString& text,
+                                const Units& units) const {
+    const PairInfo& info = pairInfo(in.pair);
+    const Quantity q = which == 1 ? info.first : info.second;
+    RowId& from = which == 1 ? in.firstFrom : in.secondFrom;
+    if (const auto number = ReferenceNumber(typed(text))) {
+        from = idOfState(*number);
+        return;
+    }
+    from = 0;
+    (which == 1 ? in.first : in.second) = ReadGiven(q, typed(text), units, separator_);
+}
+
 bool StateTableModel::appendTyped(InputPair pair, const QString& first, const QString& second,
                                   const QString& label) {
-    const PairInfo& info = pairInfo(pair);
-    StateTable one;
-    // What a spreadsheet was given to keep from taking it for a formula
-    // reads as it was typed.
-    const auto typed = [](const QString& text) { return std::string(TypedText(utf8(text))); };
+    std::vector<RowPointer> one;
     if (!unlessRefused([&] {
-            one.append(PairInputs(pair, ReadGiven(info.first, typed(first), units_, separator_),
-                                  ReadGiven(info.second, typed(second), units_, separator_)),
-                       typed(label));
+            RowInputs in = PairInputs(pair, {0, nullptr}, {0, nullptr});
+            readGiven(in, 1, first, units_);
+            readGiven(in, 2, second, units_);
+            one.push_back(std::make_shared<const TableRow>(table_.makeRow(in, typed(label))));
         }))
         return false;
-    return appendTable(one, "acréscimo de estado");
+    return commit(TableChange::appending(table_.size(), std::move(one)), "acréscimo de estado");
+}
+
+ProcessInputs StateTableModel::readProcess(ProcessKind kind, Quantity target, const QString& value,
+                                           const QString& efficiency,
+                                           const QString& boundaryT) const {
+    ProcessInputs p;
+    p.kind = kind;
+    p.quantity = target;
+    p.value = ReadGiven(target, typed(value), units_, separator_);
+    if (!efficiency.trimmed().isEmpty())
+        p.efficiency = text::readDouble(utf8(efficiency.trimmed()), separator_);
+    if (!boundaryT.trimmed().isEmpty())
+        p.boundaryT = ReadGiven(Quantity::T, typed(boundaryT), units_, separator_);
+    return p;
+}
+
+bool StateTableModel::appendProcess(int inletState, ProcessKind kind, Quantity target,
+                                    const QString& value, const QString& efficiency,
+                                    const QString& boundaryT, const QString& label) {
+    std::vector<RowPointer> one;
+    if (!unlessRefused([&] {
+            RowInputs in;
+            in.inlet = idOfState(static_cast<std::size_t>(std::max(0, inletState)));
+            in.process = readProcess(kind, target, value, efficiency, boundaryT);
+            one.push_back(std::make_shared<const TableRow>(table_.makeRow(in, typed(label))));
+        }))
+        return false;
+    return commit(TableChange::appending(table_.size(), std::move(one)), "acréscimo de estado");
 }
 
 bool StateTableModel::appendTable(const StateTable& other, const QString& what) {
@@ -360,6 +414,9 @@ bool StateTableModel::removeStates(QList<int> rows) {
     std::vector<std::size_t> valid;
     for (int r : rows)
         if (r >= 0 && r < rowCount()) valid.push_back(static_cast<std::size_t>(r));
+    // Nothing made from a row goes without it: the user deletes or
+    // redefines those rows first, or with it.
+    if (!unlessRefused([&] { table_.checkRemoval(valid); })) return false;
     const QString text = valid.size() == 1 ? "exclusão de estado" : "exclusão de estados";
     return commit(TableChange::removing(std::move(valid)), text);
 }
@@ -373,6 +430,22 @@ bool StateTableModel::moveState(int row, int by) {
 
 bool StateTableModel::replaceRow(int row, TableRow with, const QString& text) {
     return commit(TableChange::replacing(static_cast<std::size_t>(row), std::move(with)), text);
+}
+
+bool StateTableModel::replaceFollowed(int row, TableRow with, const QString& text) {
+    TableChange change;
+    if (!unlessRefused([&] {
+            if (with.inputs.sources().empty()) {
+                with.made.reset();
+            } else {
+                // Found from the rows it is made from as they are now.
+                ResolveRow(with, [this](RowId id) { return table_.rowWithId(id); });
+            }
+            change = table_.withDependents(
+                TableChange::replacing(static_cast<std::size_t>(row), std::move(with)));
+        }))
+        return false;
+    return commit(std::move(change), text);
 }
 
 bool StateTableModel::changeLabel(int row, const QString& label) {
@@ -396,12 +469,13 @@ bool StateTableModel::changePair(int row, InputPair pair) {
     const RowInputs in = PairInputs(pair, given(info.first), given(info.second));
     if (!unlessRefused([&] { r.state = SolveRow(in); })) return false;
     r.inputs = in;
-    return replaceRow(row, std::move(r), "alteração da entrada");
+    return replaceFollowed(row, std::move(r), "alteração da entrada");
 }
 
 bool StateTableModel::changeGiven(int row, int which, const QString& text) {
     TableRow r = table_.row(static_cast<std::size_t>(row));
     RowInputs& in = r.inputs;
+    if (in.made()) return changeProcess(row, which, text);
     const PairInfo& info = pairInfo(in.pair);
     if (in.fromWindow()) {
         // Typed by the user now: a pair like any other, its givens in the
@@ -417,13 +491,51 @@ bool StateTableModel::changeGiven(int row, int which, const QString& text) {
     const Quantity q = which == 1 ? info.first : info.second;
     // A bare number is in the unit the cell showed beside it.
     Units shown = units_;
-    shown.set(q, given.unit ? *given.unit : WindowUnit(q));
+    if (!in.givenFrom(which)) shown.set(q, given.unit ? *given.unit : WindowUnit(q));
     if (!unlessRefused([&] {
-            given = ReadGiven(q, TypedText(utf8(text)), shown, separator_);
-            r.state = SolveRow(in);
+            readGiven(in, which, text, shown);
+            if (in.sources().empty()) r.state = SolveRow(in);
         }))
         return false;
-    return replaceRow(row, std::move(r), "alteração do dado");
+    return replaceFollowed(row, std::move(r), "alteração do dado");
+}
+
+bool StateTableModel::changeProcess(int row, int which, const QString& text) {
+    TableRow r = table_.row(static_cast<std::size_t>(row));
+    ProcessInputs& p = r.inputs.process;
+    if (!unlessRefused([&] {
+            if (which == 1) {
+                // The inlet: "#2", or its number alone.
+                const std::string typedText = typed(text);
+                auto number = ReferenceNumber(typedText);
+                if (!number) number = ReferenceNumber("#" + typedText);
+                if (!number) raise(ErrorKind::StateReference, messages::noSuchState(0));
+                r.inputs.inlet = idOfState(*number);
+                return;
+            }
+            // The outlet's value as the cell shows it ("p = 0,08 bar"), or
+            // the number alone, in the unit the cell showed beside it; a
+            // heating or cooling may go to another of its targets.
+            QString value = text.trimmed();
+            Quantity q = p.quantity;
+            if (const qsizetype equals = value.indexOf('='); equals > 0) {
+                const auto key = quantityWithKey(utf8(value.left(equals).trimmed()));
+                const bool fits =
+                    key && (info(p.kind).adiabatic ? *key == Quantity::p : isHeatTarget(*key));
+                if (!fits)
+                    raise(ErrorKind::UnknownUnit,
+                          messages::unknownQuantity(utf8(value.left(equals).trimmed()),
+                                                    info(p.kind).adiabatic ? "p" : "T, h, x"));
+                q = *key;
+                value = value.mid(equals + 1).trimmed();
+            }
+            Units shown = units_;
+            if (q == p.quantity) shown.set(q, p.value.unit ? *p.value.unit : WindowUnit(q));
+            p.value = ReadGiven(q, typed(value), shown, separator_);
+            p.quantity = q;
+        }))
+        return false;
+    return replaceFollowed(row, std::move(r), "alteração do processo");
 }
 
 QString StateTableModel::selectionText(const QList<int>& rows, const QList<int>& columns) const {
@@ -443,20 +555,19 @@ int StateTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant StateTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const TableRow& row = table_.row(static_cast<std::size_t>(index.row()));
     const TableColumn& c = column(index.column());
-    const auto number = static_cast<std::size_t>(index.row()) + 1;
+    const auto place = static_cast<std::size_t>(index.row());
+    const bool number = c.kind == TableColumn::Value || c.kind == TableColumn::Balance;
     switch (role) {
     case Qt::DisplayRole:
-        return qt(CellText(row, number, c, units_, separator_, digits_));
+        return qt(CellText(table_, place, c, units_, separator_, digits_));
     case Qt::EditRole:
-        return qt(CellText(row, number, c, units_, separator_, 0));
+        return qt(CellText(table_, place, c, units_, separator_, 0));
     case Qt::ToolTipRole:
-        if (c.kind == TableColumn::Value)
-            return qt(CellText(row, number, c, units_, separator_, 0));
+        if (number) return qt(CellText(table_, place, c, units_, separator_, 0));
         return {};
     case Qt::TextAlignmentRole:
-        if (c.kind == TableColumn::Value || c.kind == TableColumn::Number)
+        if (number || c.kind == TableColumn::Number)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     default:
