@@ -323,6 +323,27 @@ std::string typed(const QString& text) {
 
 } // namespace
 
+namespace {
+
+// The quantity an outlet's value is of: the one it names before "="
+// ("x=0", "p = 0,08 bar"), or `fallback`; `value` left with the number and
+// its unit. A heating or cooling runs to T, h or x, the others to a
+// pressure.
+Quantity outletTarget(ProcessKind kind, Quantity fallback, QString& value) {
+    value = value.trimmed();
+    const qsizetype equals = value.indexOf('=');
+    if (equals <= 0) return fallback;
+    const std::string key = utf8(value.left(equals).trimmed());
+    const bool adiabatic = info(kind).adiabatic;
+    const auto q = quantityWithKey(key);
+    if (!q || (adiabatic ? *q != Quantity::p : !isHeatTarget(*q)))
+        raise(ErrorKind::UnknownUnit, messages::unknownQuantity(key, adiabatic ? "p" : "T, h, x"));
+    value = value.mid(equals + 1).trimmed();
+    return *q;
+}
+
+} // namespace
+
 RowId StateTableModel::idOfState(std::size_t number) const {
     if (number < 1 || number > table_.size())
         raise(ErrorKind::StateReference, messages::noSuchState(number));
@@ -360,8 +381,9 @@ ProcessInputs StateTableModel::readProcess(ProcessKind kind, Quantity target, co
                                            const QString& boundaryT) const {
     ProcessInputs p;
     p.kind = kind;
-    p.quantity = target;
-    p.value = ReadGiven(target, typed(value), units_, separator_);
+    QString outlet = value;
+    p.quantity = outletTarget(kind, target, outlet);
+    p.value = ReadGiven(p.quantity, typed(outlet), units_, separator_);
     if (!efficiency.trimmed().isEmpty())
         p.efficiency = text::readDouble(utf8(efficiency.trimmed()), separator_);
     if (!boundaryT.trimmed().isEmpty())
@@ -514,21 +536,9 @@ bool StateTableModel::changeProcess(int row, int which, const QString& text) {
                 return;
             }
             // The outlet's value as the cell shows it ("p = 0,08 bar"), or
-            // the number alone, in the unit the cell showed beside it; a
-            // heating or cooling may go to another of its targets.
-            QString value = text.trimmed();
-            Quantity q = p.quantity;
-            if (const qsizetype equals = value.indexOf('='); equals > 0) {
-                const auto key = quantityWithKey(utf8(value.left(equals).trimmed()));
-                const bool fits =
-                    key && (info(p.kind).adiabatic ? *key == Quantity::p : isHeatTarget(*key));
-                if (!fits)
-                    raise(ErrorKind::UnknownUnit,
-                          messages::unknownQuantity(utf8(value.left(equals).trimmed()),
-                                                    info(p.kind).adiabatic ? "p" : "T, h, x"));
-                q = *key;
-                value = value.mid(equals + 1).trimmed();
-            }
+            // the number alone, in the unit the cell showed beside it.
+            QString value = text;
+            const Quantity q = outletTarget(p.kind, p.quantity, value);
             Units shown = units_;
             if (q == p.quantity) shown.set(q, p.value.unit ? *p.value.unit : WindowUnit(q));
             p.value = ReadGiven(q, typed(value), shown, separator_);
