@@ -187,13 +187,13 @@ void StateTable::append(const RowInputs& inputs, std::string label) {
 }
 
 void StateTable::append(TableRow row) {
-    rows_.push_back(std::make_shared<const TableRow>(std::move(row)));
-    changed();
+    append(std::make_shared<const TableRow>(std::move(row)));
 }
 
 void StateTable::append(RowPointer row) {
+    // A row after the others leaves their places as they were.
+    if (!places_.empty()) places_.emplace(row->id, rows_.size());
     rows_.push_back(std::move(row));
-    changed();
 }
 
 void StateTable::append(const StateTable& other) {
@@ -249,11 +249,6 @@ std::optional<std::size_t> StateTable::placeOf(RowId id) const {
 const TableRow* StateTable::rowWithId(RowId id) const {
     const auto place = placeOf(id);
     return place ? rows_[*place].get() : nullptr;
-}
-
-bool StateTable::hasSources() const {
-    return std::any_of(rows_.begin(), rows_.end(),
-                       [](const RowPointer& r) { return !r->inputs.sources().empty(); });
 }
 
 void StateTable::checkRemoval(const std::vector<std::size_t>& places) const {

@@ -209,8 +209,6 @@ class StateTable {
     std::optional<std::size_t> placeOf(RowId id) const;
     // The row with an identity, or nullptr.
     const TableRow* rowWithId(RowId id) const;
-    // Whether any row is made from another.
-    bool hasSources() const;
 
     // A change that replaces rows, with the rows made from them (directly
     // or through others) found again from the new ones, in the order they
@@ -244,7 +242,11 @@ class StateTable {
     void save(const std::string& path) const;
 
   private:
-    void changed() const { places_.clear(); }
+    // The places are formed again when next asked for (a fresh map: one
+    // cleared keeps its buckets, and would clear them all at every change).
+    void changed() const {
+        if (!places_.empty()) std::unordered_map<RowId, std::size_t>().swap(places_);
+    }
 
     std::vector<RowPointer> rows_;
     // Identities to places, formed when first asked for after a change.
