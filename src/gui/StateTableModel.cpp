@@ -535,14 +535,32 @@ bool StateTableModel::changeProcess(int row, int which, const QString& text) {
                 r.inputs.inlet = idOfState(*number);
                 return;
             }
-            // The outlet's value as the cell shows it ("p = 0,08 bar"), or
-            // the number alone, in the unit the cell showed beside it.
-            QString value = text;
+            // As the cell shows it ("p = 0,08 bar; η = 0,85"): the outlet's
+            // value, or the number alone in the unit the cell showed beside
+            // it, then the options typed; an option left out stays as it
+            // was, "Tb =" with no value takes the boundary away.
+            const QStringList parts = text.split(';');
+            QString value = parts.front();
             const Quantity q = outletTarget(p.kind, p.quantity, value);
             Units shown = units_;
             if (q == p.quantity) shown.set(q, p.value.unit ? *p.value.unit : WindowUnit(q));
             p.value = ReadGiven(q, typed(value), shown, separator_);
             p.quantity = q;
+            for (qsizetype i = 1; i < parts.size(); ++i) {
+                const qsizetype equals = parts[i].indexOf('=');
+                const QString key = parts[i].left(equals).trimmed();
+                const QString option = parts[i].mid(equals + 1).trimmed();
+                if (equals > 0 && (key == "η" || key == "eta")) {
+                    p.efficiency = text::readDouble(utf8(option), separator_);
+                } else if (equals > 0 && key == "Tb") {
+                    p.boundaryT.reset();
+                    if (!option.isEmpty())
+                        p.boundaryT = ReadGiven(Quantity::T, typed(option), units_, separator_);
+                } else {
+                    raise(ErrorKind::UnknownUnit,
+                          messages::unknownQuantity(utf8(parts[i].trimmed()), "η, Tb"));
+                }
+            }
         }))
         return false;
     return replaceFollowed(row, std::move(r), "alteração do processo");

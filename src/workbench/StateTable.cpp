@@ -493,10 +493,20 @@ const Unit& unitOf(const ProcessInputs& in) {
     return in.value.unit ? *in.value.unit : WindowUnit(in.quantity);
 }
 
-// A process's outlet as the table shows it ("p = 0,08 bar", "x = 0").
+std::string boundaryShown(const GivenValue& t, char separator) {
+    const Unit& unit = t.unit ? *t.unit : WindowUnit(Quantity::T);
+    return withUnit(text::shortest(t.value, separator), unit.symbol);
+}
+
+// A process's outlet as the table shows it, with its options, as it is
+// edited ("p = 0,08 bar; η = 0,85", "x = 0", "T = 480 °C; Tb = 900 K").
 std::string outletShown(const ProcessInputs& in, char separator) {
-    return std::string(info(in.quantity).key) + " = " +
-           withUnit(text::shortest(in.value.value, separator), unitOf(in).symbol);
+    std::string out = std::string(info(in.quantity).key) + " = " +
+                      withUnit(text::shortest(in.value.value, separator), unitOf(in).symbol);
+    if (in.kind == ProcessKind::Expansion || in.kind == ProcessKind::Compression)
+        out += "; η = " + text::shortest(in.efficiency, separator);
+    if (in.boundaryT) out += "; Tb = " + boundaryShown(*in.boundaryT, separator);
+    return out;
 }
 
 // "expansão de 1, η = 0,85"; a heating's boundary as it was given.

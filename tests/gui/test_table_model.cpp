@@ -269,6 +269,18 @@ class TableModelTest : public QObject {
         m.undoStack().undo();
         QVERIFY(m.setData(m.index(1, TableColumn::Given2), "p = 0.1 bar"));
         QCOMPARE(StatePressure(m.table().row(2).state), 0.01);
+        QCOMPARE(m.index(1, TableColumn::Given2).data().toString(),
+                 QString("p = 0.1 bar; η = 0.85"));
+        QVERIFY(m.setData(m.index(1, TableColumn::Given2), "0.08; η = 1"));
+        QCOMPARE(m.table().row(1).state.vector,
+                 RunProcess(m.table().row(0).state, Expansion(0.008)).outlet.vector);
+        m.undoStack().undo();
+        m.undoStack().undo();
+        QVERIFY(m.setData(m.index(2, TableColumn::Given2), "x = 0; Tb = 20"));
+        QCOMPARE(m.table().row(2).inputs.process.boundaryT->unit, &WindowUnit(Quantity::T));
+        QVERIFY(!m.setData(m.index(2, TableColumn::Given2), "x = 0; Tb = 60"));
+        QCOMPARE(refusals.last()[0].value<Refusal>().message,
+                 QString::fromUtf8(messages::kBoundarySide.data()));
         m.undoStack().undo();
 
         const StateTable settledTable = m.table();

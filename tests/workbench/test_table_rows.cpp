@@ -118,7 +118,7 @@ TEST(MadeRows, TheirColumnsSayTheProcessAndItsBalance) {
     EXPECT_EQ(cell(0, column(TableColumn::Process)), "");
     EXPECT_EQ(cell(1, column(TableColumn::Input)), "expansão");
     EXPECT_EQ(cell(1, column(TableColumn::Given1)), "#1");
-    EXPECT_EQ(cell(1, column(TableColumn::Given2)), "p = 0,08 bar");
+    EXPECT_EQ(cell(1, column(TableColumn::Given2)), "p = 0,08 bar; η = 0,85");
     EXPECT_EQ(cell(2, column(TableColumn::Given2)), "x = 0");
     EXPECT_EQ(column(TableColumn::Balance, "w").header(Units()), "Trabalho (kJ/kg)");
     EXPECT_EQ(column(TableColumn::Balance, "exergy_destroyed").csvHeader(Units()),
