@@ -198,18 +198,18 @@ void StateTable::append(RowPointer row) {
 
 void StateTable::append(const StateTable& other) {
     rows_.insert(rows_.end(), other.rows_.begin(), other.rows_.end());
-    changed();
+    forgetPlaces();
 }
 
 void StateTable::remove(std::size_t row) {
     if (row >= rows_.size()) throw std::out_of_range("no such row");
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
-    changed();
+    forgetPlaces();
 }
 
 void StateTable::move(std::size_t from, std::size_t to) {
     if (from >= rows_.size() || to >= rows_.size()) throw std::out_of_range("no such row");
-    changed();
+    forgetPlaces();
     const auto begin = rows_.begin();
     if (from < to)
         std::rotate(begin + from, begin + from + 1, begin + to + 1);
@@ -315,7 +315,7 @@ void checkPlaces(const std::vector<std::size_t>& at, std::size_t size) {
 } // namespace
 
 TableChange StateTable::apply(TableChange change) {
-    changed();
+    forgetPlaces();
     TableChange back;
     switch (change.kind) {
     case TableChange::Insert: {
@@ -380,10 +380,16 @@ TableChange StateTable::withDependents(TableChange change) const {
         const auto found = now.find(place);
         return found == now.end() ? *rows_[place] : *found->second;
     };
+    // One pass over every row, the changed ones as the change leaves them
+    // (in the order of their places).
     std::unordered_map<RowId, std::vector<std::size_t>> madeFrom;
-    for (std::size_t p = 0; p < rows_.size(); ++p)
-        for (RowId source : current(p).inputs.sources())
+    for (std::size_t p = 0, next = 0; p < rows_.size(); ++p) {
+        const bool replaced = next < change.at.size() && change.at[next] == p;
+        const RowInputs& in = replaced ? change.rows[next++]->inputs : rows_[p]->inputs;
+        if (in.inlet == 0 && in.firstFrom == 0 && in.secondFrom == 0) continue;
+        for (RowId source : in.sources())
             madeFrom[source].push_back(p);
+    }
     if (madeFrom.empty()) return change;
 
     // The rows reached from the changed ones, each after every row it is

@@ -141,6 +141,20 @@ struct TableChange {
 
 class StateTable {
   public:
+    StateTable() = default;
+    // A copy shares the rows, not the places found for them: the saver's
+    // copy, taken on the window's thread, forms its own if it needs them.
+    StateTable(const StateTable& other) : rows_(other.rows_) {}
+    StateTable& operator=(const StateTable& other) {
+        if (this != &other) {
+            rows_ = other.rows_;
+            forgetPlaces();
+        }
+        return *this;
+    }
+    StateTable(StateTable&&) = default;
+    StateTable& operator=(StateTable&&) = default;
+
     // The rows in order, each a TableRow.
     class Rows {
       public:
@@ -244,7 +258,7 @@ class StateTable {
   private:
     // The places are formed again when next asked for (a fresh map: one
     // cleared keeps its buckets, and would clear them all at every change).
-    void changed() const {
+    void forgetPlaces() const {
         if (!places_.empty()) std::unordered_map<RowId, std::size_t>().swap(places_);
     }
 
