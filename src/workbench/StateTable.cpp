@@ -193,6 +193,7 @@ void StateTable::append(TableRow row) {
 void StateTable::append(RowPointer row) {
     // A row after the others leaves their places as they were.
     if (!places_.empty()) places_.emplace(row->id, rows_.size());
+    if (sourced_ && !row->inputs.sources().empty()) sourced_->push_back(rows_.size());
     rows_.push_back(std::move(row));
 }
 
@@ -235,6 +236,37 @@ void StateTable::setInputs(std::size_t row, const RowInputs& inputs) {
     apply(withDependents(TableChange::replacing(row, std::move(changed))));
 }
 
+namespace {
+
+bool madeFromOthers(const RowInputs& in) {
+    return in.inlet != 0 || in.firstFrom != 0 || in.secondFrom != 0;
+}
+
+} // namespace
+
+const std::vector<std::size_t>& StateTable::sourcedPlaces() const {
+    if (!sourced_) {
+        sourced_.emplace();
+        for (std::size_t p = 0; p < rows_.size(); ++p)
+            if (madeFromOthers(rows_[p]->inputs)) sourced_->push_back(p);
+    }
+    return *sourced_;
+}
+
+void StateTable::replacedAt(std::size_t place, const TableRow& before, const TableRow& after) {
+    if (before.id != after.id) {
+        forgetPlaces();
+        return;
+    }
+    const bool was = madeFromOthers(before.inputs), is = madeFromOthers(after.inputs);
+    if (!sourced_ || was == is) return;
+    const auto at = std::lower_bound(sourced_->begin(), sourced_->end(), place);
+    if (is)
+        sourced_->insert(at, place);
+    else
+        sourced_->erase(at);
+}
+
 std::optional<std::size_t> StateTable::placeOf(RowId id) const {
     if (places_.empty() && !rows_.empty()) {
         places_.reserve(rows_.size());
@@ -256,7 +288,7 @@ void StateTable::checkRemoval(const std::vector<std::size_t>& places) const {
     for (std::size_t p : places)
         removed.insert(rows_.at(p)->id);
     std::vector<std::size_t> left;
-    for (std::size_t p = 0; p < rows_.size(); ++p) {
+    for (std::size_t p : sourcedPlaces()) {
         if (removed.count(rows_[p]->id)) continue;
         const auto sources = rows_[p]->inputs.sources();
         if (std::any_of(sources.begin(), sources.end(),
@@ -315,7 +347,8 @@ void checkPlaces(const std::vector<std::size_t>& at, std::size_t size) {
 } // namespace
 
 TableChange StateTable::apply(TableChange change) {
-    forgetPlaces();
+    // A replacement leaves the places as they were; the others move rows.
+    if (change.kind != TableChange::Replace) forgetPlaces();
     TableChange back;
     switch (change.kind) {
     case TableChange::Insert: {
@@ -356,8 +389,10 @@ TableChange StateTable::apply(TableChange change) {
     case TableChange::Replace:
         if (change.rows.size() != change.at.size()) throw std::logic_error("a row for each place");
         checkPlaces(change.at, rows_.size());
-        for (std::size_t i = 0; i < change.at.size(); ++i)
+        for (std::size_t i = 0; i < change.at.size(); ++i) {
             std::swap(rows_[change.at[i]], change.rows[i]);
+            replacedAt(change.at[i], *change.rows[i], *rows_[change.at[i]]);
+        }
         back = std::move(change); // now holding the rows replaced
         break;
     case TableChange::Move:
@@ -380,16 +415,16 @@ TableChange StateTable::withDependents(TableChange change) const {
         const auto found = now.find(place);
         return found == now.end() ? *rows_[place] : *found->second;
     };
-    // One pass over every row, the changed ones as the change leaves them
-    // (in the order of their places).
+    // The rows made from others, the changed ones as the change leaves them.
     std::unordered_map<RowId, std::vector<std::size_t>> madeFrom;
-    for (std::size_t p = 0, next = 0; p < rows_.size(); ++p) {
-        const bool replaced = next < change.at.size() && change.at[next] == p;
-        const RowInputs& in = replaced ? change.rows[next++]->inputs : rows_[p]->inputs;
-        if (in.inlet == 0 && in.firstFrom == 0 && in.secondFrom == 0) continue;
-        for (RowId source : in.sources())
-            madeFrom[source].push_back(p);
-    }
+    const auto add = [&](std::size_t place) {
+        for (RowId source : current(place).inputs.sources())
+            madeFrom[source].push_back(place);
+    };
+    for (std::size_t p : sourcedPlaces())
+        if (!now.count(p)) add(p);
+    for (std::size_t p : change.at)
+        add(p);
     if (madeFrom.empty()) return change;
 
     // The rows reached from the changed ones, each after every row it is

@@ -260,11 +260,18 @@ class StateTable {
     // cleared keeps its buckets, and would clear them all at every change).
     void forgetPlaces() const {
         if (!places_.empty()) std::unordered_map<RowId, std::size_t>().swap(places_);
+        sourced_.reset();
     }
+    // The places of the rows made from others, ascending: an edit looks
+    // at them, not at every row.
+    const std::vector<std::size_t>& sourcedPlaces() const;
+    // A row put in the place of another: what is known of places kept.
+    void replacedAt(std::size_t place, const TableRow& before, const TableRow& after);
 
     std::vector<RowPointer> rows_;
     // Identities to places, formed when first asked for after a change.
     mutable std::unordered_map<RowId, std::size_t> places_;
+    mutable std::optional<std::vector<std::size_t>> sourced_;
 };
 
 // The table's columns: the state's number, its label, its inputs and its

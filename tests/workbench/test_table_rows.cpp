@@ -203,6 +203,29 @@ TEST(Following, AnEditCarriesTheRowsMadeFromItAndAnUndoTakesAllBack) {
     EXPECT_EQ(StatePressure(t.row(3).state), 0.01); // the condenser follows
 }
 
+// What the table knows of which rows are made from others, kept across
+// edits that make a plain row a made one and back.
+TEST(Following, ARowThatBecomesMadeFollowsAndOneThatBecomesPlainNoLonger) {
+    StateTable t = rankineTable(1);
+    t.append(PairInputs(InputPair::pT, {1, unit("bar")}, {200, nullptr})); // state 5
+    t.checkRemoval({4});
+    t.setInputs(4, madeFrom(t.row(0).id, ProcessKind::Throttling, Quantity::p, {1, unit("bar")}));
+    EXPECT_THROW(t.checkRemoval({0, 1, 2, 3}), Error); // state 5 is made from 1 now
+    t.setInputs(0, PairInputs(InputPair::pT, {80, unit("bar")}, {500, nullptr}));
+    EXPECT_EQ(DifferingFields(t.row(4).state, RunProcess(t.row(0).state, Throttling(0.1)).outlet),
+              "");
+    // State 2 given by its pair: state 1's edits leave it, state 3 follows it.
+    t.setInputs(1, PairInputs(InputPair::px, {0.1, unit("bar")}, {0.9, nullptr}));
+    const WaterState second = t.row(1).state;
+    t.setInputs(0, PairInputs(InputPair::pT, {80, unit("bar")}, {480, nullptr}));
+    EXPECT_EQ(DifferingFields(t.row(1).state, second), "");
+    EXPECT_EQ(DifferingFields(t.row(2).state, RunProcess(second, Cooling(Quantity::x, 0)).outlet),
+              "");
+    EXPECT_THROW(t.checkRemoval({0}), Error); // state 5
+    t.checkRemoval({0, 4});
+    EXPECT_THROW(t.checkRemoval({1}), Error); // state 3
+}
+
 TEST(Following, WhatWouldLeaveARowWithoutAStateIsRefused) {
     StateTable t = rankineTable(0.85);
     RowInputs px = PairInputs(InputPair::px, {0, nullptr}, {1, nullptr});
