@@ -67,8 +67,10 @@ class PairDelegate : public QStyledItemDelegate {
         auto* box = static_cast<QComboBox*>(editor);
         const QString shown = index.data(Qt::EditRole).toString();
         const int found = box->findText(shown);
-        // A row of the window's ("janela 2") is its option's pair.
-        box->setCurrentIndex(found >= 0 ? found : shown.right(1).toInt() - 1);
+        // A row of the window's ("janela 2") is its option's pair; one made
+        // by a process becomes a pair's, p-T first.
+        const bool window = shown.startsWith("janela");
+        box->setCurrentIndex(found >= 0 ? found : window ? shown.right(1).toInt() - 1 : 0);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
