@@ -107,14 +107,14 @@ void BM_EditFollowedInALargeTable(benchmark::State& state) {
     const std::size_t edited = 500000;
     t.setInputs(edited, PairInputs(InputPair::pT, {80, nullptr}, {480, nullptr}));
     RowInputs made;
-    made.inlet = t.row(edited).id;
-    made.process = {ProcessKind::Expansion, Quantity::p, {0.08, nullptr}, 0.85, {}};
+    made.sourcesToChange() = {t.row(edited).id,
+                              {ProcessKind::Expansion, Quantity::p, {0.08, nullptr}, 0.85, {}}};
     t.append(made);
-    made.inlet = t.row(t.size() - 1).id;
-    made.process = {ProcessKind::Cooling, Quantity::x, {0, nullptr}, 1, {}};
+    made.sourcesToChange() = {t.row(t.size() - 1).id,
+                              {ProcessKind::Cooling, Quantity::x, {0, nullptr}, 1, {}}};
     t.append(made);
-    made.inlet = t.row(t.size() - 1).id;
-    made.process = {ProcessKind::Compression, Quantity::p, {80, nullptr}, 0.85, {}};
+    made.sourcesToChange() = {t.row(t.size() - 1).id,
+                              {ProcessKind::Compression, Quantity::p, {80, nullptr}, 0.85, {}}};
     t.append(made);
     TableRow hotter = t.row(edited), cooler = t.row(edited);
     hotter.inputs.second.value = 500;

@@ -354,12 +354,12 @@ void StateTableModel::readGiven(RowInputs& in, int which, const QString& text,
                                 const Units& units) const {
     const PairInfo& info = pairInfo(in.pair);
     const Quantity q = which == 1 ? info.first : info.second;
-    RowId& from = which == 1 ? in.firstFrom : in.secondFrom;
-    if (const auto number = ReferenceNumber(typed(text))) {
-        from = idOfState(*number);
-        return;
+    const auto number = ReferenceNumber(typed(text));
+    if (number || in.givenFrom(which)) {
+        RowSources& from = in.sourcesToChange();
+        (which == 1 ? from.firstFrom : from.secondFrom) = number ? idOfState(*number) : 0;
+        if (number) return;
     }
-    from = 0;
     (which == 1 ? in.first : in.second) = ReadGiven(q, typed(text), units, separator_);
 }
 
@@ -397,8 +397,9 @@ bool StateTableModel::appendProcess(int inletState, ProcessKind kind, Quantity t
     std::vector<RowPointer> one;
     if (!unlessRefused([&] {
             RowInputs in;
-            in.inlet = idOfState(static_cast<std::size_t>(std::max(0, inletState)));
-            in.process = readProcess(kind, target, value, efficiency, boundaryT);
+            RowSources& made = in.sourcesToChange();
+            made.inlet = idOfState(static_cast<std::size_t>(std::max(0, inletState)));
+            made.process = readProcess(kind, target, value, efficiency, boundaryT);
             one.push_back(std::make_shared<const TableRow>(table_.makeRow(in, typed(label))));
         }))
         return false;
@@ -524,7 +525,8 @@ bool StateTableModel::changeGiven(int row, int which, const QString& text) {
 
 bool StateTableModel::changeProcess(int row, int which, const QString& text) {
     TableRow r = table_.row(static_cast<std::size_t>(row));
-    ProcessInputs& p = r.inputs.process;
+    RowSources& made = r.inputs.sourcesToChange();
+    ProcessInputs& p = made.process;
     if (!unlessRefused([&] {
             if (which == 1) {
                 // The inlet: "#2", or its number alone.
@@ -532,7 +534,7 @@ bool StateTableModel::changeProcess(int row, int which, const QString& text) {
                 auto number = ReferenceNumber(typedText);
                 if (!number) number = ReferenceNumber("#" + typedText);
                 if (!number) raise(ErrorKind::StateReference, messages::noSuchState(0));
-                r.inputs.inlet = idOfState(*number);
+                made.inlet = idOfState(*number);
                 return;
             }
             // As the cell shows it ("p = 0,08 bar; η = 0,85"): the outlet's

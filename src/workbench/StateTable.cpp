@@ -72,9 +72,17 @@ RowId NewRowId() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+RowSources& RowInputs::sourcesToChange() {
+    auto own = std::make_shared<RowSources>(from ? *from : RowSources{});
+    RowSources& out = *own;
+    from = std::move(own);
+    return out;
+}
+
 std::vector<RowId> RowInputs::sources() const {
     std::vector<RowId> out;
-    for (RowId id : {inlet, firstFrom, secondFrom})
+    if (!from) return out;
+    for (RowId id : {from->inlet, from->firstFrom, from->secondFrom})
         if (id != 0 && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
     return out;
 }
@@ -112,7 +120,7 @@ WaterState SolveRow(const RowInputs& inputs) {
     // first asked, and would only repeat them.
     diag::Silence quiet;
     if (inputs.made()) throw std::logic_error("a row made by a process is found by ResolveRow");
-    if (inputs.firstFrom || inputs.secondFrom) return solveWithReferences(inputs);
+    if (inputs.givenFrom(1) || inputs.givenFrom(2)) return solveWithReferences(inputs);
     if (!inputs.fromWindow()) return SolveStateInUnits(inputs.pair, inputs.first, inputs.second);
     return SolveWindowOption(inputs.windowOption, inputs.first.value, inputs.second.value);
 }
@@ -141,7 +149,7 @@ void ResolveRow(TableRow& row, const RowLookup& rowWithId) {
     if (in.made()) {
         diag::Silence quiet;
         auto made = std::make_shared<ProcessResult>(
-            RunProcess(source(in.inlet).state, ToProcess(in.process)));
+            RunProcess(source(in.inlet()).state, ToProcess(in.process())));
         row.state = made->outlet;
         row.made = std::move(made);
         return;
@@ -236,19 +244,11 @@ void StateTable::setInputs(std::size_t row, const RowInputs& inputs) {
     apply(withDependents(TableChange::replacing(row, std::move(changed))));
 }
 
-namespace {
-
-bool madeFromOthers(const RowInputs& in) {
-    return in.inlet != 0 || in.firstFrom != 0 || in.secondFrom != 0;
-}
-
-} // namespace
-
 const std::vector<std::size_t>& StateTable::sourcedPlaces() const {
     if (!sourced_) {
         sourced_.emplace();
         for (std::size_t p = 0; p < rows_.size(); ++p)
-            if (madeFromOthers(rows_[p]->inputs)) sourced_->push_back(p);
+            if (rows_[p]->inputs.madeFromOthers()) sourced_->push_back(p);
     }
     return *sourced_;
 }
@@ -258,7 +258,7 @@ void StateTable::replacedAt(std::size_t place, const TableRow& before, const Tab
         forgetPlaces();
         return;
     }
-    const bool was = madeFromOthers(before.inputs), is = madeFromOthers(after.inputs);
+    const bool was = before.inputs.madeFromOthers(), is = after.inputs.madeFromOthers();
     if (!sourced_ || was == is) return;
     const auto at = std::lower_bound(sourced_->begin(), sourced_->end(), place);
     if (is)
@@ -489,13 +489,13 @@ TableChange StateTable::withDependents(TableChange change) const {
 // --- Texts ---------------------------------------------------------------------
 
 std::string InputName(const RowInputs& inputs) {
-    if (inputs.made()) return std::string(info(inputs.process.kind).key);
+    if (inputs.made()) return std::string(info(inputs.process().kind).key);
     if (inputs.fromWindow()) return std::string(kWindowInput) + std::to_string(inputs.windowOption);
     return std::string(pairInfo(inputs.pair).name);
 }
 
 std::string InputLabel(const RowInputs& inputs) {
-    if (inputs.made()) return std::string(info(inputs.process.kind).label);
+    if (inputs.made()) return std::string(info(inputs.process().kind).label);
     if (inputs.fromWindow()) return "janela " + std::to_string(inputs.windowOption);
     return std::string(pairInfo(inputs.pair).name);
 }
@@ -552,8 +552,8 @@ std::string outletShown(const ProcessInputs& in, char separator) {
 
 // "expansão de 1, η = 0,85"; a heating's boundary as it was given.
 std::string processShown(const RowInputs& in, const NumberOf& numberOf, char separator) {
-    const ProcessInputs& p = in.process;
-    std::string out = std::string(info(p.kind).label) + " de " + numberOf(in.inlet);
+    const ProcessInputs& p = in.process();
+    std::string out = std::string(info(p.kind).label) + " de " + numberOf(in.inlet());
     if (p.kind == ProcessKind::Expansion || p.kind == ProcessKind::Compression)
         out += ", η = " + text::shortest(p.efficiency, separator);
     if (p.boundaryT) {
@@ -567,7 +567,7 @@ std::string processShown(const RowInputs& in, const NumberOf& numberOf, char sep
 std::string givenCell(const TableRow& row, int which, const NumberOf& numberOf, char separator) {
     const RowInputs& in = row.inputs;
     if (in.made())
-        return which == 1 ? reference(in.inlet, numberOf) : outletShown(in.process, separator);
+        return which == 1 ? reference(in.inlet(), numberOf) : outletShown(in.process(), separator);
     if (const RowId from = in.givenFrom(which)) return reference(from, numberOf);
     return givenShown(in, which, separator);
 }
@@ -833,8 +833,8 @@ std::string withUnitName(double value, const Unit& unit) {
 // "T=600 degC; Tb=900 K").
 std::string givenField(const RowInputs& in, int which, const NumberOf& numberOf) {
     if (in.made()) {
-        if (which == 1) return reference(in.inlet, numberOf);
-        return ProcessText(in.process);
+        if (which == 1) return reference(in.inlet(), numberOf);
+        return ProcessText(in.process());
     }
     if (const RowId from = in.givenFrom(which)) return reference(from, numberOf);
     return InputText(in, which);

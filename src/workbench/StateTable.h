@@ -51,6 +51,18 @@ using RowId = std::uint64_t;
 // A new identity, never given before in this process (never 0).
 RowId NewRowId();
 
+// What a row is made from besides what was typed: a process from an inlet
+// row, or a pair's given taken from another row's state.
+struct RowSources {
+    // Made by `process` from the row `inlet` (0: none).
+    RowId inlet = 0;
+    ProcessInputs process;
+    // A given of a pair taken from another row's state (0: as typed): its
+    // value is that state's value of the given's quantity, in the
+    // calculation's unit, to the bit.
+    RowId firstFrom = 0, secondFrom = 0;
+};
+
 // How a row's state was asked for: a pair and its two values in their
 // units, or the window's request (its option, 1 to 4, with the pressure in
 // MPa and the option's second value in the calculation's unit, exactly as
@@ -60,20 +72,25 @@ struct RowInputs {
     std::int32_t windowOption = 0;
     InputPair pair = InputPair::pT;
     GivenValue first{0, nullptr}, second{0, nullptr};
-    // A given of a pair taken from another row's state (0: as typed): its
-    // value is that state's value of the given's quantity, in the
-    // calculation's unit, to the bit.
-    RowId firstFrom = 0, secondFrom = 0;
-    // A row made by `process` from the row `inlet` (0: none).
-    RowId inlet = 0;
-    ProcessInputs process;
+    // Held apart and shared by the copies (never changed once made): most
+    // rows are made from no other, and a table holds up to 10^6 rows.
+    std::shared_ptr<const RowSources> from;
 
     bool fromWindow() const { return windowOption != 0; }
-    bool made() const { return inlet != 0; }
     const GivenValue& given(int which) const { return which == 1 ? first : second; }
-    RowId givenFrom(int which) const { return which == 1 ? firstFrom : secondFrom; }
+    bool made() const { return inlet() != 0; }
+    RowId inlet() const { return from ? from->inlet : 0; }
+    // The process of a made row.
+    const ProcessInputs& process() const { return from->process; }
+    RowId givenFrom(int which) const {
+        return from ? (which == 1 ? from->firstFrom : from->secondFrom) : 0;
+    }
+    bool madeFromOthers() const { return inlet() || givenFrom(1) || givenFrom(2); }
     // The rows it is made from (none, one or two).
     std::vector<RowId> sources() const;
+    // Its sources to change: a copy of its own, which the others sharing
+    // them do not see.
+    RowSources& sourcesToChange();
 };
 
 // The inputs of the window's request that gave `result` (its option and the

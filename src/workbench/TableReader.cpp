@@ -70,16 +70,18 @@ TableRow rowRead(const CsvRecord& record, const Batch& batch) {
     const auto given = [&](int which) { return TypedText(record.fields[2 + which]); };
     if (const auto kind = processKindWithKey(record.fields[2])) {
         RowInputs in;
-        in.inlet = stateNumber(given(1));
-        in.process = ReadProcessText(*kind, given(2), decimalOf(given(2), batch.separator));
+        RowSources& made = in.sourcesToChange();
+        made.inlet = stateNumber(given(1));
+        made.process = ReadProcessText(*kind, given(2), decimalOf(given(2), batch.separator));
         return {std::move(label), in, {}};
     }
     RowInputs in = InputsNamed(record.fields[2]);
     for (int which : {1, 2}) {
         const std::string_view text = given(which);
-        if (!in.fromWindow() && ReferenceNumber(text))
-            (which == 1 ? in.firstFrom : in.secondFrom) = stateNumber(text);
-        else
+        if (!in.fromWindow() && ReferenceNumber(text)) {
+            RowSources& from = in.sourcesToChange();
+            (which == 1 ? from.firstFrom : from.secondFrom) = stateNumber(text);
+        } else
             (which == 1 ? in.first : in.second) =
                 ReadInput(in, which, text, decimalOf(text, batch.separator));
     }
@@ -122,7 +124,8 @@ void resolveWaiting(std::vector<RowPointer>& rows,
     std::unordered_map<std::size_t, TableRow> pending;
     for (const auto& [place, line] : waiting) {
         TableRow r = *rows[place];
-        for (RowId* source : {&r.inputs.inlet, &r.inputs.firstFrom, &r.inputs.secondFrom}) {
+        RowSources& from = r.inputs.sourcesToChange();
+        for (RowId* source : {&from.inlet, &from.firstFrom, &from.secondFrom}) {
             if (*source == 0) continue;
             if (*source > rows.size()) tableError(line, messages::noSuchState(*source));
             *source = rows[*source - 1]->id;

@@ -277,7 +277,7 @@ class TableModelTest : public QObject {
         m.undoStack().undo();
         m.undoStack().undo();
         QVERIFY(m.setData(m.index(2, TableColumn::Given2), "x = 0; Tb = 20"));
-        QCOMPARE(m.table().row(2).inputs.process.boundaryT->unit, &WindowUnit(Quantity::T));
+        QCOMPARE(m.table().row(2).inputs.process().boundaryT->unit, &WindowUnit(Quantity::T));
         QVERIFY(!m.setData(m.index(2, TableColumn::Given2), "x = 0; Tb = 60"));
         QCOMPARE(refusals.last()[0].value<Refusal>().message,
                  QString::fromUtf8(messages::kBoundarySide.data()));
@@ -311,7 +311,7 @@ class TableModelTest : public QObject {
         QCOMPARE(saved.size(), m.table().size());
         QVERIFY(saved.row(3).inputs.made());
         QCOMPARE(saved.row(3).state.vector, m.table().row(3).state.vector);
-        QCOMPARE(*saved.placeOf(saved.row(4).inputs.secondFrom), std::size_t{0});
+        QCOMPARE(*saved.placeOf(saved.row(4).inputs.givenFrom(2)), std::size_t{0});
     }
 };
 

@@ -35,8 +35,7 @@ const Unit* unit(std::string_view name) {
 RowInputs madeFrom(RowId inlet, ProcessKind kind, Quantity q, GivenValue value, double eta = 1,
                    std::optional<GivenValue> boundaryT = {}) {
     RowInputs in;
-    in.inlet = inlet;
-    in.process = {kind, q, value, eta, boundaryT};
+    in.sourcesToChange() = {inlet, {kind, q, value, eta, boundaryT}};
     return in;
 }
 
@@ -142,7 +141,7 @@ TEST(References, AGivenTakesTheOtherStatesValueToTheBit) {
     StateTable t;
     t.append(PairInputs(InputPair::pT, {80, unit("bar")}, {480, nullptr}));
     RowInputs ps = PairInputs(InputPair::ps, {0.08, unit("bar")}, {0, nullptr});
-    ps.secondFrom = t.row(0).id;
+    ps.sourcesToChange().secondFrom = t.row(0).id;
     t.append(ps);
     // p-s at the outlet's pressure and state 1's entropy is the ideal
     // expansion's outlet, to the bit.
@@ -152,7 +151,7 @@ TEST(References, AGivenTakesTheOtherStatesValueToTheBit) {
     EXPECT_EQ(CellText(t, 1, TableColumns()[TableColumn::Given2], Units(), '.', 5), "#1");
     // A pressure taken from another state is the one its isobars run at.
     RowInputs px = PairInputs(InputPair::px, {0, nullptr}, {0, nullptr});
-    px.firstFrom = t.row(1).id;
+    px.sourcesToChange().firstFrom = t.row(1).id;
     t.append(px);
     EXPECT_EQ(StatePressure(t.row(2).state), StatePressure(t.row(1).state));
     // A row given by reference is a plain point of the cycle.
@@ -162,7 +161,7 @@ TEST(References, AGivenTakesTheOtherStatesValueToTheBit) {
 TEST(Following, AnEditCarriesTheRowsMadeFromItAndAnUndoTakesAllBack) {
     StateTable t = rankineTable(0.85);
     RowInputs ps = PairInputs(InputPair::ps, {0.08, unit("bar")}, {0, nullptr});
-    ps.secondFrom = t.row(0).id; // state 5: the ideal outlet, for comparison
+    ps.sourcesToChange().secondFrom = t.row(0).id; // state 5: the ideal outlet, for comparison
     t.append(ps);
     const StateTable before = t;
 
@@ -229,7 +228,7 @@ TEST(Following, ARowThatBecomesMadeFollowsAndOneThatBecomesPlainNoLonger) {
 TEST(Following, WhatWouldLeaveARowWithoutAStateIsRefused) {
     StateTable t = rankineTable(0.85);
     RowInputs px = PairInputs(InputPair::px, {0, nullptr}, {1, nullptr});
-    px.firstFrom = t.row(2).id;
+    px.sourcesToChange().firstFrom = t.row(2).id;
     t.append(px); // state 5 at the condenser's pressure
     const StateTable before = t;
     const auto unchanged = [&] {
@@ -244,7 +243,7 @@ TEST(Following, WhatWouldLeaveARowWithoutAStateIsRefused) {
 
     // Made from itself, directly or through others.
     RowInputs loop = t.row(0).inputs;
-    loop.secondFrom = t.row(1).id; // T of state 2, made from 1
+    loop.sourcesToChange().secondFrom = t.row(1).id; // T of state 2, made from 1
     EXPECT_EQ(messageOf([&] { t.setInputs(0, loop); }),
               "state_reference: O ESTADO 1 DEPENDERIA DE SI MESMO");
     EXPECT_EQ(messageOf([&] {
@@ -276,14 +275,14 @@ void expectSameRows(const StateTable& a, const StateTable& b, const std::string&
         const auto placeOf = [](const StateTable& t, RowId id) {
             return id ? t.placeOf(id) : std::nullopt;
         };
-        EXPECT_EQ(placeOf(a, x.inlet), placeOf(b, y.inlet)) << what << i;
-        EXPECT_EQ(placeOf(a, x.firstFrom), placeOf(b, y.firstFrom)) << what << i;
-        EXPECT_EQ(placeOf(a, x.secondFrom), placeOf(b, y.secondFrom)) << what << i;
+        EXPECT_EQ(placeOf(a, x.inlet()), placeOf(b, y.inlet())) << what << i;
+        EXPECT_EQ(placeOf(a, x.givenFrom(1)), placeOf(b, y.givenFrom(1))) << what << i;
+        EXPECT_EQ(placeOf(a, x.givenFrom(2)), placeOf(b, y.givenFrom(2))) << what << i;
         EXPECT_EQ(x.made(), y.made());
         if (x.made()) {
-            EXPECT_EQ(x.process.kind, y.process.kind);
-            EXPECT_EQ(x.process.efficiency, y.process.efficiency);
-            EXPECT_EQ(x.process.boundaryT.has_value(), y.process.boundaryT.has_value());
+            EXPECT_EQ(x.process().kind, y.process().kind);
+            EXPECT_EQ(x.process().efficiency, y.process().efficiency);
+            EXPECT_EQ(x.process().boundaryT.has_value(), y.process().boundaryT.has_value());
         }
     }
 }
@@ -294,7 +293,7 @@ TEST(MadeRowsFile, ReadBackAsTheSameRows) {
                       GivenValue{1100, unit("K")}));
     t.append(madeFrom(t.row(0).id, ProcessKind::Throttling, Quantity::p, {1, unit("MPa")}));
     RowInputs ps = PairInputs(InputPair::ps, {0.08, unit("bar")}, {0, nullptr});
-    ps.secondFrom = t.row(0).id;
+    ps.sourcesToChange().secondFrom = t.row(0).id;
     t.append(ps);
     t.move(6, 0); // a row made from one after it
     for (const char* system : {"window", "us"}) {
