@@ -115,9 +115,9 @@ WaterState SolveRow(const RowInputs& inputs);
 
 // A row made from others, found again from them: its process run from its
 // inlet's state, its referred givens taken from their states, its state
-// solved. `rowWithId` gives the rows it is made from (nullptr: none such).
-// Raises the program's Error as the process or the solve does, and
-// StateReference for a row it names that is not there.
+// solved. `rowWithId` gives the rows it is made from, which its callers
+// have made sure are there (std::logic_error for one that is not). Raises
+// the program's Error as the process or the solve does.
 using RowLookup = std::function<const TableRow*(RowId)>;
 void ResolveRow(TableRow& row, const RowLookup& rowWithId);
 
