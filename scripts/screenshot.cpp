@@ -6,6 +6,8 @@
 //   aqualis-screenshot states OUTPUT.png      a Rankine cycle in the table
 //   aqualis-screenshot ts-diagram OUTPUT.png  the same cycle on the T-s chart
 //   aqualis-screenshot hs-diagram OUTPUT.png  and on the h-s chart
+//   aqualis-screenshot cycle-summary OUTPUT.png  the same cycle's summary
+//                                             (Exibir > Resumo do ciclo)
 //   aqualis-screenshot manual OUTPUT.png      the manual's window (Ajuda >
 //                                             Manual)
 //   aqualis-screenshot ts-export OUTPUT.png   the T-s chart as Exportar
@@ -14,6 +16,7 @@
 // The table is kept in a scratch folder, never in the user's.
 #include "Application.h"
 #include "CompanionWindows.h"
+#include "CycleSummaryWindow.h"
 #include "DiagramWindow.h"
 #include "FramePlacement.h"
 #include "ManualWindow.h"
@@ -42,7 +45,8 @@ int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
         std::fprintf(
             stderr,
-            "usage: %s [states|ts-diagram|hs-diagram|ts-export|hs-export|manual] OUTPUT.png\n",
+            "usage: %s [states|ts-diagram|hs-diagram|ts-export|hs-export|cycle-summary|manual] "
+            "OUTPUT.png\n",
             argv[0]);
         return 2;
     }
@@ -86,6 +90,15 @@ int main(int argc, char** argv) {
             table.view()->resizeColumnsToContents();
             table.resize(1270, 250);
             saveAndQuit(&table, 500);
+            return;
+        }
+        if (mode == "cycle-summary") {
+            CycleSummaryWindow& summary = companions->summary();
+            summary.massFlowEdit()->setText("100");
+            summary.show();
+            delete FramePlacement::of(&summary);
+            summary.resize(940, 700);
+            saveAndQuit(&summary, 500);
             return;
         }
         const bool exported = mode.ends_with("-export");

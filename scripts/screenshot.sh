@@ -3,7 +3,7 @@
 # Renders the README's pictures under a virtual X server: docs/window.png,
 # docs/states.png (a Rankine cycle in the table of states) and
 # docs/ts-diagram.png and docs/hs-diagram.png (the same cycle on the T-s and
-# h-s diagrams).
+# h-s diagrams) and docs/cycle-summary.png (its summary).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -15,3 +15,4 @@ shot docs/window.png
 shot states docs/states.png
 shot ts-diagram docs/ts-diagram.png
 shot hs-diagram docs/hs-diagram.png
+shot cycle-summary docs/cycle-summary.png

@@ -2,6 +2,7 @@
 #include "CompanionWindows.h"
 
 #include "CurveStore.h"
+#include "CycleSummaryWindow.h"
 #include "DiagramWindow.h"
 #include "FramePlacement.h"
 #include "ManualWindow.h"
@@ -10,11 +11,13 @@
 #include "Unittvp.h"
 #include "WindowPlaces.h"
 #include "platform/decimal_separator.h"
+#include "text/errors.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,6 +26,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
+
+#include <utility>
 
 namespace aqualis {
 
@@ -43,15 +48,31 @@ QRect rectOf(const Box& b) {
 
 } // namespace
 
+namespace {
+constexpr const char* kLastTableKey = "table/lastFile";
+} // namespace
+
 QString CompanionWindows::defaultTablePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/states.csv";
 }
 
+QString CompanionWindows::startTablePath(const QString& defaultPath, QString* message) {
+    const QString last = QSettings().value(kLastTableKey).toString();
+    if (last.isEmpty()) return defaultPath;
+    const QFileInfo file(last);
+    if (file.isFile() && file.isReadable()) return last;
+    if (message) *message = last + ": " + QString::fromUtf8(messages::kLastTableMissing.data());
+    return defaultPath;
+}
+
 CompanionWindows::CompanionWindows(TFAQUALIS& classic, QString tablePath, CurveStore* store)
     : QObject(&classic), classic_(classic) {
-    model_ =
-        std::make_unique<StateTableModel>(tablePath.isEmpty() ? defaultTablePath() : tablePath);
+    model_ = std::make_unique<StateTableModel>(
+        startTablePath(tablePath.isEmpty() ? defaultTablePath() : tablePath, &startMessage_));
     model_->setSeparator(locale::decimalSeparator());
+    // The file a user chose is the one the next start opens.
+    connect(model_.get(), &StateTableModel::fileChanged, this,
+            [](const QString& path) { QSettings().setValue(kLastTableKey, path); });
     if (!store) {
         ownStore_ = std::make_unique<CurveStore>();
         store = ownStore_.get();
@@ -76,14 +97,18 @@ CompanionWindows::CompanionWindows(TFAQUALIS& classic, QString tablePath, CurveS
     hsAction_ = new QAction("Diagrama &h-s", this);
     hsAction_->setShortcut(QKeySequence(Qt::Key_F6));
     connect(hsAction_, &QAction::triggered, this, [this] { raise(&diagram(DiagramWindow::HS)); });
+    summaryAction_ = new QAction("&Resumo do ciclo", this);
+    summaryAction_->setShortcut(QKeySequence(Qt::Key_F7));
+    connect(summaryAction_, &QAction::triggered, this, [this] { raise(&summary()); });
     manualAction_ = new QAction("&Manual", this);
     manualAction_->setShortcut(QKeySequence(Qt::Key_F1));
     connect(manualAction_, &QAction::triggered, this, [this] { raise(&manual()); });
-    for (QAction* a : {tableAction_, tsAction_, hsAction_, manualAction_})
+    for (QAction* a : {tableAction_, tsAction_, hsAction_, summaryAction_, manualAction_})
         a->setShortcutContext(Qt::WindowShortcut);
 
     addViewEntries(classic_.viewMenu());
     addViewEntries(table_->viewMenu());
+    table_->viewMenu()->addAction(summaryAction_);
     classic_.helpMenu()->insertAction(classic_.aboutAction(), manualAction_);
     addHelpMenu(table_->menuBar());
 
@@ -92,10 +117,15 @@ CompanionWindows::CompanionWindows(TFAQUALIS& classic, QString tablePath, CurveS
     // What reading the saved table said, once the window is up, without
     // stopping it.
     connect(model_.get(), &StateTableModel::loaded, this, [this] {
-        if (model_->loadMessage().isEmpty() || model_->loadMessage() == loadMessageShown_) return;
-        loadMessageShown_ = model_->loadMessage();
-        auto* box = new QMessageBox(QMessageBox::Warning, "AQUALIS", model_->loadMessage(),
-                                    QMessageBox::Ok, &classic_);
+        // The last table gone: said once, with what loading said, if anything.
+        QString said = std::exchange(startMessage_, {});
+        if (!model_->loadMessage().isEmpty() && model_->loadMessage() != loadMessageShown_) {
+            loadMessageShown_ = model_->loadMessage();
+            said += (said.isEmpty() ? "" : "\n\n") + model_->loadMessage();
+        }
+        if (said.isEmpty()) return;
+        auto* box =
+            new QMessageBox(QMessageBox::Warning, "AQUALIS", said, QMessageBox::Ok, &classic_);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setObjectName("tableLoadMessage");
         box->open();
@@ -131,6 +161,18 @@ DiagramWindow& CompanionWindows::diagram(int kind) {
         keepPlace(slot.get(), slot->objectName() + "/geometry");
     }
     return *slot;
+}
+
+CycleSummaryWindow& CompanionWindows::summary() {
+    if (!summary_) {
+        summary_ = std::make_unique<CycleSummaryWindow>(*model_);
+        summary_->setAttribute(Qt::WA_QuitOnClose, false);
+        addViewEntries(summary_->viewMenu());
+        summary_->viewMenu()->addAction(summaryAction_);
+        addHelpMenu(summary_->menuBar());
+        keepPlace(summary_.get(), "cycleSummary/geometry");
+    }
+    return *summary_;
 }
 
 ManualWindow& CompanionWindows::manual() {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows beside the classic one: the table of states (F4) and the T-s
 // (F5) and h-s (F6) diagrams, reached from the menu Exibir of every window,
-// and the manual (Ajuda > Manual, F1).
+// the cycle's summary of the table (F7, from the table's Exibir), and the
+// manual (Ajuda > Manual, F1).
 // The table is loaded at start and takes every state the classic window
 // answers; the diagrams' curves are computed once, the first time one opens.
 // Each opens where it was left, or the first time beside the classic window
@@ -23,6 +24,7 @@ class TFAQUALIS;
 namespace aqualis {
 
 class CurveStore;
+class CycleSummaryWindow;
 class DiagramWindow;
 class ManualWindow;
 class StateTableModel;
@@ -32,23 +34,31 @@ class CompanionWindows : public QObject {
     Q_OBJECT
 
   public:
-    // The table saved at `tablePath` (QStandardPaths' data location when
-    // empty); `store` computes the curves (a default one when null).
+    // The table of the file opened last (Arquivo > Abrir, Novo, Salvar
+    // como), else the one saved at `tablePath` (QStandardPaths' data
+    // location when empty); `store` computes the curves (a default one when
+    // null).
     CompanionWindows(TFAQUALIS& classic, QString tablePath = {}, CurveStore* store = nullptr);
     ~CompanionWindows() override;
 
     // Where the table is saved by default: states.csv in the user's data
     // directory for this program.
     static QString defaultTablePath();
+    // The file the table opens at start: the one opened last, where it is
+    // still a file that can be read; else `defaultPath`, and `message` says
+    // why.
+    static QString startTablePath(const QString& defaultPath, QString* message);
 
     StateTableModel& model() { return *model_; }
     CurveStore& store() { return *store_; }
     StateTableWindow& table() { return *table_; }
     DiagramWindow& diagram(int kind); // DiagramWindow::TS or HS, made at first use
+    CycleSummaryWindow& summary();    // made at first use
     ManualWindow& manual();           // made at first use
     QAction* tableAction() const { return tableAction_; }
     QAction* tsAction() const { return tsAction_; }
     QAction* hsAction() const { return hsAction_; }
+    QAction* summaryAction() const { return summaryAction_; }
     QAction* manualAction() const { return manualAction_; }
 
     // What loading the table said, shown to the user once it is read
@@ -74,12 +84,13 @@ class CompanionWindows : public QObject {
     std::unique_ptr<CurveStore> ownStore_;
     std::unique_ptr<StateTableWindow> table_;
     std::unique_ptr<DiagramWindow> diagrams_[2];
+    std::unique_ptr<CycleSummaryWindow> summary_;
     std::unique_ptr<ManualWindow> manual_;
     QAction *tableAction_ = nullptr, *tsAction_ = nullptr, *hsAction_ = nullptr,
-            *manualAction_ = nullptr;
+            *summaryAction_ = nullptr, *manualAction_ = nullptr;
     QHash<QWidget*, QString> placeKeys_;
     QSet<QWidget*> placed_;
-    QString loadMessageShown_;
+    QString loadMessageShown_, startMessage_;
 };
 
 } // namespace aqualis

@@ -6,6 +6,9 @@
 #include "text/errors.h"
 #include "text/numtext.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -57,6 +60,11 @@ void TableCommand::undo() {
 StateTableModel::StateTableModel(QString path, QObject* parent)
     : QAbstractTableModel(parent), path_(std::move(path)),
       file_(std::make_unique<TableFile>(path_)) {
+    attach();
+    file_->open();
+}
+
+void StateTableModel::attach() {
     connect(file_.get(), &TableFile::loaded, this, &StateTableModel::onLoaded);
     connect(file_.get(), &TableFile::saved, this, &StateTableModel::onSaved);
     connect(file_.get(), &TableFile::loadProgress, this, [this](qint64 done, qint64 total) {
@@ -83,7 +91,6 @@ StateTableModel::StateTableModel(QString path, QObject* parent)
             [this](const QString& message, const QString& from) {
                 emit refused({Refusal::NotRead, from + ": " + message});
             });
-    file_->open();
 }
 
 StateTableModel::~StateTableModel() {
@@ -173,6 +180,138 @@ template <class Change> bool StateTableModel::unlessRefused(Change&& change) {
         emit refused({Refusal::NoState, qt(e.message())});
         return false;
     }
+    return true;
+}
+
+// --- Other files ------------------------------------------------------------------
+
+namespace {
+bool sameFile(const QString& a, const QString& b) {
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+} // namespace
+
+bool StateTableModel::mayLeaveFile(const QString& to) {
+    const auto refuse = [&](Refusal::Kind kind, std::string_view message) {
+        emit refused({kind, to + ": " + qt(message)});
+        return false;
+    };
+    if (pending_) return refuse(Refusal::ReadOnly, messages::kTableOpening);
+    if (loading()) return refuse(Refusal::ReadOnly, messages::kTableLoading);
+    if (file_->importing()) return refuse(Refusal::ReadOnly, messages::kTableImporting);
+    return changesSaved(to);
+}
+
+bool StateTableModel::changesSaved(const QString& to) {
+    // Every change so far on the disk, and its outcome heard, before the
+    // file is let go: a table whose last save failed would lose its
+    // changes with it (Salvar como writes it elsewhere instead).
+    file_->flushSaves();
+    QCoreApplication::sendPostedEvents(file_.get(), QEvent::MetaCall);
+    if (status_.state != TableStatus::NotSaved) return true;
+    emit refused({Refusal::NotSwitched, to + ": " + qt(messages::kTableNotSavedSwitch)});
+    return false;
+}
+
+void StateTableModel::switchTo(std::unique_ptr<TableFile> file) {
+    file_->flushSaves();
+    disconnect(file_.get(), nullptr, this, nullptr);
+    file_ = std::move(file); // the old one's lock goes with it
+    path_ = file_->path();
+    attach();
+    loadMessage_.clear();
+    saveRefused_ = false;
+    saveFailure_.clear();
+    // The old file's saves are all answered, or never will be here.
+    handedVersion_ = answeredVersion_ = version_;
+    emit fileChanged(path_);
+}
+
+bool StateTableModel::newTable(const QString& path) {
+    if (sameFile(path, path_)) {
+        // The rows go as one change, which undo takes back.
+        std::vector<std::size_t> all(table_.size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = i;
+        return all.empty() || commit(TableChange::removing(std::move(all)), "nova tabela");
+    }
+    if (!mayLeaveFile(path)) return false;
+    auto file = std::make_unique<TableFile>(path);
+    if (!file->claim()) {
+        emit refused({Refusal::NotSwitched, path + ": " + qt(messages::kTableFileTaken)});
+        return false;
+    }
+    const StateTable empty;
+    if (!writeNow(empty, path)) return false;
+    switchTo(std::move(file));
+    undo_.clear();
+    LoadedTable read;
+    onLoaded(read);
+    return true;
+}
+
+bool StateTableModel::saveTableAs(const QString& path) {
+    if (sameFile(path, path_)) {
+        flushSaves();
+        return true;
+    }
+    if (loading() || file_->importing() || pending_) {
+        const std::string_view why = loading()            ? messages::kTableLoading
+                                     : file_->importing() ? messages::kTableImporting
+                                                          : messages::kTableOpening;
+        emit refused({Refusal::ReadOnly, path + ": " + qt(why)});
+        return false;
+    }
+    auto file = std::make_unique<TableFile>(path);
+    if (!file->claim()) {
+        emit refused({Refusal::NotSwitched, path + ": " + qt(messages::kTableFileTaken)});
+        return false;
+    }
+    if (!writeNow(table_, path)) return false;
+    // The same rows, in another file: their history stays with them.
+    switchTo(std::move(file));
+    savedVersion_ = ++version_;
+    setStatus(TableStatus::Saved);
+    return true;
+}
+
+bool StateTableModel::writeNow(const StateTable& table, const QString& path) {
+    try {
+        table.save(utf8(path));
+    } catch (const Error& e) {
+        emit refused({Refusal::NotSwitched, path + ": " + qt(e.message())});
+        return false;
+    }
+    return true;
+}
+
+bool StateTableModel::openTable(const QString& path) {
+    if (sameFile(path, path_)) return true;
+    if (!mayLeaveFile(path)) return false;
+    pending_ = std::make_unique<TableFile>(path);
+    TableFile* pending = pending_.get();
+    // Let go once its signal has returned; the present table stays.
+    const auto dropPending = [this] {
+        disconnect(pending_.get(), nullptr, this, nullptr);
+        pending_.release()->deleteLater();
+    };
+    connect(pending, &TableFile::loaded, this, [this, path, dropPending](const LoadedTable& read) {
+        // The rows changed while it was read are saved, or it is not opened.
+        if (!changesSaved(path)) {
+            dropPending();
+            return;
+        }
+        disconnect(pending_.get(), nullptr, this, nullptr);
+        switchTo(std::move(pending_));
+        undo_.clear();
+        onLoaded(read);
+    });
+    connect(pending, &TableFile::openFailed, this,
+            [this, path, dropPending](const QString& message) {
+                dropPending();
+                emit refused({Refusal::NotRead, path + ": " + message});
+            });
+    pending->openExisting();
     return true;
 }
 

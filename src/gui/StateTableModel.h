@@ -34,10 +34,12 @@ class TableFile;
 // message.
 struct Refusal {
     enum Kind {
-        NoState,  // the inputs give no state (out of range, no number, a foreign unit)
-        NotSaved, // the system refused to write the file; the rows stay as they are
-        ReadOnly, // the table is another instance's, or still being read: nothing changed
-        NotRead   // a file to import that is no table of states (its path and why)
+        NoState,    // the inputs give no state (out of range, no number, a foreign unit)
+        NotSaved,   // the system refused to write the file; the rows stay as they are
+        ReadOnly,   // the table is another instance's, or still being read: nothing changed
+        NotRead,    // a file to import or open that is no table of states (its path and why)
+        NotSwitched // another file refused: the system would not write it, another
+                    // instance holds it, or the table's changes would be lost
     } kind;
     QString message;
 };
@@ -144,6 +146,26 @@ class StateTableModel : public QAbstractTableModel {
     bool changeGiven(int row, int which, const QString& text);
     bool changeLabel(int row, const QString& label);
 
+    // Another table in the window, one file a cycle. The file the table
+    // works on until then keeps what was saved there, and its lock goes.
+    // - newTable: an empty table, written to `path` at once (an existing
+    //   file there is written over: the dialog asked);
+    // - openTable: the table of an existing file, read on a thread of its
+    //   own; fileChanged() and loaded() follow, or refused() (the file left
+    //   as it is and the present table kept). Read-only while another
+    //   instance holds it;
+    // - saveTableAs: this table written to `path` now, then the one the
+    //   window works on (its undo history kept).
+    // Refused while the file is read, imported into or held by another
+    // instance, and (but for saveTableAs) while the last save failed: its
+    // changes would go with it. A new or opened table's undo history starts
+    // empty.
+    bool newTable(const QString& path);
+    bool openTable(const QString& path);
+    bool saveTableAs(const QString& path);
+    // Whether a file to open is being read.
+    bool opening() const { return pending_ != nullptr; }
+
     // The selected cells as the clipboard takes them (TableSelectionText).
     QString selectionText(const QList<int>& rows, const QList<int>& columns) const;
 
@@ -169,8 +191,15 @@ class StateTableModel : public QAbstractTableModel {
     void loaded();
     void importProgress(qint64 done, qint64 total);
     void imported(int rows, const QString& path);
+    // The window works on another file now.
+    void fileChanged(const QString& path);
 
   private:
+    void attach(); // hears the file's signals
+    bool mayLeaveFile(const QString& to);
+    bool changesSaved(const QString& to);
+    void switchTo(std::unique_ptr<TableFile> file);
+    bool writeNow(const StateTable& table, const QString& path);
     // Pushes the change as a command; false (refused) while the table takes
     // none.
     bool commit(TableChange change, const QString& text);
@@ -199,7 +228,7 @@ class StateTableModel : public QAbstractTableModel {
 
     StateTable table_;
     QString path_, loadMessage_;
-    std::unique_ptr<TableFile> file_;
+    std::unique_ptr<TableFile> file_, pending_; // pending_: a file being opened
     QUndoStack undo_;
     TableStatus status_;
     bool saveRefused_ = false;

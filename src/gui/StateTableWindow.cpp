@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StateTableWindow.h"
 
+#include "CycleSummaryWindow.h"
+#include "MessageLabel.h"
 #include "StateTableModel.h"
+#include "TableSummary.h"
 #include "WindowTexts.h"
 #include "text/errors.h"
 
@@ -86,7 +89,7 @@ QString fromUtf8(std::string_view s) {
 
 StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* hiddenOwner, QWidget* parent)
     : QWidget(parent, Qt::Window), model_(model), hiddenOwner_(hiddenOwner) {
-    setWindowTitle("AQUALIS - Tabela de estados");
+    showFileName();
     setObjectName("StateTableWindow");
     auto* layout = new QVBoxLayout(this);
     menuBar_ = new QMenuBar(this);
@@ -96,20 +99,9 @@ StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* hiddenOwner,
     buildInputRow(row);
     layout->addLayout(row);
 
-    message_ = new QLabel(this);
-    message_->setObjectName("message");
-    message_->setWordWrap(true);
-    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message_->setStyleSheet("color: #b00000;");
-    message_->hide();
+    message_ = NewMessageLabel(this, "message");
     layout->addWidget(message_);
-
-    problem_ = new QLabel(this);
-    problem_->setObjectName("problem");
-    problem_->setWordWrap(true);
-    problem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    problem_->setStyleSheet("color: #b00000; font-weight: bold;");
-    problem_->hide();
+    problem_ = NewMessageLabel(this, "problem", true);
     layout->addWidget(problem_);
 
     view_ = new QTableView(this);
@@ -149,6 +141,11 @@ StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* hiddenOwner,
     connect(&model_, &StateTableModel::refused, this, &StateTableWindow::showRefusal);
     connect(&model_, &StateTableModel::statusChanged, this, &StateTableWindow::showStatus);
     connect(&model_, &StateTableModel::importProgress, this, &StateTableWindow::showImportProgress);
+    connect(&model_, &StateTableModel::fileChanged, this, [this] {
+        showFileName();
+        showMessage({});
+        view_->resizeColumnsToContents();
+    });
     connect(&model_, &StateTableModel::imported, this, [this] {
         showMessage({});
         showStatus(model_.status());
@@ -279,6 +276,30 @@ void StateTableWindow::referToSelected() {
 
 void StateTableWindow::buildMenus() {
     QMenu* file = menuBar_->addMenu("&Arquivo");
+    const QString tables = "Tabela de estados (*.csv);;Todos os arquivos (*)";
+    // Where the table's file is, for the dialogs to start from.
+    const auto folder = [this] { return QFileInfo(model_.path()).absolutePath(); };
+    QAction* newAction = file->addAction("&Novo...");
+    newAction->setShortcut(QKeySequence::New);
+    connect(newAction, &QAction::triggered, this, [this, tables, folder] {
+        const QString path = QFileDialog::getSaveFileName(this, "Nova tabela de estados",
+                                                          folder() + "/ciclo.csv", tables);
+        if (!path.isEmpty()) newTable(path);
+    });
+    QAction* openAction = file->addAction("&Abrir...");
+    connect(openAction, &QAction::triggered, this, [this, tables, folder] {
+        const QString path =
+            QFileDialog::getOpenFileName(this, "Abrir tabela de estados", folder(), tables);
+        if (!path.isEmpty()) openTable(path);
+    });
+    QAction* saveAsAction = file->addAction("Salvar &como...");
+    saveAsAction->setShortcut(QKeySequence::SaveAs);
+    connect(saveAsAction, &QAction::triggered, this, [this, tables, folder] {
+        const QString path =
+            QFileDialog::getSaveFileName(this, "Salvar tabela de estados como", folder(), tables);
+        if (!path.isEmpty()) saveTableAs(path);
+    });
+    file->addSeparator();
     importAction_ = file->addAction("&Importar CSV...");
     importAction_->setShortcut(QKeySequence::Open);
     connect(importAction_, &QAction::triggered, this, [this] {
@@ -580,7 +601,9 @@ void StateTableWindow::showImportProgress(qint64 done, qint64 total) {
 bool StateTableWindow::exportCsv(const QString& path) {
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly);
-    model_.table().writeCsv(model_.units(), [&](std::string_view piece) {
+    // With the cycle's summary after the rows, at the summary's mass flow.
+    const auto massFlow = CycleSummaryWindow::rememberedMassFlow(model_.separator());
+    WriteTableExport(model_.table(), model_.units(), massFlow, [&](std::string_view piece) {
         written = written && file.write(piece.data(), static_cast<qint64>(piece.size())) ==
                                  static_cast<qint64>(piece.size());
     });
@@ -590,6 +613,26 @@ bool StateTableWindow::exportCsv(const QString& path) {
     }
     showMessage({});
     return true;
+}
+
+void StateTableWindow::showFileName() {
+    setWindowTitle("AQUALIS - Tabela de estados - " + QFileInfo(model_.path()).fileName());
+    setWindowFilePath(model_.path());
+}
+
+bool StateTableWindow::newTable(const QString& path) {
+    showMessage({});
+    return model_.newTable(path);
+}
+
+bool StateTableWindow::openTable(const QString& path) {
+    showMessage({});
+    return model_.openTable(path);
+}
+
+bool StateTableWindow::saveTableAs(const QString& path) {
+    showMessage({});
+    return model_.saveTableAs(path);
 }
 
 bool StateTableWindow::importCsv(const QString& path) {

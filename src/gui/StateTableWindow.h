@@ -2,7 +2,8 @@
 // The window "Tabela de estados": the states kept, one row each, with an
 // input row that appends a state from any pair; rows are labelled, edited,
 // deleted, moved, copied to the clipboard and exported or imported as CSV,
-// and every change undone and done again. Below the table, where its file
+// and every change undone and done again. One file a cycle: Arquivo makes a
+// new table, opens another or saves this one as another file. Below the table, where its file
 // stands (saved, being saved or read, read-only); above it, until a save
 // succeeds, why the table is not saved. It only shows: the rows, their
 // texts, the changes and the file are StateTableModel's.
@@ -91,9 +92,17 @@ class StateTableWindow : public QWidget {
     void setDigits(int digits);
     void setUnitSystem(const QString& name);
 
-    // CSV files, by name (the menu's dialogs ask for one). An import is
-    // read on a thread of its own, its progress below the table: false when
-    // it is refused at once.
+    // Another table, by its file's name (the menu's dialogs ask for one):
+    // StateTableModel's newTable, openTable and saveTableAs; the title names
+    // the file the window works on.
+    bool newTable(const QString& path);
+    bool openTable(const QString& path);
+    bool saveTableAs(const QString& path);
+
+    // CSV files, by name (the menu's dialogs ask for one). The export holds
+    // the cycle's summary after the rows (WriteTableExport, at the summary
+    // window's mass flow). An import is read on a thread of its own, its
+    // progress below the table: false when it is refused at once.
     bool exportCsv(const QString& path);
     bool importCsv(const QString& path);
 
@@ -106,6 +115,7 @@ class StateTableWindow : public QWidget {
     std::optional<ProcessKind> chosenProcess() const;
     void restoreSettings();
     void showStatus(const TableStatus& status);
+    void showFileName();
     void showImportProgress(qint64 done, qint64 total);
 
     StateTableModel& model_;

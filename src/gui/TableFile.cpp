@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <exception>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -71,6 +72,18 @@ void TableFile::open() {
     startLoad();
 }
 
+void TableFile::openExisting() {
+    strict_ = true;
+    open();
+}
+
+bool TableFile::claim() {
+    takeLock();
+    if (!readOnly_) return true;
+    poll_.stop();
+    return false;
+}
+
 void TableFile::takeLock() {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     lock_ = std::make_unique<QLockFile>(path_ + ".lock");
@@ -117,25 +130,37 @@ void TableFile::startLoad() {
     // Looked at before it is read: a save while it is read is read again.
     loadedStamp_ = fileStamp();
     const std::string path = path_.toStdString();
-    const bool mayRename = !readOnly_;
-    worker->thread = std::thread([this, worker, path, mayRename] {
+    const bool mayRename = !readOnly_, strict = std::exchange(strict_, false);
+    worker->thread = std::thread([this, worker, path, mayRename, strict] {
         fp::initialise();
         const ReadProgress progress = progressSaidBy(&TableFile::loadProgress);
         auto table = std::make_shared<LoadedTable>();
+        QString failure;
         try {
-            *table = LoadTable(path, progress, &worker->cancel, mayRename);
+            if (strict)
+                table->table = ReadTableFile(path, progress, &worker->cancel);
+            else
+                *table = LoadTable(path, progress, &worker->cancel, mayRename);
         } catch (const ReadCancelled&) {
             return;
         } catch (const std::exception& e) {
-            // Memory, most likely: the file stays as it is, and unsaved over.
-            table->message = e.what();
-            table->saveRefused = true;
+            const auto* error = dynamic_cast<const Error*>(&e);
+            if (strict) {
+                failure = error ? QString::fromStdString(error->message()) : QString(e.what());
+            } else {
+                // Memory, most likely: the file stays as it is, and unsaved over.
+                table->message = e.what();
+                table->saveRefused = true;
+            }
         }
         QMetaObject::invokeMethod(
             this,
-            [this, table] {
+            [this, table, failure] {
                 loading_ = false;
-                emit loaded(*table);
+                if (failure.isEmpty())
+                    emit loaded(*table);
+                else
+                    emit openFailed(failure);
             },
             Qt::QueuedConnection);
     });

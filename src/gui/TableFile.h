@@ -45,6 +45,15 @@ class TableFile : public QObject {
     // Takes the lock (or finds it another's) and starts reading the file;
     // loaded() follows.
     void open();
+    // The same for a file a user chose to open: one that is no table of
+    // states, or cannot be read, is left as it is (never set aside) and
+    // openFailed() says why instead of loaded(). Once read, it is read again
+    // as open() reads it.
+    void openExisting();
+    // Takes the lock of a file the table is about to be written to (a new
+    // table, the table saved as another file), without reading it; false
+    // where another instance holds it (nothing is then written there).
+    bool claim();
     bool loading() const { return loading_; }
     // Whether this instance may write the file: it holds the lock, or
     // could not make one for a reason of the system's (a full or read-only
@@ -73,6 +82,7 @@ class TableFile : public QObject {
     // The file's table at start, and again (read-only) after each save of
     // the other instance and when it takes the table over.
     void loaded(const aqualis::LoadedTable& table);
+    void openFailed(const QString& message);
     void saved(quint64 version, bool ok, const QString& message);
     // Read-only became writable, or the other way.
     void accessChanged();
@@ -93,6 +103,7 @@ class TableFile : public QObject {
     QString path_;
     std::unique_ptr<QLockFile> lock_;
     bool locked_ = false, readOnly_ = false, loading_ = false, importing_ = false;
+    bool strict_ = false; // openExisting(): a file that fails is refused, not set aside
     QString readOnlyReason_;
     qint64 loadedStamp_ = 0;
     quint64 importId_ = 0; // of the import under way: a cancelled one's rows come to nothing

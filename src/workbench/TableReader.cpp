@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TableReader.h"
 
+#include "TableSummary.h"
 #include "WindowTexts.h"
 #include "platform/files.h"
 #include "platform/fpu.h"
@@ -187,6 +188,11 @@ struct TableReader::Impl {
                 header(record);
                 continue;
             }
+            // An export's cycle summary after the rows is no row of the table.
+            if (summaryBegun || (!record.fields.empty() && BeginsCycleSummary(record.fields[0]))) {
+                summaryBegun = true;
+                continue;
+            }
             batch.records.push_back(std::move(record));
             if (batch.records.size() == kBatchRows) submit();
         }
@@ -252,7 +258,7 @@ struct TableReader::Impl {
     unsigned threads = 0;
     std::vector<CsvRecord> records;
     Batch batch;
-    bool headerRead = false;
+    bool headerRead = false, summaryBegun = false;
     std::vector<RowPointer> rows;
     std::vector<std::pair<std::size_t, std::size_t>> waiting; // place, line
 };

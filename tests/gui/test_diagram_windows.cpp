@@ -7,6 +7,7 @@
 // test_desktop.)
 #include "Application.h"
 #include "CompanionWindows.h"
+#include "CycleSummaryWindow.h"
 #include "DiagramWindow.h"
 #include "StateTableModel.h"
 #include "StateTableWindow.h"
@@ -241,7 +242,9 @@ class DiagramWindowTest : public QObject, testing::CompanionsFixture {
 
     // Every window beside the classic one says what it is in its title.
     void theCompanionsHaveTheirTitles() {
-        QCOMPARE(companions->table().windowTitle(), QString("AQUALIS - Tabela de estados"));
+        QCOMPARE(companions->table().windowTitle(),
+                 QString("AQUALIS - Tabela de estados - states.csv"));
+        QCOMPARE(companions->summary().windowTitle(), QString("AQUALIS - Resumo do ciclo"));
         QCOMPARE(companions->diagram(DiagramWindow::TS).windowTitle(),
                  QString("AQUALIS - Diagrama T-s"));
         QCOMPARE(companions->diagram(DiagramWindow::HS).windowTitle(),

@@ -534,6 +534,10 @@ bool isSystemMessage(std::string_view message) {
         messages::kBoundarySide,
         messages::kCycleStates,
         messages::kMassFlowRange,
+        messages::kTableNotSavedSwitch,
+        messages::kTableFileTaken,
+        messages::kTableOpening,
+        messages::kLastTableMissing,
     };
     for (std::string_view m : fixed)
         if (message == m) return true;

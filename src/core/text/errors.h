@@ -317,6 +317,16 @@ inline constexpr std::string_view kNotRegularFile = "NAO E UM ARQUIVO COMUM";
 // "ARQUIVO DE 1073741824 BYTES, MAIOR QUE OS 536870912 ADMITIDOS"
 std::string fileTooLarge(unsigned long long size, unsigned long long most);
 
+// Switching the window's table to another file (each said after the file's
+// path).
+inline constexpr std::string_view kTableNotSavedSwitch =
+    "A TABELA ATUAL NAO FOI SALVA: SALVE-A COMO OUTRO ARQUIVO ANTES DE TROCAR DE TABELA";
+inline constexpr std::string_view kTableFileTaken =
+    "ARQUIVO ABERTO EM OUTRA JANELA DO AQUALIS: ESCOLHA OUTRO";
+inline constexpr std::string_view kTableOpening = "OUTRA TABELA AINDA ESTA SENDO ABERTA";
+inline constexpr std::string_view kLastTableMissing =
+    "A ULTIMA TABELA ABERTA NAO FOI ENCONTRADA OU NAO PODE SER LIDA: ABERTA A TABELA PADRAO";
+
 inline constexpr std::string_view kEfficiencyRange =
     "RENDIMENTO ISENTROPICO FORA DA FAIXA (MAIOR QUE 0 E ATE 1)";
 inline constexpr std::string_view kExpansionPressure =

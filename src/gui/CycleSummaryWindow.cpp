@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CycleSummaryWindow.h"
+
+#include "MessageLabel.h"
+#include "StateTableModel.h"
+#include "TableSummary.h"
+#include "text/errors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace aqualis {
+
+namespace {
+constexpr const char* kMassFlowKey = "cycleSummary/massFlow";
+
+QString qt(const std::string& s) {
+    return QString::fromStdString(s);
+}
+} // namespace
+
+std::optional<double> CycleSummaryWindow::rememberedMassFlow(char separator) {
+    try {
+        return ReadMassFlow(QSettings().value(kMassFlowKey).toString().toStdString(), separator);
+    } catch (const Error&) {
+        return std::nullopt; // the box says why when it shows
+    }
+}
+
+CycleSummaryWindow::CycleSummaryWindow(StateTableModel& model, QWidget* parent)
+    : QWidget(parent, Qt::Window), model_(model) {
+    setWindowTitle("AQUALIS - Resumo do ciclo");
+    setObjectName("CycleSummaryWindow");
+    auto* layout = new QVBoxLayout(this);
+    menuBar_ = new QMenuBar(this);
+    layout->setMenuBar(menuBar_);
+
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel("Vazão mássica (kg/s):", this);
+    massFlow_ = new QLineEdit(this);
+    massFlow_->setObjectName("massFlow");
+    massFlow_->setPlaceholderText("opcional");
+    massFlow_->setToolTip("Com a vazão mássica, o resumo dá também as potências");
+    massFlow_->setText(QSettings().value(kMassFlowKey).toString());
+    label->setBuddy(massFlow_);
+    row->addWidget(label);
+    row->addWidget(massFlow_, 1);
+    layout->addLayout(row);
+    connect(massFlow_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        QSettings().setValue(kMassFlowKey, text);
+        refreshWhenShown();
+    });
+
+    message_ = NewMessageLabel(this, "message");
+    layout->addWidget(message_);
+
+    cells_ = new QTableWidget(this);
+    cells_->setObjectName("summary");
+    cells_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cells_->horizontalHeader()->hide();
+    cells_->verticalHeader()->hide();
+    cells_->setShowGrid(false);
+    cells_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    cells_->setWordWrap(false);
+    layout->addWidget(cells_, 1);
+
+    QMenu* file = menuBar_->addMenu("&Arquivo");
+    QAction* close = file->addAction("&Fechar");
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    QMenu* edit = menuBar_->addMenu("&Editar");
+    copyAction_ = edit->addAction("&Copiar");
+    copyAction_->setShortcut(QKeySequence::Copy);
+    // In the mass flow's box Ctrl+C copies the box's text.
+    copyAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    cells_->addAction(copyAction_);
+    connect(copyAction_, &QAction::triggered, this, &CycleSummaryWindow::copySummary);
+    viewMenu_ = menuBar_->addMenu("E&xibir");
+
+    // Whatever changes the table, its file or its texts' settings.
+    connect(&model_, &QAbstractItemModel::modelReset, this, &CycleSummaryWindow::refreshWhenShown);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this,
+            &CycleSummaryWindow::refreshWhenShown);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &CycleSummaryWindow::refreshWhenShown);
+    connect(&model_, &QAbstractItemModel::rowsMoved, this, &CycleSummaryWindow::refreshWhenShown);
+    connect(&model_, &QAbstractItemModel::dataChanged, this, &CycleSummaryWindow::refreshWhenShown);
+    connect(&model_, &StateTableModel::loaded, this, &CycleSummaryWindow::refreshWhenShown);
+    resize(560, 520);
+}
+
+void CycleSummaryWindow::showEvent(QShowEvent* event) {
+    refresh();
+    QWidget::showEvent(event);
+}
+
+void CycleSummaryWindow::refreshWhenShown() {
+    // A hidden summary of a large table is not worked out at every change.
+    if (isVisible()) refresh();
+}
+
+void CycleSummaryWindow::refresh() {
+    const char separator = model_.separator();
+    TableSummary s;
+    try {
+        s = SummariseTable(model_.table(),
+                           ReadMassFlow(massFlow_->text().toStdString(), separator));
+    } catch (const Error& e) {
+        s.message = e.message();
+    }
+    message_->setText(qt(s.message));
+    message_->setVisible(!s.summary);
+    cells_->setVisible(s.summary.has_value());
+    cells_->clear();
+    text_.clear();
+    if (!s.summary) {
+        cells_->setRowCount(0);
+        return;
+    }
+    text_ = qt(CycleSummaryText(*s.summary, separator));
+    const auto rows = SummaryCellsShown(*s.summary, model_.digits(), separator);
+    std::size_t columns = 0;
+    for (const auto& r : rows)
+        columns = std::max(columns, r.size());
+    cells_->setRowCount(static_cast<int>(rows.size()));
+    cells_->setColumnCount(static_cast<int>(columns));
+    // The figures (label, value, unit), an empty row, the legs' header and
+    // the legs: numbers to the right, as the table has them.
+    bool legs = false;
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const auto& row = rows[static_cast<std::size_t>(r)];
+        const bool header = r > 0 && rows[static_cast<std::size_t>(r) - 1].empty();
+        legs = legs || header;
+        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+            auto* item = new QTableWidgetItem(qt(row[static_cast<std::size_t>(c)]));
+            if (header) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            } else if (legs ? c >= 2 : c == 1) {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            cells_->setItem(r, c, item);
+        }
+    }
+    cells_->resizeColumnsToContents();
+}
+
+QString CycleSummaryWindow::summaryText() const {
+    return text_;
+}
+
+void CycleSummaryWindow::copySummary() {
+    if (!text_.isEmpty()) QApplication::clipboard()->setText(text_);
+}
+
+} // namespace aqualis

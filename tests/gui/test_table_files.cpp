@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// More than one table: the model switched to a new file, an existing one
+// or the same rows saved as another, without widgets. What the old file
+// held stays there, its lock goes with it, and nothing is lost on the way:
+// not a save under way, not a table whose last save failed, not a table
+// when the file it would go to is another instance's or a read-only folder.
+#include "StateTableModel.h"
+#include "TableFile.h"
+#include "TableReader.h"
+#include "scratch_disk.h"
+#include "text/errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace aqualis;
+using aqualis::testing::ScratchDisk;
+
+namespace {
+
+std::string labelsOf(const StateTable& table) {
+    std::string labels;
+    for (const TableRow& r : table.rows())
+        labels += r.label + " ";
+    return labels;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TableFilesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString folder;
+
+    QString file(const char* name) const { return folder + "/" + name; }
+
+    static std::unique_ptr<StateTableModel> open(const QString& path) {
+        auto model = std::make_unique<StateTableModel>(path);
+        if (!QTest::qWaitFor([&] { return !model->loading(); }, 30000)) return nullptr;
+        return model;
+    }
+    static bool settled(StateTableModel& model) {
+        return QTest::qWaitFor(
+            [&] { return !model.saving() && !model.opening() && !model.loading(); }, 30000);
+    }
+    // A model on `path` holding the states labelled `labels`, saved.
+    static std::unique_ptr<StateTableModel> withRows(const QString& path,
+                                                     std::initializer_list<const char*> labels) {
+        auto model = open(path);
+        double t = 200;
+        for (const char* label : labels)
+            if (!model->appendTyped(InputPair::pT, "10", QString::number(t += 50), label))
+                return nullptr;
+        return settled(*model) ? std::move(model) : nullptr;
+    }
+    static Refusal lastRefusal(const QSignalSpy& spy) {
+        return spy.isEmpty() ? Refusal{Refusal::NoState, {}} : spy.last().at(0).value<Refusal>();
+    }
+
+  private slots:
+    void init() {
+        folder = dir.filePath(QTest::currentTestFunction());
+        QDir().mkpath(folder);
+    }
+
+    // Salvar como, Novo and Abrir in turn: each file keeps what it was
+    // given, the title's path follows, the undo history stays with the rows
+    // saved as another file and starts again with another table.
+    void newOpenAndSaveAsKeepEachFile() {
+        auto model = withRows(file("a.csv"), {"A1", "A2"});
+        QVERIFY(model);
+        StateTableModel& m = *model;
+        QSignalSpy changed(&m, &StateTableModel::fileChanged);
+        const QByteArray a = bytesOf(file("a.csv"));
+
+        QVERIFY(m.saveTableAs(file("b.csv")));
+        QCOMPARE(m.path(), file("b.csv"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(m.status().state, TableStatus::Saved);
+        QCOMPARE(m.undoStack().count(), 2);
+        QVERIFY(m.appendTyped(InputPair::pT, "10", "500", "B3"));
+        QVERIFY(settled(m));
+        QCOMPARE(labelsOf(ReadTableFile(file("b.csv").toStdString())), std::string("A1 A2 B3 "));
+        QCOMPARE(bytesOf(file("a.csv")), a);
+
+        QVERIFY(m.newTable(file("c.csv")));
+        QCOMPARE(m.rowCount(), 0);
+        QCOMPARE(m.undoStack().count(), 0);
+        QVERIFY(QFileInfo(file("c.csv")).isFile()); // there at once, empty
+        QCOMPARE(ReadTableFile(file("c.csv").toStdString()).size(), 0u);
+        QVERIFY(m.appendTyped(InputPair::pT, "1", "300", "C1"));
+
+        QVERIFY(m.openTable(file("a.csv")));
+        QVERIFY(settled(m));
+        QCOMPARE(m.path(), file("a.csv"));
+        QCOMPARE(labelsOf(m.table()), std::string("A1 A2 "));
+        QCOMPARE(m.undoStack().count(), 0);
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(labelsOf(ReadTableFile(file("c.csv").toStdString())), std::string("C1 "));
+        QCOMPARE(labelsOf(ReadTableFile(file("b.csv").toStdString())), std::string("A1 A2 B3 "));
+
+        // The files let go are free: another instance takes them as its own.
+        for (const char* other : {"b.csv", "c.csv"}) {
+            auto second = open(file(other));
+            QVERIFY(second);
+            QCOMPARE(second->status().state, TableStatus::Saved);
+        }
+        // And the one held is not.
+        auto third = open(file("a.csv"));
+        QCOMPARE(third->status().state, TableStatus::ReadOnly);
+    }
+
+    // A file that is no table (or none at all) is refused with the
+    // program's message, left as it was, and the table stays.
+    void aFileThatIsNoTableIsRefused() {
+        auto model = withRows(file("a.csv"), {"A1"});
+        QVERIFY(model);
+        QFile foreign(file("notes.csv"));
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.write("dia,compras\nsegunda,pão\n");
+        foreign.close();
+        const std::vector<std::pair<QString, std::string>> cases = {
+            {file("notes.csv"), messages::tableFile(1, messages::kTableHeader)},
+            {file("missing.csv"), ""},
+            {folder, std::string(messages::kNotRegularFile)},
+        };
+        QSignalSpy refused(model.get(), &StateTableModel::refused);
+        for (const auto& [path, message] : cases) {
+            const QByteArray before = bytesOf(path);
+            QVERIFY(model->openTable(path));
+            QVERIFY(settled(*model));
+            const Refusal r = lastRefusal(refused);
+            QCOMPARE(r.kind, Refusal::NotRead);
+            QVERIFY2(r.message.startsWith(path + ": "), qPrintable(r.message));
+            const std::string said = r.message.mid(path.size() + 2).toStdString();
+            if (!message.empty()) QCOMPARE(said, message);
+            QVERIFY2(isSystemMessage(said), said.c_str());
+            QCOMPARE(bytesOf(path), before);
+            QCOMPARE(model->path(), file("a.csv"));
+            QCOMPARE(labelsOf(model->table()), std::string("A1 "));
+            QVERIFY(model->appendTyped(InputPair::pT, "1", "300", "A2"));
+            QVERIFY(settled(*model));
+            QVERIFY(model->removeStates({1}));
+            QVERIFY(settled(*model));
+        }
+        QVERIFY(!QFileInfo::exists(file("missing.csv")));
+        QCOMPARE(QDir(folder).entryList({"notes*"}, QDir::Files), QStringList{"notes.csv"});
+    }
+
+    // A switch while a large table is still being written: the old file gets
+    // every row before it is let go.
+    void aSwitchWaitsForTheSaveUnderWay() {
+        auto model = withRows(file("a.csv"), {"A1"});
+        auto other = withRows(file("b.csv"), {"B1"});
+        QVERIFY(model && other);
+        other.reset();
+        StateTable many;
+        for (int i = 0; i < 20000; ++i)
+            many.append(PairInputs(InputPair::pT, {10, nullptr}, {200 + i * 0.01, nullptr}));
+        QVERIFY(model->appendTable(many));
+        QVERIFY(model->saving());
+        QVERIFY(model->openTable(file("b.csv")));
+        QVERIFY(settled(*model));
+        QCOMPARE(labelsOf(model->table()), std::string("B1 "));
+        QCOMPARE(ReadTableFile(file("a.csv").toStdString()).size(), 20001u);
+    }
+
+    // A file another instance holds opens read-only, as at start; a new
+    // table or a copy is never written over it.
+    void aFileAnotherInstanceHolds() {
+        auto holder = withRows(file("b.csv"), {"B1"});
+        auto model = withRows(file("a.csv"), {"A1"});
+        QVERIFY(holder && model);
+        QSignalSpy refused(model.get(), &StateTableModel::refused);
+        const QByteArray b = bytesOf(file("b.csv"));
+        for (bool fresh : {true, false}) {
+            QVERIFY(!(fresh ? model->newTable(file("b.csv")) : model->saveTableAs(file("b.csv"))));
+            QCOMPARE(lastRefusal(refused).kind, Refusal::NotSwitched);
+            QCOMPARE(lastRefusal(refused).message,
+                     file("b.csv") + ": " + QString::fromUtf8(messages::kTableFileTaken.data()));
+            QCOMPARE(model->path(), file("a.csv"));
+            QCOMPARE(labelsOf(model->table()), std::string("A1 "));
+        }
+        QVERIFY(model->openTable(file("b.csv")));
+        QVERIFY(settled(*model));
+        QCOMPARE(model->path(), file("b.csv"));
+        QCOMPARE(model->status().state, TableStatus::ReadOnly);
+        QCOMPARE(labelsOf(model->table()), std::string("B1 "));
+        QVERIFY(!model->appendTyped(InputPair::pT, "1", "300", "X"));
+        QCOMPARE(bytesOf(file("b.csv")), b);
+        // Saved as another file, the rows are this instance's again.
+        QVERIFY(model->saveTableAs(file("c.csv")));
+        QCOMPARE(model->status().state, TableStatus::Saved);
+        QVERIFY(model->appendTyped(InputPair::pT, "1", "300", "C2"));
+        QVERIFY(settled(*model));
+        QCOMPARE(labelsOf(ReadTableFile(file("c.csv").toStdString())), std::string("B1 C2 "));
+        QCOMPARE(bytesOf(file("b.csv")), b);
+    }
+
+    // Salvar como onto a read-only folder is refused and the table stays
+    // where it was; a table whose saves fail is not let go by Novo or Abrir,
+    // and Salvar como elsewhere rescues it.
+    void nothingIsLostToAFolderThatRefuses() {
+        ScratchDisk disk(file("disk").toStdString(), 1024);
+        auto elsewhere = withRows(file("b.csv"), {"B1"});
+        QVERIFY(elsewhere);
+        elsewhere.reset();
+        auto model = withRows(file("a.csv"), {"A1"});
+        QVERIFY(model);
+        QSignalSpy refused(model.get(), &StateTableModel::refused);
+        QVERIFY(disk.makeReadOnly());
+        QVERIFY(!model->saveTableAs(file("disk/c.csv")));
+        QCOMPARE(lastRefusal(refused).kind, Refusal::NotSwitched);
+        QVERIFY(lastRefusal(refused).message.startsWith(file("disk/c.csv") + ": "));
+        QCOMPARE(model->path(), file("a.csv"));
+        QVERIFY(model->appendTyped(InputPair::pT, "1", "300", "A2"));
+        QVERIFY(settled(*model));
+        QCOMPARE(labelsOf(ReadTableFile(file("a.csv").toStdString())), std::string("A1 A2 "));
+        disk.restore();
+
+        // The table's own file on the disk, which then refuses.
+        model = withRows(file("disk/d.csv"), {"D1"});
+        QVERIFY(model);
+        QSignalSpy refusedHere(model.get(), &StateTableModel::refused);
+        QVERIFY(disk.makeReadOnly());
+        QVERIFY(model->appendTyped(InputPair::pT, "1", "300", "D2"));
+        QVERIFY(settled(*model));
+        QCOMPARE(model->status().state, TableStatus::NotSaved);
+        const QString notSaved = QString::fromUtf8(messages::kTableNotSavedSwitch.data());
+        QVERIFY(!model->newTable(file("e.csv")));
+        QCOMPARE(lastRefusal(refusedHere).kind, Refusal::NotSwitched);
+        QCOMPARE(lastRefusal(refusedHere).message, file("e.csv") + ": " + notSaved);
+        QVERIFY(!model->openTable(file("b.csv")));
+        QCOMPARE(lastRefusal(refusedHere).message, file("b.csv") + ": " + notSaved);
+        QCOMPARE(model->path(), file("disk/d.csv"));
+        QVERIFY(!QFileInfo::exists(file("e.csv")));
+        QVERIFY(model->saveTableAs(file("f.csv")));
+        QCOMPARE(model->status().state, TableStatus::Saved);
+        QCOMPARE(labelsOf(ReadTableFile(file("f.csv").toStdString())), std::string("D1 D2 "));
+    }
+
+    // Novo onto the table's own file empties it as one change undo takes
+    // back; Abrir and Salvar como onto it change nothing.
+    void theTablesOwnFile() {
+        auto model = withRows(file("a.csv"), {"A1", "A2"});
+        QVERIFY(model);
+        QSignalSpy changed(model.get(), &StateTableModel::fileChanged);
+        QVERIFY(model->openTable(file("a.csv")));
+        QVERIFY(model->saveTableAs(file("a.csv")));
+        QCOMPARE(labelsOf(model->table()), std::string("A1 A2 "));
+        QVERIFY(model->newTable(file("a.csv")));
+        QVERIFY(settled(*model));
+        QCOMPARE(model->rowCount(), 0);
+        QCOMPARE(ReadTableFile(file("a.csv").toStdString()).size(), 0u);
+        model->undoStack().undo();
+        QVERIFY(settled(*model));
+        QCOMPARE(labelsOf(ReadTableFile(file("a.csv").toStdString())), std::string("A1 A2 "));
+        QCOMPARE(changed.count(), 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    aqualis::testing::PrivateMounts(); // before any thread
+    QCoreApplication app(argc, argv);
+    qRegisterMetaType<Refusal>();
+    TableFilesTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_table_files.moc"
