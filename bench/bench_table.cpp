@@ -2,8 +2,8 @@
 // The table of states at size: finding its rows again from their inputs
 // (what every start and import must do, the rows never taken on trust),
 // reading its CSV around those solves, writing its saved text, and what an
-// edit costs the window's thread (a row replaced, the table handed to the
-// saver: a pointer a row).
+// edit costs the window's thread (a row replaced, the rows made from it
+// found again, the table handed to the saver: a pointer a row).
 #include "StateTable.h"
 #include "TableReader.h"
 
@@ -89,5 +89,46 @@ void BM_EditOfALargeTable(benchmark::State& state) {
     state.SetLabel(std::to_string(t.size()) + " rows");
 }
 BENCHMARK(BM_EditOfALargeTable)->Unit(benchmark::kMillisecond);
+
+// An edit of a row's inputs in a table of 10^6 rows, three of them made
+// from it by processes: the rows that follow it found (a pass over every
+// row) and found again, the change applied, the saver's copy.
+void BM_EditFollowedInALargeTable(benchmark::State& state) {
+    StateTable t;
+    {
+        const StateTable some = table(1000);
+        for (int i = 0; i < 1000; ++i)
+            for (std::size_t r = 0; r < some.size(); ++r) {
+                TableRow row = some.row(r);
+                row.id = NewRowId();
+                t.append(std::move(row));
+            }
+    }
+    const std::size_t edited = 500000;
+    t.setInputs(edited, PairInputs(InputPair::pT, {80, nullptr}, {480, nullptr}));
+    RowInputs made;
+    made.sourcesToChange() = {t.row(edited).id,
+                              {ProcessKind::Expansion, Quantity::p, {0.08, nullptr}, 0.85, {}}};
+    t.append(made);
+    made.sourcesToChange() = {t.row(t.size() - 1).id,
+                              {ProcessKind::Cooling, Quantity::x, {0, nullptr}, 1, {}}};
+    t.append(made);
+    made.sourcesToChange() = {t.row(t.size() - 1).id,
+                              {ProcessKind::Compression, Quantity::p, {80, nullptr}, 0.85, {}}};
+    t.append(made);
+    TableRow hotter = t.row(edited), cooler = t.row(edited);
+    hotter.inputs.second.value = 500;
+    hotter.state = SolveRow(hotter.inputs);
+    cooler.state = t.row(edited).state;
+    bool hot = false;
+    for (auto _ : state) {
+        hot = !hot;
+        t.apply(t.withDependents(TableChange::replacing(edited, hot ? hotter : cooler)));
+        StateTable copy = t;
+        benchmark::DoNotOptimize(copy);
+    }
+    state.SetLabel(std::to_string(t.size()) + " rows");
+}
+BENCHMARK(BM_EditFollowedInALargeTable)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -452,20 +452,97 @@ void StateTableModel::appendWindowResult(const RequestResult& result) {
         "acréscimo de estado");
 }
 
+namespace {
+
+// What a spreadsheet was given to keep from taking it for a formula reads
+// as it was typed.
+std::string typed(const QString& text) {
+    return std::string(TypedText(utf8(text)));
+}
+
+} // namespace
+
+namespace {
+
+// The quantity an outlet's value is of: the one it names before "="
+// ("x=0", "p = 0,08 bar"), or `fallback`; `value` left with the number and
+// its unit. A heating or cooling runs to T, h or x, the others to a
+// pressure.
+Quantity outletTarget(ProcessKind kind, Quantity fallback, QString& value) {
+    value = value.trimmed();
+    const qsizetype equals = value.indexOf('=');
+    if (equals <= 0) return fallback;
+    const std::string key = utf8(value.left(equals).trimmed());
+    const bool adiabatic = info(kind).adiabatic;
+    const auto q = quantityWithKey(key);
+    if (!q || (adiabatic ? *q != Quantity::p : !isHeatTarget(*q)))
+        raise(ErrorKind::UnknownUnit, messages::unknownQuantity(key, adiabatic ? "p" : "T, h, x"));
+    value = value.mid(equals + 1).trimmed();
+    return *q;
+}
+
+} // namespace
+
+RowId StateTableModel::idOfState(std::size_t number) const {
+    if (number < 1 || number > table_.size())
+        raise(ErrorKind::StateReference, messages::noSuchState(number));
+    return table_.row(number - 1).id;
+}
+
+void StateTableModel::readGiven(RowInputs& in, int which, const QString& text,
+                                const Units& units) const {
+    const PairInfo& info = pairInfo(in.pair);
+    const Quantity q = which == 1 ? info.first : info.second;
+    const auto number = ReferenceNumber(typed(text));
+    if (number || in.givenFrom(which)) {
+        RowSources& from = in.sourcesToChange();
+        (which == 1 ? from.firstFrom : from.secondFrom) = number ? idOfState(*number) : 0;
+        if (number) return;
+    }
+    (which == 1 ? in.first : in.second) = ReadGiven(q, typed(text), units, separator_);
+}
+
 bool StateTableModel::appendTyped(InputPair pair, const QString& first, const QString& second,
                                   const QString& label) {
-    const PairInfo& info = pairInfo(pair);
-    StateTable one;
-    // What a spreadsheet was given to keep from taking it for a formula
-    // reads as it was typed.
-    const auto typed = [](const QString& text) { return std::string(TypedText(utf8(text))); };
+    std::vector<RowPointer> one;
     if (!unlessRefused([&] {
-            one.append(PairInputs(pair, ReadGiven(info.first, typed(first), units_, separator_),
-                                  ReadGiven(info.second, typed(second), units_, separator_)),
-                       typed(label));
+            RowInputs in = PairInputs(pair, {0, nullptr}, {0, nullptr});
+            readGiven(in, 1, first, units_);
+            readGiven(in, 2, second, units_);
+            one.push_back(std::make_shared<const TableRow>(table_.makeRow(in, typed(label))));
         }))
         return false;
-    return appendTable(one, "acréscimo de estado");
+    return commit(TableChange::appending(table_.size(), std::move(one)), "acréscimo de estado");
+}
+
+ProcessInputs StateTableModel::readProcess(ProcessKind kind, Quantity target, const QString& value,
+                                           const QString& efficiency,
+                                           const QString& boundaryT) const {
+    ProcessInputs p;
+    p.kind = kind;
+    QString outlet = value;
+    p.quantity = outletTarget(kind, target, outlet);
+    p.value = ReadGiven(p.quantity, typed(outlet), units_, separator_);
+    if (!efficiency.trimmed().isEmpty())
+        p.efficiency = text::readDouble(utf8(efficiency.trimmed()), separator_);
+    if (!boundaryT.trimmed().isEmpty())
+        p.boundaryT = ReadGiven(Quantity::T, typed(boundaryT), units_, separator_);
+    return p;
+}
+
+bool StateTableModel::appendProcess(int inletState, ProcessKind kind, Quantity target,
+                                    const QString& value, const QString& efficiency,
+                                    const QString& boundaryT, const QString& label) {
+    std::vector<RowPointer> one;
+    if (!unlessRefused([&] {
+            RowInputs in;
+            RowSources& made = in.sourcesToChange();
+            made.inlet = idOfState(static_cast<std::size_t>(std::max(0, inletState)));
+            made.process = readProcess(kind, target, value, efficiency, boundaryT);
+            one.push_back(std::make_shared<const TableRow>(table_.makeRow(in, typed(label))));
+        }))
+        return false;
+    return commit(TableChange::appending(table_.size(), std::move(one)), "acréscimo de estado");
 }
 
 bool StateTableModel::appendTable(const StateTable& other, const QString& what) {
@@ -499,6 +576,9 @@ bool StateTableModel::removeStates(QList<int> rows) {
     std::vector<std::size_t> valid;
     for (int r : rows)
         if (r >= 0 && r < rowCount()) valid.push_back(static_cast<std::size_t>(r));
+    // Nothing made from a row goes without it: the user deletes or
+    // redefines those rows first, or with it.
+    if (!unlessRefused([&] { table_.checkRemoval(valid); })) return false;
     const QString text = valid.size() == 1 ? "exclusão de estado" : "exclusão de estados";
     return commit(TableChange::removing(std::move(valid)), text);
 }
@@ -512,6 +592,22 @@ bool StateTableModel::moveState(int row, int by) {
 
 bool StateTableModel::replaceRow(int row, TableRow with, const QString& text) {
     return commit(TableChange::replacing(static_cast<std::size_t>(row), std::move(with)), text);
+}
+
+bool StateTableModel::replaceFollowed(int row, TableRow with, const QString& text) {
+    TableChange change;
+    if (!unlessRefused([&] {
+            if (with.inputs.sources().empty()) {
+                with.made.reset();
+            } else {
+                // Found from the rows it is made from as they are now.
+                ResolveRow(with, [this](RowId id) { return table_.rowWithId(id); });
+            }
+            change = table_.withDependents(
+                TableChange::replacing(static_cast<std::size_t>(row), std::move(with)));
+        }))
+        return false;
+    return commit(std::move(change), text);
 }
 
 bool StateTableModel::changeLabel(int row, const QString& label) {
@@ -535,12 +631,13 @@ bool StateTableModel::changePair(int row, InputPair pair) {
     const RowInputs in = PairInputs(pair, given(info.first), given(info.second));
     if (!unlessRefused([&] { r.state = SolveRow(in); })) return false;
     r.inputs = in;
-    return replaceRow(row, std::move(r), "alteração da entrada");
+    return replaceFollowed(row, std::move(r), "alteração da entrada");
 }
 
 bool StateTableModel::changeGiven(int row, int which, const QString& text) {
     TableRow r = table_.row(static_cast<std::size_t>(row));
     RowInputs& in = r.inputs;
+    if (in.made()) return changeProcess(row, which, text);
     const PairInfo& info = pairInfo(in.pair);
     if (in.fromWindow()) {
         // Typed by the user now: a pair like any other, its givens in the
@@ -556,13 +653,58 @@ bool StateTableModel::changeGiven(int row, int which, const QString& text) {
     const Quantity q = which == 1 ? info.first : info.second;
     // A bare number is in the unit the cell showed beside it.
     Units shown = units_;
-    shown.set(q, given.unit ? *given.unit : WindowUnit(q));
+    if (!in.givenFrom(which)) shown.set(q, given.unit ? *given.unit : WindowUnit(q));
     if (!unlessRefused([&] {
-            given = ReadGiven(q, TypedText(utf8(text)), shown, separator_);
-            r.state = SolveRow(in);
+            readGiven(in, which, text, shown);
+            if (in.sources().empty()) r.state = SolveRow(in);
         }))
         return false;
-    return replaceRow(row, std::move(r), "alteração do dado");
+    return replaceFollowed(row, std::move(r), "alteração do dado");
+}
+
+bool StateTableModel::changeProcess(int row, int which, const QString& text) {
+    TableRow r = table_.row(static_cast<std::size_t>(row));
+    RowSources& made = r.inputs.sourcesToChange();
+    ProcessInputs& p = made.process;
+    if (!unlessRefused([&] {
+            if (which == 1) {
+                // The inlet: "#2", or its number alone.
+                const std::string typedText = typed(text);
+                auto number = ReferenceNumber(typedText);
+                if (!number) number = ReferenceNumber("#" + typedText);
+                if (!number) raise(ErrorKind::StateReference, messages::noSuchState(0));
+                made.inlet = idOfState(*number);
+                return;
+            }
+            // As the cell shows it ("p = 0,08 bar; η = 0,85"): the outlet's
+            // value, or the number alone in the unit the cell showed beside
+            // it, then the options typed; an option left out stays as it
+            // was, "Tb =" with no value takes the boundary away.
+            const QStringList parts = text.split(';');
+            QString value = parts.front();
+            const Quantity q = outletTarget(p.kind, p.quantity, value);
+            Units shown = units_;
+            if (q == p.quantity) shown.set(q, p.value.unit ? *p.value.unit : WindowUnit(q));
+            p.value = ReadGiven(q, typed(value), shown, separator_);
+            p.quantity = q;
+            for (qsizetype i = 1; i < parts.size(); ++i) {
+                const qsizetype equals = parts[i].indexOf('=');
+                const QString key = parts[i].left(equals).trimmed();
+                const QString option = parts[i].mid(equals + 1).trimmed();
+                if (equals > 0 && (key == "η" || key == "eta")) {
+                    p.efficiency = text::readDouble(utf8(option), separator_);
+                } else if (equals > 0 && key == "Tb") {
+                    p.boundaryT.reset();
+                    if (!option.isEmpty())
+                        p.boundaryT = ReadGiven(Quantity::T, typed(option), units_, separator_);
+                } else {
+                    raise(ErrorKind::UnknownUnit,
+                          messages::unknownQuantity(utf8(parts[i].trimmed()), "η, Tb"));
+                }
+            }
+        }))
+        return false;
+    return replaceFollowed(row, std::move(r), "alteração do processo");
 }
 
 QString StateTableModel::selectionText(const QList<int>& rows, const QList<int>& columns) const {
@@ -582,20 +724,19 @@ int StateTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant StateTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const TableRow& row = table_.row(static_cast<std::size_t>(index.row()));
     const TableColumn& c = column(index.column());
-    const auto number = static_cast<std::size_t>(index.row()) + 1;
+    const auto place = static_cast<std::size_t>(index.row());
+    const bool number = c.kind == TableColumn::Value || c.kind == TableColumn::Balance;
     switch (role) {
     case Qt::DisplayRole:
-        return qt(CellText(row, number, c, units_, separator_, digits_));
+        return qt(CellText(table_, place, c, units_, separator_, digits_));
     case Qt::EditRole:
-        return qt(CellText(row, number, c, units_, separator_, 0));
+        return qt(CellText(table_, place, c, units_, separator_, 0));
     case Qt::ToolTipRole:
-        if (c.kind == TableColumn::Value)
-            return qt(CellText(row, number, c, units_, separator_, 0));
+        if (number) return qt(CellText(table_, place, c, units_, separator_, 0));
         return {};
     case Qt::TextAlignmentRole:
-        if (c.kind == TableColumn::Value || c.kind == TableColumn::Number)
+        if (number || c.kind == TableColumn::Number)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     default:

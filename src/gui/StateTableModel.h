@@ -113,10 +113,18 @@ class StateTableModel : public QAbstractTableModel {
     // table is read, then appended.
     void appendWindowResult(const RequestResult& result);
     // A state from a pair and two typed values (numbers with the separator,
-    // units optional); where they give no state, refused and nothing
-    // appended. True when appended.
+    // units optional, or "#N": state N's value of the given's quantity);
+    // where they give no state, refused and nothing appended. True when
+    // appended.
     bool appendTyped(InputPair pair, const QString& first, const QString& second,
                      const QString& label = {});
+    // A state made by a process from state `inletState` (its number, from
+    // 1): the outlet's value of `target` typed as a given is, the
+    // isentropic efficiency (empty: 1) and the boundary temperature (empty:
+    // none). Refused as appendTyped is. True when appended.
+    bool appendProcess(int inletState, ProcessKind kind, Quantity target, const QString& value,
+                       const QString& efficiency = {}, const QString& boundaryT = {},
+                       const QString& label = {});
     // Another table's rows after these.
     bool appendTable(const StateTable& other, const QString& what = {});
     // The states of a CSV file after these, read on a thread of its own;
@@ -129,7 +137,11 @@ class StateTableModel : public QAbstractTableModel {
     bool moveState(int row, int by);
     // New inputs for a row: another pair, its givens taken from the row's
     // state; or a typed given, in the unit the cell shows it in unless the
-    // text names another. False when refused (the row stays as it was).
+    // text names another ("#N": state N's value). A row made by a process
+    // takes its inlet's number as its first given, its outlet's value as
+    // its second. The rows made from the row follow it in the same change
+    // (one undo takes all back). False when refused (the table stays as it
+    // was).
     bool changePair(int row, InputPair pair);
     bool changeGiven(int row, int which, const QString& text);
     bool changeLabel(int row, const QString& label);
@@ -195,6 +207,15 @@ class StateTableModel : public QAbstractTableModel {
     // Runs `change`; the program's Error it raises is refused, and false.
     template <class Change> bool unlessRefused(Change&& change);
     bool replaceRow(int row, TableRow with, const QString& text);
+    // The same, with the rows made from it found again.
+    bool replaceFollowed(int row, TableRow with, const QString& text);
+    bool changeProcess(int row, int which, const QString& text);
+    // The identity of state `number` (from 1); raises StateReference.
+    RowId idOfState(std::size_t number) const;
+    // A typed given of a pair, or "#N"; raises the program's Error.
+    void readGiven(RowInputs& in, int which, const QString& text, const Units& units) const;
+    ProcessInputs readProcess(ProcessKind kind, Quantity target, const QString& value,
+                              const QString& efficiency, const QString& boundaryT) const;
     void tellInserted(const TableChange& change, TableChange& back);
     void tellRemoved(const TableChange& change, TableChange& back);
     void numbersChangedFrom(std::size_t row);

@@ -34,6 +34,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <set>
 
 namespace aqualis {
@@ -69,8 +70,10 @@ class PairDelegate : public QStyledItemDelegate {
         auto* box = static_cast<QComboBox*>(editor);
         const QString shown = index.data(Qt::EditRole).toString();
         const int found = box->findText(shown);
-        // A row of the window's ("janela 2") is its option's pair.
-        box->setCurrentIndex(found >= 0 ? found : shown.right(1).toInt() - 1);
+        // A row of the window's ("janela 2") is its option's pair; one made
+        // by a process becomes a pair's, p-T first.
+        const bool window = shown.startsWith("janela");
+        box->setCurrentIndex(found >= 0 ? found : window ? shown.right(1).toInt() - 1 : 0);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
@@ -159,47 +162,116 @@ StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* hiddenOwner,
     resize(900, 360);
 }
 
+namespace {
+
+// The processes the input row offers after the pairs, as a user names the
+// machine or what happens in it.
+struct ProcessChoice {
+    ProcessKind kind;
+    const char* label;
+};
+constexpr ProcessChoice kProcessChoices[] = {
+    {ProcessKind::Expansion, "turbina (expansão)"},
+    {ProcessKind::Compression, "bomba (compressão)"},
+    {ProcessKind::Throttling, "válvula (estrangulamento)"},
+    {ProcessKind::Heating, "aquecimento"},
+    {ProcessKind::Cooling, "resfriamento"},
+};
+
+} // namespace
+
 void StateTableWindow::buildInputRow(QHBoxLayout* row) {
     pairBox_ = new QComboBox(this);
     pairBox_->setObjectName("pair");
     for (const PairInfo& p : kInputPairs)
         pairBox_->addItem(fromUtf8(p.name));
-    pairBox_->setToolTip("O par de dados do estado");
+    // After the pairs, a state made from another by a process.
+    pairBox_->insertSeparator(pairBox_->count());
+    for (const ProcessChoice& c : kProcessChoices)
+        pairBox_->addItem(QString("a partir do estado: ") + QString::fromUtf8(c.label),
+                          static_cast<int>(c.kind));
+    pairBox_->setToolTip("O par de dados do estado, ou o processo que o faz a partir de outro");
     firstEdit_ = new QLineEdit(this);
     firstEdit_->setObjectName("first");
     secondEdit_ = new QLineEdit(this);
     secondEdit_->setObjectName("second");
+    efficiencyEdit_ = new QLineEdit(this);
+    efficiencyEdit_->setObjectName("efficiency");
+    efficiencyEdit_->setPlaceholderText("η (vazio: 1)");
+    efficiencyEdit_->setToolTip("O rendimento isentrópico, maior que 0 e até 1");
+    boundaryEdit_ = new QLineEdit(this);
+    boundaryEdit_->setObjectName("boundary");
+    boundaryEdit_->setToolTip("A temperatura em que o calor atravessa a fronteira (opcional), "
+                              "com a unidade depois dela se não for a da tabela (por exemplo "
+                              "900 K)");
     labelEdit_ = new QLineEdit(this);
     labelEdit_->setObjectName("label");
     labelEdit_->setPlaceholderText("rótulo (opcional)");
     for (QLineEdit* e : {firstEdit_, secondEdit_})
         e->setToolTip("Um número, com a unidade depois dele se não for a da tabela "
-                      "(por exemplo 14,7 psia)");
+                      "(por exemplo 14,7 psia), ou #N: o valor do estado N");
     appendButton_ = new QPushButton("Acrescentar", this);
     appendButton_->setObjectName("append");
     row->addWidget(pairBox_);
     row->addWidget(firstEdit_, 1);
     row->addWidget(secondEdit_, 1);
+    row->addWidget(efficiencyEdit_);
+    row->addWidget(boundaryEdit_, 1);
     row->addWidget(labelEdit_, 1);
     row->addWidget(appendButton_);
     connect(pairBox_, &QComboBox::currentIndexChanged, this, [this] { updatePlaceholders(); });
-    for (QLineEdit* e : {firstEdit_, secondEdit_, labelEdit_})
+    for (QLineEdit* e : {firstEdit_, secondEdit_, efficiencyEdit_, boundaryEdit_, labelEdit_})
         connect(e, &QLineEdit::returnPressed, this, &StateTableWindow::appendFromInputs);
     connect(appendButton_, &QPushButton::clicked, this, &StateTableWindow::appendFromInputs);
+    // Where a reference to the selected state goes: the given box last in
+    // the focus.
+    lastGiven_ = secondEdit_;
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == firstEdit_ || now == secondEdit_) lastGiven_ = static_cast<QLineEdit*>(now);
+    });
     updatePlaceholders();
 }
 
+std::optional<ProcessKind> StateTableWindow::chosenProcess() const {
+    const QVariant kind = pairBox_->currentData();
+    if (!kind.isValid()) return std::nullopt;
+    return static_cast<ProcessKind>(kind.toInt());
+}
+
 void StateTableWindow::updatePlaceholders() {
-    const PairInfo& p =
-        kInputPairs.at(static_cast<std::size_t>(std::max(0, pairBox_->currentIndex())));
     const auto placeholder = [&](Quantity q) {
         const Unit& u = model_.units().of(q);
         QString text = fromUtf8(info(q).key);
         if (!u.symbol.empty()) text += " (" + fromUtf8(u.symbol) + ")";
         return text;
     };
+    const std::optional<ProcessKind> process = chosenProcess();
+    const bool efficiency =
+        process && (*process == ProcessKind::Expansion || *process == ProcessKind::Compression);
+    const bool heat = process && !info(*process).adiabatic;
+    efficiencyEdit_->setVisible(efficiency);
+    boundaryEdit_->setVisible(heat);
+    if (process) {
+        firstEdit_->setPlaceholderText("estado de entrada (número)");
+        secondEdit_->setPlaceholderText(heat ? placeholder(Quantity::T) + " de saída, ou h=… ou x=…"
+                                             : placeholder(Quantity::p) + " de saída");
+        boundaryEdit_->setPlaceholderText("T de fronteira (opcional)");
+        return;
+    }
+    const PairInfo& p =
+        kInputPairs.at(static_cast<std::size_t>(std::max(0, pairBox_->currentIndex())));
     firstEdit_->setPlaceholderText(placeholder(p.first));
     secondEdit_->setPlaceholderText(placeholder(p.second));
+}
+
+void StateTableWindow::referToSelected() {
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid()) return;
+    const QString number = QString::number(current.row() + 1);
+    // A process starts from the state; a pair's given takes its value.
+    QLineEdit* box = chosenProcess() ? firstEdit_ : lastGiven_;
+    box->setText(chosenProcess() ? number : "#" + number);
+    box->setFocus();
 }
 
 void StateTableWindow::buildMenus() {
@@ -277,6 +349,12 @@ void StateTableWindow::buildMenus() {
     downAction_ = edit->addAction("Mover para &baixo");
     downAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
     connect(downAction_, &QAction::triggered, this, [this] { moveCurrent(+1); });
+    edit->addSeparator();
+    referenceAction_ = edit->addAction("&Referir ao estado selecionado");
+    referenceAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    referenceAction_->setToolTip("Põe #N, o valor do estado selecionado, no dado da linha de "
+                                 "entrada; num processo, o estado de entrada");
+    connect(referenceAction_, &QAction::triggered, this, &StateTableWindow::referToSelected);
 
     viewMenu_ = menuBar_->addMenu("E&xibir");
     columnsMenu_ = viewMenu_->addMenu("&Colunas");
@@ -394,10 +472,21 @@ void StateTableWindow::setUnitSystem(const QString& name) {
 }
 
 void StateTableWindow::appendFromInputs() {
-    const auto pair = static_cast<InputPair>(std::max(0, pairBox_->currentIndex()));
     // Cleared first: a refusal says so meanwhile (a save that failed is
     // said apart, until one succeeds).
     showMessage({});
+    if (const std::optional<ProcessKind> process = chosenProcess()) {
+        QString inlet = firstEdit_->text().trimmed();
+        if (inlet.startsWith('#')) inlet.remove(0, 1);
+        const Quantity target = info(*process).adiabatic ? Quantity::p : Quantity::T;
+        if (model_.appendProcess(inlet.toInt(), *process, target, secondEdit_->text(),
+                                 efficiencyEdit_->isHidden() ? QString() : efficiencyEdit_->text(),
+                                 boundaryEdit_->isHidden() ? QString() : boundaryEdit_->text(),
+                                 labelEdit_->text()))
+            labelEdit_->clear();
+        return;
+    }
+    const auto pair = static_cast<InputPair>(std::max(0, pairBox_->currentIndex()));
     if (model_.appendTyped(pair, firstEdit_->text(), secondEdit_->text(), labelEdit_->text()))
         labelEdit_->clear();
 }

@@ -9,9 +9,12 @@
 // texts, the changes and the file are StateTableModel's.
 #pragma once
 
+#include "Processes.h"
 #include "state/InputPairs.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -45,6 +48,10 @@ class StateTableWindow : public QWidget {
     QComboBox* pairBox() const { return pairBox_; }
     QLineEdit* firstEdit() const { return firstEdit_; }
     QLineEdit* secondEdit() const { return secondEdit_; }
+    // A process's isentropic efficiency and boundary temperature, shown
+    // where the process chosen has one.
+    QLineEdit* efficiencyEdit() const { return efficiencyEdit_; }
+    QLineEdit* boundaryEdit() const { return boundaryEdit_; }
     QLineEdit* labelEdit() const { return labelEdit_; }
     QPushButton* appendButton() const { return appendButton_; }
     QTableView* view() const { return view_; }
@@ -61,6 +68,10 @@ class StateTableWindow : public QWidget {
     QAction* downAction() const { return downAction_; }
     QAction* undoAction() const { return undoAction_; }
     QAction* redoAction() const { return redoAction_; }
+    // Puts "#N", the selected state's value, in the input row's given box
+    // last in the focus; for a process, N as its inlet.
+    QAction* referenceAction() const { return referenceAction_; }
+    void referToSelected();
 
     // The state from the input row, appended (Enter in a box).
     void appendFromInputs();
@@ -99,6 +110,9 @@ class StateTableWindow : public QWidget {
     void buildMenus();
     void buildInputRow(QHBoxLayout* row);
     void updatePlaceholders();
+    // The process the input row makes a state by, if one is chosen instead
+    // of a pair.
+    std::optional<ProcessKind> chosenProcess() const;
     void restoreSettings();
     void showStatus(const TableStatus& status);
     void showFileName();
@@ -110,6 +124,7 @@ class StateTableWindow : public QWidget {
     QMenu *viewMenu_ = nullptr, *columnsMenu_ = nullptr;
     QComboBox* pairBox_ = nullptr;
     QLineEdit *firstEdit_ = nullptr, *secondEdit_ = nullptr, *labelEdit_ = nullptr;
+    QLineEdit *efficiencyEdit_ = nullptr, *boundaryEdit_ = nullptr, *lastGiven_ = nullptr;
     QPushButton* appendButton_ = nullptr;
     QLabel *message_ = nullptr, *problem_ = nullptr, *status_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
@@ -120,7 +135,7 @@ class StateTableWindow : public QWidget {
     QTableView* view_ = nullptr;
     QAction *copyAction_ = nullptr, *deleteAction_ = nullptr, *upAction_ = nullptr,
             *downAction_ = nullptr, *undoAction_ = nullptr, *redoAction_ = nullptr,
-            *importAction_ = nullptr;
+            *importAction_ = nullptr, *referenceAction_ = nullptr;
     QList<QAction*> columnActions_, digitActions_, unitActions_;
 };
 

@@ -11,8 +11,10 @@
 #include "text/numtext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <stdexcept>
+#include <unordered_set>
 #include <variant>
 
 namespace aqualis {
@@ -65,13 +67,102 @@ RowInputs PairInputs(InputPair pair, GivenValue first, GivenValue second) {
     return in;
 }
 
+RowId NewRowId() {
+    static std::atomic<RowId> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+RowSources& RowInputs::sourcesToChange() {
+    auto own = std::make_shared<RowSources>(from ? *from : RowSources{});
+    RowSources& out = *own;
+    from = std::move(own);
+    return out;
+}
+
+std::vector<RowId> RowInputs::sources() const {
+    std::vector<RowId> out;
+    if (!from) return out;
+    for (RowId id : {from->inlet, from->firstFrom, from->secondFrom})
+        if (id != 0 && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+    return out;
+}
+
+namespace {
+
+// A pair with a given taken from another state: that given is already the
+// state's double in the calculation's unit, and is solved as it is (a
+// conversion there and back could move it by a bit); the typed one is
+// converted and checked as every typed given is.
+WaterState solveWithReferences(const RowInputs& in) {
+    const PairInfo& pair = pairInfo(in.pair);
+    const auto value = [&](int which) {
+        const Quantity q = which == 1 ? pair.first : pair.second;
+        return in.givenFrom(which) ? in.given(which).value : CalculationValue(q, in.given(which));
+    };
+    const double first = value(1), second = value(2);
+    try {
+        return SolveState(in.pair, first, second);
+    } catch (const Error& e) {
+        if (!isSolverFailure(e.kind())) throw;
+        const auto text = [&](int which) {
+            const Quantity q = which == 1 ? pair.first : pair.second;
+            return std::string(info(q).key) + " = " + InputText(in, which);
+        };
+        raise(ErrorKind::NoSolution, messages::noSolution(text(1) + ", " + text(2)));
+    }
+}
+
+} // namespace
+
 WaterState SolveRow(const RowInputs& inputs) {
     // The table finds its states again (at every start, at every import):
     // the lines its solvers may write were the window's to show when it
     // first asked, and would only repeat them.
     diag::Silence quiet;
+    if (inputs.made()) throw std::logic_error("a row made by a process is found by ResolveRow");
+    if (inputs.givenFrom(1) || inputs.givenFrom(2)) return solveWithReferences(inputs);
     if (!inputs.fromWindow()) return SolveStateInUnits(inputs.pair, inputs.first, inputs.second);
     return SolveWindowOption(inputs.windowOption, inputs.first.value, inputs.second.value);
+}
+
+namespace {
+
+// The value a given takes from the state it refers to: the pressure a
+// state was found at (the one its isobars run at), any other quantity as
+// the state holds it.
+double referredValue(const WaterState& state, Quantity q) {
+    if (q == Quantity::p) return StatePressure(state);
+    const std::optional<double> value = state.value(q);
+    if (!value) raise(ErrorKind::NoSolution, messages::noSolution(std::string(info(q).key)));
+    return *value;
+}
+
+} // namespace
+
+void ResolveRow(TableRow& row, const RowLookup& rowWithId) {
+    RowInputs& in = row.inputs;
+    const auto source = [&](RowId id) -> const TableRow& {
+        const TableRow* found = rowWithId(id);
+        if (!found) throw std::logic_error("a row made from one the table has not");
+        return *found;
+    };
+    if (in.made()) {
+        diag::Silence quiet;
+        auto made = std::make_shared<ProcessResult>(
+            RunProcess(source(in.inlet()).state, ToProcess(in.process())));
+        row.state = made->outlet;
+        row.made = std::move(made);
+        return;
+    }
+    row.made.reset();
+    for (int which : {1, 2}) {
+        const RowId from = in.givenFrom(which);
+        if (!from) continue;
+        const Quantity q = quantityOf(in, which);
+        (which == 1 ? in.first : in.second) = {referredValue(source(from).state, q),
+                                               &calculationUnit(q)};
+    }
+    row.state = SolveRow(in);
 }
 
 // --- The table -----------------------------------------------------------------
@@ -86,26 +177,48 @@ void CheckLabel(std::string_view label) {
     if (characters > kMostLabelCharacters) raise(ErrorKind::LabelTooLong);
 }
 
-void StateTable::append(const RowInputs& inputs, std::string label) {
+TableRow StateTable::makeRow(const RowInputs& inputs, std::string label) const {
     CheckLabel(label);
-    append(TableRow{std::move(label), inputs, SolveRow(inputs)});
+    TableRow row{std::move(label), inputs, {}};
+    if (inputs.sources().empty()) {
+        row.state = SolveRow(inputs);
+        return row;
+    }
+    for (RowId id : inputs.sources())
+        if (!placeOf(id)) throw std::logic_error("a row made from one the table has not");
+    ResolveRow(row, [this](RowId id) { return rowWithId(id); });
+    return row;
+}
+
+void StateTable::append(const RowInputs& inputs, std::string label) {
+    append(makeRow(inputs, std::move(label)));
 }
 
 void StateTable::append(TableRow row) {
-    rows_.push_back(std::make_shared<const TableRow>(std::move(row)));
+    append(std::make_shared<const TableRow>(std::move(row)));
+}
+
+void StateTable::append(RowPointer row) {
+    // A row after the others leaves their places as they were.
+    if (!places_.empty()) places_.emplace(row->id, rows_.size());
+    if (sourced_ && !row->inputs.sources().empty()) sourced_->push_back(rows_.size());
+    rows_.push_back(std::move(row));
 }
 
 void StateTable::append(const StateTable& other) {
     rows_.insert(rows_.end(), other.rows_.begin(), other.rows_.end());
+    forgetPlaces();
 }
 
 void StateTable::remove(std::size_t row) {
     if (row >= rows_.size()) throw std::out_of_range("no such row");
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+    forgetPlaces();
 }
 
 void StateTable::move(std::size_t from, std::size_t to) {
     if (from >= rows_.size() || to >= rows_.size()) throw std::out_of_range("no such row");
+    forgetPlaces();
     const auto begin = rows_.begin();
     if (from < to)
         std::rotate(begin + from, begin + from + 1, begin + to + 1);
@@ -122,9 +235,67 @@ void StateTable::setLabel(std::size_t row, std::string label) {
 
 void StateTable::setInputs(std::size_t row, const RowInputs& inputs) {
     TableRow changed = this->row(row);
-    changed.state = SolveRow(inputs); // raises before anything changes
     changed.inputs = inputs;
-    rows_[row] = std::make_shared<const TableRow>(std::move(changed));
+    if (inputs.sources().empty())
+        changed.state = SolveRow(inputs); // raises before anything changes
+    else
+        ResolveRow(changed, [this](RowId id) { return rowWithId(id); });
+    if (inputs.sources().empty()) changed.made.reset();
+    apply(withDependents(TableChange::replacing(row, std::move(changed))));
+}
+
+const std::vector<std::size_t>& StateTable::sourcedPlaces() const {
+    if (!sourced_) {
+        sourced_.emplace();
+        for (std::size_t p = 0; p < rows_.size(); ++p)
+            if (rows_[p]->inputs.madeFromOthers()) sourced_->push_back(p);
+    }
+    return *sourced_;
+}
+
+void StateTable::replacedAt(std::size_t place, const TableRow& before, const TableRow& after) {
+    if (before.id != after.id) {
+        forgetPlaces();
+        return;
+    }
+    const bool was = before.inputs.madeFromOthers(), is = after.inputs.madeFromOthers();
+    if (!sourced_ || was == is) return;
+    const auto at = std::lower_bound(sourced_->begin(), sourced_->end(), place);
+    if (is)
+        sourced_->insert(at, place);
+    else
+        sourced_->erase(at);
+}
+
+std::optional<std::size_t> StateTable::placeOf(RowId id) const {
+    if (places_.empty() && !rows_.empty()) {
+        places_.reserve(rows_.size());
+        for (std::size_t i = 0; i < rows_.size(); ++i)
+            places_.emplace(rows_[i]->id, i);
+    }
+    const auto found = places_.find(id);
+    if (found == places_.end()) return std::nullopt;
+    return found->second;
+}
+
+const TableRow* StateTable::rowWithId(RowId id) const {
+    const auto place = placeOf(id);
+    return place ? rows_[*place].get() : nullptr;
+}
+
+void StateTable::checkRemoval(const std::vector<std::size_t>& places) const {
+    std::unordered_set<RowId> removed;
+    for (std::size_t p : places)
+        removed.insert(rows_.at(p)->id);
+    std::vector<std::size_t> left;
+    for (std::size_t p : sourcedPlaces()) {
+        if (removed.count(rows_[p]->id)) continue;
+        const auto sources = rows_[p]->inputs.sources();
+        if (std::any_of(sources.begin(), sources.end(),
+                        [&](RowId id) { return removed.count(id) > 0; }))
+            left.push_back(p + 1);
+    }
+    if (!left.empty()) raise(ErrorKind::StateDependents, messages::dependentsKept(left));
 }
 
 // --- Changes -------------------------------------------------------------------
@@ -176,6 +347,8 @@ void checkPlaces(const std::vector<std::size_t>& at, std::size_t size) {
 } // namespace
 
 TableChange StateTable::apply(TableChange change) {
+    // A replacement leaves the places as they were; the others move rows.
+    if (change.kind != TableChange::Replace) forgetPlaces();
     TableChange back;
     switch (change.kind) {
     case TableChange::Insert: {
@@ -216,8 +389,10 @@ TableChange StateTable::apply(TableChange change) {
     case TableChange::Replace:
         if (change.rows.size() != change.at.size()) throw std::logic_error("a row for each place");
         checkPlaces(change.at, rows_.size());
-        for (std::size_t i = 0; i < change.at.size(); ++i)
+        for (std::size_t i = 0; i < change.at.size(); ++i) {
             std::swap(rows_[change.at[i]], change.rows[i]);
+            replacedAt(change.at[i], *change.rows[i], *rows_[change.at[i]]);
+        }
         back = std::move(change); // now holding the rows replaced
         break;
     case TableChange::Move:
@@ -228,14 +403,99 @@ TableChange StateTable::apply(TableChange change) {
     return back;
 }
 
+TableChange StateTable::withDependents(TableChange change) const {
+    if (change.kind != TableChange::Replace || change.rows.size() != change.at.size())
+        throw std::logic_error("dependents follow a replacement");
+    checkPlaces(change.at, rows_.size());
+    // The rows as the change leaves them, by place.
+    std::unordered_map<std::size_t, RowPointer> now;
+    for (std::size_t i = 0; i < change.at.size(); ++i)
+        now[change.at[i]] = change.rows[i];
+    const auto current = [&](std::size_t place) -> const TableRow& {
+        const auto found = now.find(place);
+        return found == now.end() ? *rows_[place] : *found->second;
+    };
+    // The rows made from others, the changed ones as the change leaves them.
+    std::unordered_map<RowId, std::vector<std::size_t>> madeFrom;
+    const auto add = [&](std::size_t place) {
+        for (RowId source : current(place).inputs.sources())
+            madeFrom[source].push_back(place);
+    };
+    for (std::size_t p : sourcedPlaces())
+        if (!now.count(p)) add(p);
+    for (std::size_t p : change.at)
+        add(p);
+    if (madeFrom.empty()) return change;
+
+    // The rows reached from the changed ones, each after every row it is
+    // made from: a depth-first walk, the reverse of the order it leaves
+    // them in. A row reached again while still open is made from itself.
+    enum Mark { Unseen, Open, Closed };
+    std::unordered_map<std::size_t, Mark> mark;
+    std::vector<std::size_t> closed;
+    struct Step {
+        std::size_t place, next;
+    };
+    for (std::size_t start : change.at) {
+        if (mark[start] == Closed) continue;
+        std::vector<Step> path{{start, 0}};
+        mark[start] = Open;
+        while (!path.empty()) {
+            const std::size_t place = path.back().place;
+            const auto found = madeFrom.find(current(place).id);
+            if (found != madeFrom.end() && path.back().next < found->second.size()) {
+                const std::size_t next = found->second[path.back().next++];
+                Mark& m = mark[next];
+                if (m == Open) raise(ErrorKind::StateReference, messages::referenceLoop(start + 1));
+                if (m == Unseen) {
+                    m = Open;
+                    path.push_back({next, 0});
+                }
+                continue;
+            }
+            mark[place] = Closed;
+            closed.push_back(place);
+            path.pop_back();
+        }
+    }
+
+    const RowLookup lookup = [&](RowId id) -> const TableRow* {
+        for (const RowPointer& r : change.rows)
+            if (r->id == id) return r.get();
+        const auto place = placeOf(id);
+        return place ? &current(*place) : nullptr;
+    };
+    std::vector<std::size_t> places = change.at;
+    for (auto p = closed.rbegin(); p != closed.rend(); ++p) {
+        if (std::binary_search(change.at.begin(), change.at.end(), *p)) continue;
+        TableRow followed = current(*p);
+        try {
+            ResolveRow(followed, lookup);
+        } catch (const Error& e) {
+            raise(ErrorKind::StateDependents, messages::dependentFails(*p + 1, e.message()));
+        }
+        now[*p] = std::make_shared<const TableRow>(std::move(followed));
+        places.push_back(*p);
+    }
+    std::sort(places.begin(), places.end());
+    TableChange out;
+    out.kind = TableChange::Replace;
+    out.at = places;
+    for (std::size_t p : places)
+        out.rows.push_back(now.at(p));
+    return out;
+}
+
 // --- Texts ---------------------------------------------------------------------
 
 std::string InputName(const RowInputs& inputs) {
+    if (inputs.made()) return std::string(info(inputs.process().kind).key);
     if (inputs.fromWindow()) return std::string(kWindowInput) + std::to_string(inputs.windowOption);
     return std::string(pairInfo(inputs.pair).name);
 }
 
 std::string InputLabel(const RowInputs& inputs) {
+    if (inputs.made()) return std::string(info(inputs.process().kind).label);
     if (inputs.fromWindow()) return "janela " + std::to_string(inputs.windowOption);
     return std::string(pairInfo(inputs.pair).name);
 }
@@ -259,6 +519,70 @@ std::string givenShown(const RowInputs& inputs, int which, char separator) {
         unit = &WindowUnit(q);
     }
     return withUnit(text::shortest(value, separator), unit->symbol);
+}
+
+// How a text names another row: by its number, "?" where it has none.
+using NumberOf = std::function<std::string(RowId)>;
+
+std::string reference(RowId id, const NumberOf& numberOf) {
+    std::string out(1, '#');
+    out += numberOf(id);
+    return out;
+}
+
+const Unit& unitOf(const ProcessInputs& in) {
+    return in.value.unit ? *in.value.unit : WindowUnit(in.quantity);
+}
+
+std::string boundaryShown(const GivenValue& t, char separator) {
+    const Unit& unit = t.unit ? *t.unit : WindowUnit(Quantity::T);
+    return withUnit(text::shortest(t.value, separator), unit.symbol);
+}
+
+// A process's outlet as the table shows it, with its options, as it is
+// edited ("p = 0,08 bar; η = 0,85", "x = 0", "T = 480 °C; Tb = 900 K").
+std::string outletShown(const ProcessInputs& in, char separator) {
+    std::string out = std::string(info(in.quantity).key) + " = " +
+                      withUnit(text::shortest(in.value.value, separator), unitOf(in).symbol);
+    if (in.kind == ProcessKind::Expansion || in.kind == ProcessKind::Compression)
+        out += "; η = " + text::shortest(in.efficiency, separator);
+    if (in.boundaryT) out += "; Tb = " + boundaryShown(*in.boundaryT, separator);
+    return out;
+}
+
+// "expansão de 1, η = 0,85"; a heating's boundary as it was given.
+std::string processShown(const RowInputs& in, const NumberOf& numberOf, char separator) {
+    const ProcessInputs& p = in.process();
+    std::string out = std::string(info(p.kind).label) + " de " + numberOf(in.inlet());
+    if (p.kind == ProcessKind::Expansion || p.kind == ProcessKind::Compression)
+        out += ", η = " + text::shortest(p.efficiency, separator);
+    if (p.boundaryT) {
+        const Unit& unit = p.boundaryT->unit ? *p.boundaryT->unit : WindowUnit(Quantity::T);
+        out +=
+            ", fronteira a " + withUnit(text::shortest(p.boundaryT->value, separator), unit.symbol);
+    }
+    return out;
+}
+
+std::string givenCell(const TableRow& row, int which, const NumberOf& numberOf, char separator) {
+    const RowInputs& in = row.inputs;
+    if (in.made())
+        return which == 1 ? reference(in.inlet(), numberOf) : outletShown(in.process(), separator);
+    if (const RowId from = in.givenFrom(which)) return reference(from, numberOf);
+    return givenShown(in, which, separator);
+}
+
+std::string numberText(Quantity q, double value, const Units& units, char separator, int digits) {
+    if (digits == 0) return text::shortest(units.fromCalculation(q, value), separator);
+    const long double shown =
+        units.isWindow(q) ? toUserUnit(q, value) : units.fromCalculation(q, value);
+    return text::formatSignificant(shown, digits, separator);
+}
+
+std::string balanceText(const TableRow& row, const BalanceFigure& figure, const Units& units,
+                        char separator, int digits) {
+    if (!row.made) return "";
+    return numberText(Quantity::h, row.made->balance.*figure.member, units, separator, digits);
 }
 
 std::string valueText(const WaterState& state, const RecordField& f, const Units& units,
@@ -315,6 +639,10 @@ const std::vector<TableColumn>& TableColumns() {
                                       {TableColumn::Phase}};
         for (const RecordField& f : kRecordFields)
             if (f.kind == FieldKind::Number) c.push_back({TableColumn::Value, &f});
+        c.push_back({TableColumn::Process});
+        for (const BalanceFigure& b : kBalanceFigures)
+            if (b.member != &ProcessBalance::heatExergy)
+                c.push_back({TableColumn::Balance, nullptr, &b});
         return c;
     }();
     return columns;
@@ -351,6 +679,14 @@ std::string TableColumn::header(const Units& units) const {
         return "Região";
     case Phase:
         return "Fase";
+    case Process:
+        return "Processo";
+    case Balance: {
+        std::string out(figure->label);
+        if (const Unit& unit = units.of(Quantity::h); !unit.symbol.empty())
+            out.append(" (").append(unit.symbol).append(")");
+        return out;
+    }
     case Value:
         break;
     }
@@ -372,14 +708,20 @@ std::string TableColumn::csvHeader(const Units& units) const {
         return "region";
     case Phase:
         return std::string(record::kPhaseKey);
+    case Process:
+        return "process";
+    case Balance:
+        return ColumnName(figure->key, units.of(Quantity::h));
     case Value:
         break;
     }
     return ColumnName(FieldKey(*field), units.of(field->quantity));
 }
 
-std::string CellText(const TableRow& row, std::size_t number, const TableColumn& column,
-                     const Units& units, char separator, int digits) {
+namespace {
+
+std::string cellText(const TableRow& row, std::size_t number, const TableColumn& column,
+                     const Units& units, char separator, int digits, const NumberOf& numberOf) {
     switch (column.kind) {
     case TableColumn::Number:
         return std::to_string(number);
@@ -388,30 +730,56 @@ std::string CellText(const TableRow& row, std::size_t number, const TableColumn&
     case TableColumn::Input:
         return InputLabel(row.inputs);
     case TableColumn::Given1:
-        return givenShown(row.inputs, 1, separator);
+        return givenCell(row, 1, numberOf, separator);
     case TableColumn::Given2:
-        return givenShown(row.inputs, 2, separator);
+        return givenCell(row, 2, numberOf, separator);
     case TableColumn::Region:
         return RegionNamePortuguese(row.state.region);
     case TableColumn::Phase:
         return PhaseNamePortuguese(PhaseOf(row.state));
+    case TableColumn::Process:
+        return row.inputs.made() ? processShown(row.inputs, numberOf, separator) : "";
+    case TableColumn::Balance:
+        return balanceText(row, *column.figure, units, separator, digits);
     case TableColumn::Value:
         break;
     }
     return valueText(row.state, *column.field, units, separator, digits);
 }
 
+NumberOf numbersIn(const StateTable& table) {
+    return [&table](RowId id) {
+        const auto place = table.placeOf(id);
+        return place ? std::to_string(*place + 1) : std::string("?");
+    };
+}
+
+} // namespace
+
+std::string CellText(const StateTable& table, std::size_t place, const TableColumn& column,
+                     const Units& units, char separator, int digits) {
+    return cellText(table.row(place), place + 1, column, units, separator, digits,
+                    numbersIn(table));
+}
+
+std::string CellText(const TableRow& row, std::size_t number, const TableColumn& column,
+                     const Units& units, char separator, int digits) {
+    return cellText(row, number, column, units, separator, digits,
+                    [](RowId) { return std::string("?"); });
+}
+
 namespace {
 
 // A cell as a spreadsheet reads it: a text that could be taken for a
 // formula as text; a number as it is.
-std::string spreadsheetCell(const TableRow& row, std::size_t number, const TableColumn& column,
+std::string spreadsheetCell(const StateTable& table, std::size_t place, const TableColumn& column,
                             const Units& units, char separator) {
-    std::string text = CellText(row, number, column, units, separator, 0);
+    std::string text = CellText(table, place, column, units, separator, 0);
     switch (column.kind) {
     case TableColumn::Label:
     case TableColumn::Given1:
     case TableColumn::Given2:
+    case TableColumn::Process:
         return SpreadsheetText(text);
     default:
         return text;
@@ -426,7 +794,7 @@ std::string TableSelectionText(const StateTable& table, const std::vector<std::s
     const auto& all = TableColumns();
     const auto cell = [&](std::size_t r, const TableColumn& c) {
         // A tab or a line end inside a label would split the cell.
-        std::string text = spreadsheetCell(table.row(r), r + 1, c, units, separator);
+        std::string text = spreadsheetCell(table, r, c, units, separator);
         std::replace_if(
             text.begin(), text.end(),
             [](char ch) { return ch == '\t' || ch == '\n' || ch == '\r'; }, ' ');
@@ -450,15 +818,115 @@ std::string TableSelectionText(const StateTable& table, const std::vector<std::s
 
 // --- CSV -----------------------------------------------------------------------
 
+namespace {
+
+constexpr std::string_view kEfficiencyKey = "eta";
+constexpr std::string_view kBoundaryKey = "Tb";
+constexpr std::string_view kProcessPartSeparator = "; ";
+
+std::string withUnitName(double value, const Unit& unit) {
+    return withUnit(text::shortest(value, '.'), unit.dimension == Dimension::None ? "" : unit.name);
+}
+
+// A row's given as the file keeps it: a reference as "#N", a process's
+// inlet as "#N" and its outlet with its options ("p=0.08 bar; eta=0.85",
+// "T=600 degC; Tb=900 K").
+std::string givenField(const RowInputs& in, int which, const NumberOf& numberOf) {
+    if (in.made()) {
+        if (which == 1) return reference(in.inlet(), numberOf);
+        return ProcessText(in.process());
+    }
+    if (const RowId from = in.givenFrom(which)) return reference(from, numberOf);
+    return InputText(in, which);
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+std::string ProcessText(const ProcessInputs& p) {
+    std::string out =
+        std::string(info(p.quantity).key) + "=" + withUnitName(p.value.value, unitOf(p));
+    if (info(p.kind).adiabatic && p.kind != ProcessKind::Throttling)
+        out.append(kProcessPartSeparator)
+            .append(kEfficiencyKey)
+            .append("=")
+            .append(text::shortest(p.efficiency, '.'));
+    if (p.boundaryT) {
+        const Unit& unit = p.boundaryT->unit ? *p.boundaryT->unit : WindowUnit(Quantity::T);
+        out.append(kProcessPartSeparator)
+            .append(kBoundaryKey)
+            .append("=")
+            .append(withUnitName(p.boundaryT->value, unit));
+    }
+    return out;
+}
+
+ProcessInputs ReadProcessText(ProcessKind kind, std::string_view text, char separator) {
+    ProcessInputs p;
+    p.kind = kind;
+    bool outlet = false;
+    while (!text.empty()) {
+        const std::size_t end = text.find(';');
+        const std::string_view part = trimmed(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const std::size_t equals = part.find('=');
+        if (equals == std::string_view::npos)
+            raise(ErrorKind::TableFile, messages::tableUnknownInput(part));
+        const std::string_view key = trimmed(part.substr(0, equals));
+        const std::string_view value = trimmed(part.substr(equals + 1));
+        if (key == kEfficiencyKey) {
+            p.efficiency = text::readDouble(value, separator);
+        } else if (key == kBoundaryKey) {
+            p.boundaryT = ReadGiven(Quantity::T, value, Units(), separator);
+        } else if (const auto q = quantityWithKey(key);
+                   q && !outlet && (*q == Quantity::p || isHeatTarget(*q))) {
+            p.quantity = *q;
+            p.value = ReadGiven(*q, value, Units(), separator);
+            outlet = true;
+        } else {
+            raise(ErrorKind::TableFile, messages::tableUnknownInput(part));
+        }
+    }
+    if (!outlet) raise(ErrorKind::TableFile, messages::tableUnknownInput(text));
+    return p;
+}
+
+std::optional<std::size_t> ReferenceNumber(std::string_view text) {
+    text = trimmed(text);
+    if (text.size() < 2 || text.front() != '#') return std::nullopt;
+    text.remove_prefix(1);
+    if (text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    std::size_t n = 0;
+    for (char c : text)
+        n = n * 10 + static_cast<std::size_t>(c - '0');
+    return n;
+}
+
 void StateTable::writeCsv(const Units& units,
                           const std::function<void(std::string_view)>& sink) const {
+    // A table without processes is written as it always was.
+    const bool processes = std::any_of(rows_.begin(), rows_.end(),
+                                       [](const RowPointer& r) { return r->inputs.made(); });
     std::vector<TableColumn> columns;
     std::copy_if(TableColumns().begin(), TableColumns().end(), std::back_inserter(columns),
-                 [](const TableColumn& c) { return c.shownByDefault(); });
+                 [&](const TableColumn& c) {
+                     const bool ofProcess =
+                         c.kind == TableColumn::Process || c.kind == TableColumn::Balance;
+                     return c.shownByDefault() && (processes || !ofProcess);
+                 });
     std::vector<std::string> fields;
     for (const TableColumn& c : columns)
         fields.push_back(CsvField(c.csvHeader(units)));
     sink(CsvRecordText(fields));
+    const NumberOf numberOf = numbersIn(*this);
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         const TableRow& row = *rows_[r];
         fields.clear();
@@ -469,14 +937,16 @@ void StateTable::writeCsv(const Units& units,
                 break;
             case TableColumn::Given1:
             case TableColumn::Given2:
-                fields.push_back(CsvField(
-                    SpreadsheetText(InputText(row.inputs, c.kind == TableColumn::Given1 ? 1 : 2))));
+                fields.push_back(CsvField(SpreadsheetText(
+                    givenField(row.inputs, c.kind == TableColumn::Given1 ? 1 : 2, numberOf))));
                 break;
             case TableColumn::Label:
-                fields.push_back(CsvField(SpreadsheetText(row.label)));
+            case TableColumn::Process:
+                fields.push_back(
+                    CsvField(SpreadsheetText(cellText(row, r + 1, c, units, '.', 0, numberOf))));
                 break;
             default:
-                fields.push_back(CsvField(CellText(row, r + 1, c, units, '.', 0)));
+                fields.push_back(CsvField(cellText(row, r + 1, c, units, '.', 0, numberOf)));
             }
         }
         sink(CsvRecordText(fields));

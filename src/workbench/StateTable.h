@@ -18,8 +18,16 @@
 // on trust (TableReader.h). The same text is the table's saved file, which
 // every change rewrites whole, through a temporary file renamed over it, so
 // that a crash or a full disk leaves either the old table or the new one.
+//
+// A row may be made from another: by a process from an inlet row (its
+// state is the process's outlet), or with a given taken from another row's
+// state ("#1" for state 1's value of the given's quantity). Such a row
+// names the rows it is made from by their identity, which stays when rows
+// move; a change of a row finds again, within the same change, every row
+// made from it, so that one undo takes the whole back.
 #pragma once
 
+#include "Processes.h"
 #include "state/InputPairs.h"
 #include "state/Record.h"
 #include "state/Units.h"
@@ -28,23 +36,61 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace aqualis {
 
+// A row's identity: given once, when the row is first made, and kept by
+// every row that takes its place after a change. The user sees a row by
+// its number (its place from 1), which a move changes.
+using RowId = std::uint64_t;
+// A new identity, never given before in this process (never 0).
+RowId NewRowId();
+
+// What a row is made from besides what was typed: a process from an inlet
+// row, or a pair's given taken from another row's state.
+struct RowSources {
+    // Made by `process` from the row `inlet` (0: none).
+    RowId inlet = 0;
+    ProcessInputs process;
+    // A given of a pair taken from another row's state (0: as typed): its
+    // value is that state's value of the given's quantity, in the
+    // calculation's unit, to the bit.
+    RowId firstFrom = 0, secondFrom = 0;
+};
+
 // How a row's state was asked for: a pair and its two values in their
 // units, or the window's request (its option, 1 to 4, with the pressure in
 // MPa and the option's second value in the calculation's unit, exactly as
-// the window solved them, found again as the window finds them).
+// the window solved them, found again as the window finds them), or a
+// process from another row.
 struct RowInputs {
     std::int32_t windowOption = 0;
     InputPair pair = InputPair::pT;
     GivenValue first{0, nullptr}, second{0, nullptr};
+    // Held apart and shared by the copies (never changed once made): most
+    // rows are made from no other, and a table holds up to 10^6 rows.
+    std::shared_ptr<const RowSources> from;
 
     bool fromWindow() const { return windowOption != 0; }
     const GivenValue& given(int which) const { return which == 1 ? first : second; }
+    bool made() const { return inlet() != 0; }
+    RowId inlet() const { return from ? from->inlet : 0; }
+    // The process of a made row.
+    const ProcessInputs& process() const { return from->process; }
+    RowId givenFrom(int which) const {
+        return from ? (which == 1 ? from->firstFrom : from->secondFrom) : 0;
+    }
+    bool madeFromOthers() const { return inlet() || givenFrom(1) || givenFrom(2); }
+    // The rows it is made from (none, one or two).
+    std::vector<RowId> sources() const;
+    // Its sources to change: a copy of its own, which the others sharing
+    // them do not see.
+    RowSources& sourcesToChange();
 };
 
 // The inputs of the window's request that gave `result` (its option and the
@@ -57,11 +103,23 @@ struct TableRow {
     std::string label;
     RowInputs inputs;
     WaterState state;
+    RowId id = NewRowId();
+    // What the process of a row made by one gave (its work, heat and
+    // exergy, its inlet's state as it was).
+    std::shared_ptr<const ProcessResult> made{};
 };
 
 // The state that inputs give; raises the program's Error where they give
-// none.
+// none. Inputs made from other rows are found by ResolveRow.
 WaterState SolveRow(const RowInputs& inputs);
+
+// A row made from others, found again from them: its process run from its
+// inlet's state, its referred givens taken from their states, its state
+// solved. `rowWithId` gives the rows it is made from, which its callers
+// have made sure are there (std::logic_error for one that is not). Raises
+// the program's Error as the process or the solve does.
+using RowLookup = std::function<const TableRow*(RowId)>;
+void ResolveRow(TableRow& row, const RowLookup& rowWithId);
 
 // What a table holds at most. A label is a name, not a document: beyond
 // kMostLabelCharacters (Unicode characters) it is refused where it is typed
@@ -100,6 +158,20 @@ struct TableChange {
 
 class StateTable {
   public:
+    StateTable() = default;
+    // A copy shares the rows, not the places found for them: the saver's
+    // copy, taken on the window's thread, forms its own if it needs them.
+    StateTable(const StateTable& other) : rows_(other.rows_) {}
+    StateTable& operator=(const StateTable& other) {
+        if (this != &other) {
+            rows_ = other.rows_;
+            forgetPlaces();
+        }
+        return *this;
+    }
+    StateTable(StateTable&&) = default;
+    StateTable& operator=(StateTable&&) = default;
+
     // The rows in order, each a TableRow.
     class Rows {
       public:
@@ -143,12 +215,15 @@ class StateTable {
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
 
-    // A row found from its inputs; where they give no state the program's
-    // Error is raised and nothing is appended.
+    // A row found from its inputs (made from the rows of this table where
+    // they say so); where they give no state the program's Error is raised
+    // and nothing is appended.
     void append(const RowInputs& inputs, std::string label = "");
+    // The same row, not appended: what the window's input row appends.
+    TableRow makeRow(const RowInputs& inputs, std::string label = "") const;
     // A row whose state is already found (the window's, just answered).
     void append(TableRow row);
-    void append(RowPointer row) { rows_.push_back(std::move(row)); }
+    void append(RowPointer row);
     // The rows of another table after these.
     void append(const StateTable& other);
 
@@ -157,16 +232,34 @@ class StateTable {
     void move(std::size_t from, std::size_t to);
     // Raises LabelTooLong as CheckLabel does, and changes nothing then.
     void setLabel(std::size_t row, std::string label);
-    // New inputs for a row, found again; refused (Error) leaves it as it was.
+    // New inputs for a row, found again with the rows made from it;
+    // refused (Error) leaves the table as it was.
     void setInputs(std::size_t row, const RowInputs& inputs);
+
+    // The place of the row with an identity, if the table has it.
+    std::optional<std::size_t> placeOf(RowId id) const;
+    // The row with an identity, or nullptr.
+    const TableRow* rowWithId(RowId id) const;
+
+    // A change that replaces rows, with the rows made from them (directly
+    // or through others) found again from the new ones, in the order they
+    // depend on each other. Raises the program's Error: StateReference
+    // where a row would be made from itself, StateDependents naming the
+    // first row made from them that would have no state (and why).
+    TableChange withDependents(TableChange replacing) const;
+    // Raises StateDependents naming the rows that are made from those at
+    // `places` but are not among them (a deletion would leave them
+    // without what they are made from).
+    void checkRemoval(const std::vector<std::size_t>& places) const;
 
     // The change made (std::out_of_range for places the table has not,
     // before anything changes); returns the change that takes it back.
     TableChange apply(TableChange change);
 
     // The whole table as CSV: every row with its inputs and the columns
-    // shown by default, numbers at full precision in `units`; labels and
-    // givens as a spreadsheet must read them (SpreadsheetText).
+    // shown by default (the process's only where a row was made by one),
+    // numbers at full precision in `units`; labels and givens as a
+    // spreadsheet must read them (SpreadsheetText).
     std::string toCsv(const Units& units) const;
     // The same text, handed to `sink` in pieces (a row or so at a time).
     void writeCsv(const Units& units, const std::function<void(std::string_view)>& sink) const;
@@ -180,15 +273,33 @@ class StateTable {
     void save(const std::string& path) const;
 
   private:
+    // The places are formed again when next asked for (a fresh map: one
+    // cleared keeps its buckets, and would clear them all at every change).
+    void forgetPlaces() const {
+        if (!places_.empty()) std::unordered_map<RowId, std::size_t>().swap(places_);
+        sourced_.reset();
+    }
+    // The places of the rows made from others, ascending: an edit looks
+    // at them, not at every row.
+    const std::vector<std::size_t>& sourcedPlaces() const;
+    // A row put in the place of another: what is known of places kept.
+    void replacedAt(std::size_t place, const TableRow& before, const TableRow& after);
+
     std::vector<RowPointer> rows_;
+    // Identities to places, formed when first asked for after a change.
+    mutable std::unordered_map<RowId, std::size_t> places_;
+    mutable std::optional<std::vector<std::size_t>> sourced_;
 };
 
 // The table's columns: the state's number, its label, its inputs and its
-// region and its phase, then a column for each number of the record (Record.h), in the
-// record's order.
+// region and its phase, then a column for each number of the record
+// (Record.h), in the record's order, and last the process a row was made
+// by, with its work, heat and exergy destroyed (kJ/kg; empty for a row
+// made by none).
 struct TableColumn {
-    enum Kind { Number, Label, Input, Given1, Given2, Region, Phase, Value } kind;
-    const RecordField* field = nullptr; // of a Value column
+    enum Kind { Number, Label, Input, Given1, Given2, Region, Phase, Value, Process, Balance } kind;
+    const RecordField* field = nullptr;    // of a Value column
+    const BalanceFigure* figure = nullptr; // of a Balance column (w, q, exergy destroyed)
 
     // The header a user reads ("T (°C)", "Entrada", "h líquido (kJ/kg)"),
     // and the CSV's ("T [degC]", "input", "sat.liquid.h [kJ/kg]").
@@ -196,6 +307,7 @@ struct TableColumn {
     std::string csvHeader(const Units& units) const;
     // Whether it shows until the user chooses otherwise (and is written to
     // the CSV): all but the record's numbers beyond kDefaultQuantities.
+    // The process's columns show: a cycle's rows are what they are for.
     bool shownByDefault() const;
     bool operator==(const TableColumn&) const = default;
 };
@@ -215,6 +327,10 @@ inline constexpr std::array<Quantity, 12> kDefaultQuantities = {
 // (digits 0: the shortest text that reads back as the same double).
 // `number` is the row's number (from 1). Inputs read as given ("14.7
 // psia"); the window's in its units ("8 bar").
+// Rows made from others name them by their numbers in `table`; the first
+// form, for a row alone, by "?".
+std::string CellText(const StateTable& table, std::size_t place, const TableColumn& column,
+                     const Units& units, char separator, int digits);
 std::string CellText(const TableRow& row, std::size_t number, const TableColumn& column,
                      const Units& units, char separator, int digits);
 
@@ -231,6 +347,16 @@ std::string InputText(const RowInputs& inputs, int which);
 // separator.
 RowInputs InputsNamed(std::string_view name);
 GivenValue ReadInput(const RowInputs& inputs, int which, std::string_view text, char separator);
+
+// A process as the file keeps it in a made row's second given: its outlet
+// with its unit, then its options ("p=0.08 bar; eta=0.85", "x=0; Tb=300
+// K"); and back, numbers with `separator` as the decimal separator (the
+// program's Error TableFile for a part it does not know).
+std::string ProcessText(const ProcessInputs& process);
+ProcessInputs ReadProcessText(ProcessKind kind, std::string_view text, char separator);
+// A reference to a state by its number, as typed and as the file keeps it:
+// "#3" is state 3; none for a text that is no such reference.
+std::optional<std::size_t> ReferenceNumber(std::string_view text);
 
 // The CSV's first columns, which a table read back must begin with.
 inline constexpr std::array<std::string_view, 5> kCsvLeadingHeader = {"state", "label", "input",

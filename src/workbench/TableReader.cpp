@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 namespace aqualis {
@@ -48,6 +49,17 @@ struct Batch {
     char separator = ',';
 };
 
+// The number of a state the file names ("#3"), or the program's error.
+RowId stateNumber(std::string_view text) {
+    const auto number = ReferenceNumber(text);
+    if (!number) raise(ErrorKind::TableFile, messages::tableUnknownInput(text));
+    if (*number == 0) raise(ErrorKind::StateReference, messages::noSuchState(0));
+    return *number;
+}
+
+// A row as the file holds it. A row made from others holds their state
+// numbers where their identities go, and no state yet: it is found once
+// the whole table is read (TableReader::finish).
 TableRow rowRead(const CsvRecord& record, const Batch& batch) {
     if (record.fieldCount != batch.fields)
         raise(ErrorKind::TableFile, std::string(messages::kTableFields));
@@ -56,28 +68,111 @@ TableRow rowRead(const CsvRecord& record, const Batch& batch) {
             raise(ErrorKind::TableFile, std::string(messages::kTableEncoding));
     std::string label(TypedText(record.fields[1]));
     CheckLabel(label);
+    const auto given = [&](int which) { return TypedText(record.fields[2 + which]); };
+    if (const auto kind = processKindWithKey(record.fields[2])) {
+        RowInputs in;
+        RowSources& made = in.sourcesToChange();
+        made.inlet = stateNumber(given(1));
+        made.process = ReadProcessText(*kind, given(2), decimalOf(given(2), batch.separator));
+        return {std::move(label), in, {}};
+    }
     RowInputs in = InputsNamed(record.fields[2]);
     for (int which : {1, 2}) {
-        const std::string_view text = TypedText(record.fields[2 + which]);
-        (which == 1 ? in.first : in.second) =
-            ReadInput(in, which, text, decimalOf(text, batch.separator));
+        const std::string_view text = given(which);
+        if (!in.fromWindow() && ReferenceNumber(text)) {
+            RowSources& from = in.sourcesToChange();
+            (which == 1 ? from.firstFrom : from.secondFrom) = stateNumber(text);
+        } else
+            (which == 1 ? in.first : in.second) =
+                ReadInput(in, which, text, decimalOf(text, batch.separator));
     }
+    if (!in.sources().empty()) return {std::move(label), in, {}};
     return {std::move(label), in, SolveRow(in)};
 }
 
+// The rows of a batch; those made from others wait for the whole table,
+// each with its line.
+struct BatchRows {
+    std::vector<RowPointer> rows;
+    std::vector<std::pair<std::size_t, std::size_t>> waiting; // index in rows, line
+};
+
 // A batch's rows, or the program's error of its first row that fails,
 // with its line.
-std::vector<RowPointer> solveBatch(const Batch& batch) {
-    std::vector<RowPointer> rows;
-    rows.reserve(batch.records.size());
+BatchRows solveBatch(const Batch& batch) {
+    BatchRows out;
+    out.rows.reserve(batch.records.size());
     for (const CsvRecord& record : batch.records) {
         try {
-            rows.push_back(std::make_shared<const TableRow>(rowRead(record, batch)));
+            auto row = std::make_shared<const TableRow>(rowRead(record, batch));
+            if (!row->inputs.sources().empty())
+                out.waiting.push_back({out.rows.size(), record.line});
+            out.rows.push_back(std::move(row));
         } catch (const Error& e) {
             tableError(record.line, e.message());
         }
     }
-    return rows;
+    return out;
+}
+
+// The rows made from others, found in the order they depend on each
+// other, their state numbers made identities. A number the table has not,
+// or a loop, is the error of the row's line; so is a row that fails.
+void resolveWaiting(std::vector<RowPointer>& rows,
+                    const std::vector<std::pair<std::size_t, std::size_t>>& waiting) {
+    if (waiting.empty()) return;
+    std::unordered_map<std::size_t, std::size_t> lineOf(waiting.begin(), waiting.end());
+    std::unordered_map<std::size_t, TableRow> pending;
+    for (const auto& [place, line] : waiting) {
+        TableRow r = *rows[place];
+        RowSources& from = r.inputs.sourcesToChange();
+        for (RowId* source : {&from.inlet, &from.firstFrom, &from.secondFrom}) {
+            if (*source == 0) continue;
+            if (*source > rows.size()) tableError(line, messages::noSuchState(*source));
+            *source = rows[*source - 1]->id;
+        }
+        pending.emplace(place, std::move(r));
+    }
+    std::unordered_map<RowId, std::size_t> placeOf;
+    for (std::size_t p = 0; p < rows.size(); ++p)
+        placeOf.emplace(rows[p]->id, p);
+    const RowLookup lookup = [&](RowId id) -> const TableRow* {
+        const auto found = placeOf.find(id);
+        return found == placeOf.end() ? nullptr : rows[found->second].get();
+    };
+    // Depth first: a row once all it is made from are found.
+    enum Mark { Unseen, Open, Closed };
+    std::unordered_map<std::size_t, Mark> mark;
+    for (const auto& [start, startLine] : waiting) {
+        if (mark[start] == Closed) continue;
+        std::vector<std::pair<std::size_t, std::size_t>> path{{start, 0}}; // place, next source
+        mark[start] = Open;
+        while (!path.empty()) {
+            const std::size_t place = path.back().first;
+            const TableRow& row = pending.at(place);
+            const std::vector<RowId> sources = row.inputs.sources();
+            if (path.back().second < sources.size()) {
+                const std::size_t next = placeOf.at(sources[path.back().second++]);
+                if (!pending.count(next)) continue;
+                Mark& m = mark[next];
+                if (m == Open) tableError(lineOf.at(place), messages::referenceLoop(place + 1));
+                if (m == Unseen) {
+                    m = Open;
+                    path.push_back({next, 0});
+                }
+                continue;
+            }
+            TableRow found = row;
+            try {
+                ResolveRow(found, lookup);
+            } catch (const Error& e) {
+                tableError(lineOf.at(place), e.message());
+            }
+            rows[place] = std::make_shared<const TableRow>(std::move(found));
+            mark[place] = Closed;
+            path.pop_back();
+        }
+    }
 }
 
 } // namespace
@@ -132,8 +227,10 @@ struct TableReader::Impl {
 
     void collect() {
         auto done = pool.next();
-        for (RowPointer& row : done->second)
-            table.append(std::move(row));
+        for (const auto& [index, line] : done->second.waiting)
+            waiting.push_back({rows.size() + index, line});
+        for (RowPointer& row : done->second.rows)
+            rows.push_back(std::move(row));
     }
 
     // The problem that stopped the reading, after the errors of the rows
@@ -157,12 +254,13 @@ struct TableReader::Impl {
     }
 
     CsvReader csv;
-    OrderedPool<Batch, std::vector<RowPointer>> pool;
+    OrderedPool<Batch, BatchRows> pool;
     unsigned threads = 0;
     std::vector<CsvRecord> records;
     Batch batch;
     bool headerRead = false, summaryBegun = false;
-    StateTable table;
+    std::vector<RowPointer> rows;
+    std::vector<std::pair<std::size_t, std::size_t>> waiting; // place, line
 };
 
 TableReader::TableReader(unsigned threads) : impl_(std::make_unique<Impl>(threads)) {}
@@ -184,7 +282,11 @@ StateTable TableReader::finish() {
     i.submit();
     while (i.pool.inFlight() > 0)
         i.collect();
-    return std::move(i.table);
+    resolveWaiting(i.rows, i.waiting);
+    StateTable table;
+    for (RowPointer& row : i.rows)
+        table.append(std::move(row));
+    return table;
 }
 
 namespace {

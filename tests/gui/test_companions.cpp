@@ -381,6 +381,84 @@ class CompanionTest : public QObject {
         QCOMPARE(table().secondEdit()->placeholderText(), QString("T (°F)"));
     }
 
+    // The Rankine cycle typed in the input row: state 1 from its pair, each
+    // other made by a process from the one before it. An edit of state 1
+    // carries them all, one undo takes all back; the Editar menu puts a
+    // reference to the selected state in a given.
+    void theInputRowMakesACycleByProcesses() {
+        table().show();
+        const QString sep(model().separator());
+        const auto fromState = [&](ProcessKind kind, const QString& inlet, const QString& value,
+                                   const QString& eta = {}) {
+            const int item = table().pairBox()->findData(static_cast<int>(kind));
+            QVERIFY(item > static_cast<int>(kInputPairs.size()));
+            table().pairBox()->setCurrentIndex(item);
+            QCOMPARE(table().efficiencyEdit()->isHidden(),
+                     !info(kind).adiabatic ? true : eta.isEmpty());
+            QCOMPARE(table().boundaryEdit()->isHidden(), info(kind).adiabatic);
+            table().firstEdit()->setText(inlet);
+            table().secondEdit()->setText(value);
+            table().efficiencyEdit()->setText(eta);
+            QTest::keyClick(table().secondEdit(), Qt::Key_Return);
+        };
+        typeState(static_cast<int>(InputPair::pT), "80", "480");
+        fromState(ProcessKind::Expansion, "1", "0" + sep + "08", "0" + sep + "85");
+        QCOMPARE(table().firstEdit()->placeholderText(), QString("estado de entrada (número)"));
+        QCOMPARE(table().secondEdit()->placeholderText(), QString("p (bar) de saída"));
+        fromState(ProcessKind::Cooling, "2", "x=0");
+        fromState(ProcessKind::Compression, "3", "80", "0" + sep + "85");
+        QVERIFY(table().messageLabel()->isHidden());
+        QCOMPARE(model().rowCount(), 4);
+        const auto followsState1 = [&] {
+            const StateTable& t = model().table();
+            const ProcessResult turbine = RunProcess(t.row(0).state, Expansion(0.008, 0.85));
+            const ProcessResult condenser = RunProcess(turbine.outlet, Cooling(Quantity::x, 0));
+            const ProcessResult pump = RunProcess(condenser.outlet, Compression(8, 0.85));
+            return t.row(1).state.vector == turbine.outlet.vector &&
+                   t.row(2).state.vector == condenser.outlet.vector &&
+                   t.row(3).state.vector == pump.outlet.vector;
+        };
+        QVERIFY(followsState1());
+        int process = 0;
+        while (TableColumns()[process].kind != TableColumn::Process)
+            ++process;
+        QVERIFY(table().columnShown(process));
+        QCOMPARE(model().index(3, process).data().toString(),
+                 QString("compressão de 3, η = 0") + sep + "85");
+
+        // State 1 edited in its cell: the others follow, in one undo.
+        const WaterState turbineBefore = model().table().row(1).state;
+        QVERIFY(model().setData(model().index(0, TableColumn::Given2), "500"));
+        QCOMPARE(model().table().row(0).state.vector[kTemperature], 500.0);
+        QVERIFY(followsState1());
+        QVERIFY(model().table().row(1).state.vector != turbineBefore.vector);
+        table().undoAction()->trigger();
+        QCOMPARE(model().table().row(0).state.vector[kTemperature], 480.0);
+        QVERIFY(model().table().row(1).state.vector == turbineBefore.vector);
+
+        // p-s with s = #1 at the turbine's outlet pressure: its ideal outlet.
+        table().pairBox()->setCurrentIndex(static_cast<int>(InputPair::ps));
+        table().view()->setCurrentIndex(model().index(0, 0));
+        table().secondEdit()->setFocus();
+        table().referenceAction()->trigger();
+        QCOMPARE(table().secondEdit()->text(), QString("#1"));
+        table().firstEdit()->setText("0" + sep + "08");
+        QTest::keyClick(table().firstEdit(), Qt::Key_Return);
+        QCOMPARE(model().rowCount(), 5);
+        QVERIFY(model().table().row(4).state.vector ==
+                RunProcess(model().table().row(0).state, Expansion(0.008)).outlet.vector);
+
+        // Refusals are said as every refusal is: nothing appended.
+        fromState(ProcessKind::Expansion, "9", "0" + sep + "08", "1");
+        QCOMPARE(model().rowCount(), 5);
+        QCOMPARE(table().messageLabel()->text(), QString("O ESTADO 9 NAO EXISTE"));
+        table().view()->setCurrentIndex(model().index(0, 0));
+        table().deleteSelection();
+        QCOMPARE(model().rowCount(), 5);
+        QCOMPARE(table().messageLabel()->text(),
+                 QString("OS ESTADOS 2, 5 SAO FEITOS A PARTIR DOS ESTADOS A EXCLUIR"));
+    }
+
     // Ctrl+C on two selected rows: a header and the cells at full
     // precision, with the user's separator.
     void copyingTwoRows() {
@@ -584,7 +662,9 @@ class CompanionTest : public QObject {
             if (columns[c].field && FieldKey(*columns[c].field) == "sat.vapour.h") vapourH = c;
             shown += table().columnShown(c);
         }
-        QCOMPARE(shown, 7 + 12); // the leading seven and kDefaultQuantities
+        // The leading seven, kDefaultQuantities, and the process with its
+        // work, heat and exergy destroyed.
+        QCOMPARE(shown, 7 + 12 + 4);
         QVERIFY(liquidH > 0 && !table().columnShown(liquidH));
         QAction* pick = nullptr;
         for (QAction* a : table().viewMenu()->findChildren<QAction*>())

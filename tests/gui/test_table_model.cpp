@@ -219,6 +219,100 @@ class TableModelTest : public QObject {
             labels += r.label + " ";
         QCOMPARE(labels, std::string("A1 A2 B1 "));
     }
+
+    // A cycle made state from state: an edit of state 1 carries the rows
+    // made from it in one change, which one undo takes back whole; a move
+    // renumbers without changing a state; what would orphan a row, loop,
+    // or leave a row without a state is refused, the table as it was.
+    void madeRowsFollowTheirInletAndUndoTogether() {
+        auto model = open();
+        QVERIFY(model);
+        StateTableModel& m = *model;
+        QSignalSpy refusals(&m, &StateTableModel::refused);
+        QVERIFY(m.appendTyped(InputPair::pT, "80", "480"));
+        QVERIFY(m.appendProcess(1, ProcessKind::Expansion, Quantity::p, "0.08", "0.85"));
+        QVERIFY(m.appendProcess(2, ProcessKind::Cooling, Quantity::x, "0"));
+        QVERIFY(m.appendProcess(3, ProcessKind::Compression, Quantity::p, "80", "0.85"));
+        QVERIFY(m.appendTyped(InputPair::ps, "0.08", "#1"));
+        const auto chainFollows = [&] {
+            const StateTable& t = m.table();
+            const ProcessResult turbine = RunProcess(t.row(0).state, Expansion(0.008, 0.85));
+            const ProcessResult condenser = RunProcess(turbine.outlet, Cooling(Quantity::x, 0));
+            const ProcessResult pump = RunProcess(condenser.outlet, Compression(8, 0.85));
+            return t.row(1).state.vector == turbine.outlet.vector &&
+                   t.row(2).state.vector == condenser.outlet.vector &&
+                   t.row(3).state.vector == pump.outlet.vector &&
+                   t.row(4).inputs.second.value == t.row(0).state.vector[kEntropy];
+        };
+        QVERIFY(chainFollows());
+        const StateTable before = m.table();
+        const int commands = m.undoStack().count();
+        QVERIFY(m.setData(m.index(0, TableColumn::Given2), "500"));
+        QCOMPARE(m.undoStack().count(), commands + 1);
+        QCOMPARE(m.table().row(0).state.vector[kTemperature], 500.0);
+        QVERIFY(chainFollows());
+        m.undoStack().undo();
+        for (std::size_t i = 0; i < before.size(); ++i)
+            QCOMPARE(m.table().shared(i).get(), before.shared(i).get());
+        m.undoStack().redo();
+        QVERIFY(chainFollows());
+
+        int process = 0;
+        while (TableColumns()[process].kind != TableColumn::Process)
+            ++process;
+        QVERIFY(m.moveState(0, +1));
+        QCOMPARE(m.index(0, process).data().toString(), QString("expansão de 2, η = 0.85"));
+        m.undoStack().undo();
+        // The inlet of a made row is edited by its number.
+        QVERIFY(m.setData(m.index(2, TableColumn::Given1), "#1"));
+        QCOMPARE(m.index(2, process).data().toString(), QString("resfriamento de 1"));
+        m.undoStack().undo();
+        QVERIFY(m.setData(m.index(1, TableColumn::Given2), "p = 0.1 bar"));
+        QCOMPARE(StatePressure(m.table().row(2).state), 0.01);
+        QCOMPARE(m.index(1, TableColumn::Given2).data().toString(),
+                 QString("p = 0.1 bar; η = 0.85"));
+        QVERIFY(m.setData(m.index(1, TableColumn::Given2), "0.08; η = 1"));
+        QCOMPARE(m.table().row(1).state.vector,
+                 RunProcess(m.table().row(0).state, Expansion(0.008)).outlet.vector);
+        m.undoStack().undo();
+        m.undoStack().undo();
+        QVERIFY(m.setData(m.index(2, TableColumn::Given2), "x = 0; Tb = 20"));
+        QCOMPARE(m.table().row(2).inputs.process().boundaryT->unit, &WindowUnit(Quantity::T));
+        QVERIFY(!m.setData(m.index(2, TableColumn::Given2), "x = 0; Tb = 60"));
+        QCOMPARE(refusals.last()[0].value<Refusal>().message,
+                 QString::fromUtf8(messages::kBoundarySide.data()));
+        m.undoStack().undo();
+
+        const StateTable settledTable = m.table();
+        const QStringList refusedWith = {
+            "OS ESTADOS 2, 5 SAO FEITOS A PARTIR DOS ESTADOS A EXCLUIR",
+            "O ESTADO 1 DEPENDERIA DE SI MESMO",
+            "O ESTADO 2 FICARIA SEM ESTADO: PRESSAO DE SAIDA MAIOR QUE A DE ENTRADA NA EXPANSAO",
+            "O ESTADO 9 NAO EXISTE",
+        };
+        refusals.clear();
+        QVERIFY(!m.removeStates({0}));
+        QVERIFY(!m.setData(m.index(0, TableColumn::Given2), "#2"));
+        QVERIFY(!m.setData(m.index(0, TableColumn::Given1), "0.05"));
+        QVERIFY(!m.appendProcess(9, ProcessKind::Heating, Quantity::T, "300"));
+        QCOMPARE(refusals.size(), refusedWith.size());
+        for (int i = 0; i < refusals.size(); ++i)
+            QCOMPARE(refusals[i][0].value<Refusal>().message, refusedWith[i]);
+        QCOMPARE(m.table().size(), settledTable.size());
+        for (std::size_t i = 0; i < settledTable.size(); ++i)
+            QCOMPARE(m.table().shared(i).get(), settledTable.shared(i).get());
+        // Deleted together, nothing is left without its inlet.
+        QVERIFY(m.removeStates({0, 1, 2, 3, 4}));
+        m.undoStack().undo();
+
+        // The saved file holds the rows as they were made.
+        QVERIFY(settled(m));
+        const StateTable saved = LoadTable(path.toStdString()).table;
+        QCOMPARE(saved.size(), m.table().size());
+        QVERIFY(saved.row(3).inputs.made());
+        QCOMPARE(saved.row(3).state.vector, m.table().row(3).state.vector);
+        QCOMPARE(*saved.placeOf(saved.row(4).inputs.givenFrom(2)), std::size_t{0});
+    }
 };
 
 int main(int argc, char** argv) {

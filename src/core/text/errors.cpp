@@ -207,6 +207,43 @@ std::string cycleInlet(std::size_t state, std::size_t before) {
 }
 
 namespace {
+constexpr std::string_view kStateHead = "O ESTADO ";
+constexpr std::string_view kNoSuchStateTail = " NAO EXISTE";
+constexpr std::string_view kReferenceLoopTail = " DEPENDERIA DE SI MESMO";
+constexpr std::string_view kDependentsKeptHead = "OS ESTADOS ";
+constexpr std::string_view kDependentsKeptTail = " SAO FEITOS A PARTIR DOS ESTADOS A EXCLUIR";
+constexpr std::string_view kDependentFailsMiddle = " FICARIA SEM ESTADO: ";
+} // namespace
+
+std::string noSuchState(std::size_t state) {
+    return std::string(kStateHead).append(std::to_string(state)).append(kNoSuchStateTail);
+}
+
+std::string referenceLoop(std::size_t state) {
+    return std::string(kStateHead).append(std::to_string(state)).append(kReferenceLoopTail);
+}
+
+std::string dependentsKept(const std::vector<std::size_t>& states) {
+    std::string list;
+    for (std::size_t s : states) {
+        if (!list.empty()) list += ", ";
+        list += std::to_string(s);
+    }
+    if (states.size() == 1)
+        return std::string(kStateHead)
+            .append(list)
+            .append(" E FEITO A PARTIR DOS ESTADOS A EXCLUIR");
+    return std::string(kDependentsKeptHead).append(list).append(kDependentsKeptTail);
+}
+
+std::string dependentFails(std::size_t state, std::string_view why) {
+    return std::string(kStateHead)
+        .append(std::to_string(state))
+        .append(kDependentFailsMiddle)
+        .append(why);
+}
+
+namespace {
 constexpr std::string_view kLineTooLongHead = "LINHA COM MAIS DE ";
 constexpr std::string_view kLineTooLongTail = " BYTES";
 constexpr std::string_view kEllipsis = "\u2026";
@@ -336,6 +373,8 @@ std::string_view fixedMessage(ErrorKind kind) {
     case ErrorKind::BadRequest:
     case ErrorKind::LineTooLong:
     case ErrorKind::CycleInlet:
+    case ErrorKind::StateReference:
+    case ErrorKind::StateDependents:
         break; // these carry a message built from their circumstances
     }
     return "internal error: message missing";
@@ -428,6 +467,28 @@ bool isCycleInlet(std::string_view message) {
     return number(rest) && rest.empty();
 }
 
+// The refusals about the states a row is made from: "O ESTADO N NAO
+// EXISTE", "O ESTADO N DEPENDERIA DE SI MESMO", "OS ESTADOS N, M SAO
+// FEITOS ..." and "O ESTADO N FICARIA SEM ESTADO: " with a message of the
+// program's.
+bool isStateMessage(std::string_view message) {
+    using namespace messages;
+    if (isNumberBetween(message, kStateHead, kNoSuchStateTail) ||
+        isNumberBetween(message, kStateHead, kReferenceLoopTail) ||
+        isNumberBetween(message, kStateHead, " E FEITO A PARTIR DOS ESTADOS A EXCLUIR"))
+        return true;
+    if (isBetween(message, kDependentsKeptHead, kDependentsKeptTail)) {
+        std::string_view list =
+            message.substr(kDependentsKeptHead.size(), message.size() - kDependentsKeptHead.size() -
+                                                           kDependentsKeptTail.size());
+        return !list.empty() && list.find_first_not_of("0123456789, ") == std::string_view::npos;
+    }
+    const std::size_t middle = message.find(kDependentFailsMiddle);
+    return middle != std::string_view::npos &&
+           isNumberBetween(message.substr(0, middle), kStateHead, "") &&
+           isSystemMessage(message.substr(middle + kDependentFailsMiddle.size()));
+}
+
 // "LINHA COM MAIS DE N BYTES"
 bool isLineTooLong(std::string_view message) {
     return isNumberBetween(message, messages::kLineTooLongHead, messages::kLineTooLongTail);
@@ -515,7 +576,7 @@ bool isSystemMessage(std::string_view message) {
     if (isNumbered(message, messages::kInOutHead) ||
         isNumbered(message, messages::kInOutInProgramLanguageHead))
         return true;
-    if (isCycleInlet(message) || isLineTooLong(message)) return true;
+    if (isCycleInlet(message) || isLineTooLong(message) || isStateMessage(message)) return true;
     return quotes(message, " is not a valid floating point value") ||
            quotes(message, " is not a valid integer value");
 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace aqualis {
 
@@ -70,6 +71,9 @@ enum class ErrorKind {
     CycleStates,         // a cycle of fewer than two states
     CycleInlet,          // a process in a cycle that does not start from the state before it
     MassFlowRange,       // a cycle's mass flow that is not positive
+    // Rows of the table of states made from other rows:
+    StateReference,  // a reference to a state the table has not, or a loop of references
+    StateDependents, // a change that would leave a state made from another without one
 };
 
 // The code of each family of refusals: a name a program can act on, which
@@ -150,6 +154,10 @@ constexpr std::string_view errorCode(ErrorKind kind) {
         return "cycle_steps";
     case ErrorKind::MassFlowRange:
         return "mass_flow_range";
+    case ErrorKind::StateReference:
+        return "state_reference";
+    case ErrorKind::StateDependents:
+        return "state_dependents";
     }
     return "error";
 }
@@ -341,6 +349,17 @@ inline constexpr std::string_view kCycleStates = "UM CICLO PRECISA DE PELO MENOS
 inline constexpr std::string_view kMassFlowRange = "VAZAO MASSICA FORA DA FAIXA (MAIOR QUE ZERO)";
 // "O PROCESSO QUE LEVA AO ESTADO 3 NAO PARTE DO ESTADO 2"
 std::string cycleInlet(std::size_t state, std::size_t before);
+
+// "O ESTADO 7 NAO EXISTE": a reference to a state the table has not.
+std::string noSuchState(std::size_t state);
+// "O ESTADO 3 DEPENDERIA DE SI MESMO": a loop of references.
+std::string referenceLoop(std::size_t state);
+// "OS ESTADOS 3, 4 SAO FEITOS A PARTIR DOS ESTADOS A EXCLUIR": a deletion
+// that would leave rows without what they are made from.
+std::string dependentsKept(const std::vector<std::size_t>& states);
+// "O ESTADO 3 FICARIA SEM ESTADO: PRESSAO DE SAIDA ...": a change that a
+// row made from the changed one could not follow.
+std::string dependentFails(std::size_t state, std::string_view why);
 
 // "LINHA COM MAIS DE 65536 BYTES": a request line too long to be read.
 std::string lineTooLong(std::size_t most);

@@ -1,0 +1,381 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Rows of the table made from other rows: by a process from an inlet row,
+// or with a given taken from another row's state. Their states checked
+// against the processes run by hand, their following of the rows they are
+// made from through edits, moves and undos, the refusals (loops, a
+// dependent that would fail, a deletion that would orphan a row), and the
+// saved file: such rows read back as the same rows, and a file of the
+// format before them still loads to the states it holds.
+#include "Cycle.h"
+#include "StateTable.h"
+#include "TableCycle.h"
+#include "TableReader.h"
+#include "same_state.h"
+#include "state/PropRequest.h"
+#include "text/Csv.h"
+#include "text/errors.h"
+#include "text/numtext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace aqualis {
+namespace {
+
+using testing::DifferingFields;
+
+const Unit* unit(std::string_view name) {
+    return UnitNamed(name);
+}
+
+RowInputs madeFrom(RowId inlet, ProcessKind kind, Quantity q, GivenValue value, double eta = 1,
+                   std::optional<GivenValue> boundaryT = {}) {
+    RowInputs in;
+    in.sourcesToChange() = {inlet, {kind, q, value, eta, boundaryT}};
+    return in;
+}
+
+std::string messageOf(const auto& work) {
+    try {
+        work();
+    } catch (const Error& e) {
+        EXPECT_TRUE(isSystemMessage(e.message())) << e.message();
+        return std::string(errorCode(e.kind())) + ": " + e.message();
+    }
+    return "(no error)";
+}
+
+// The Rankine cycle as a user makes it in the table: state 1 typed, each
+// of the others made from the one before it.
+StateTable rankineTable(double eta) {
+    StateTable t;
+    t.append(PairInputs(InputPair::pT, {80, unit("bar")}, {480, nullptr}), "entrada da turbina");
+    t.append(madeFrom(t.row(0).id, ProcessKind::Expansion, Quantity::p, {0.08, unit("bar")}, eta));
+    t.append(madeFrom(t.row(1).id, ProcessKind::Cooling, Quantity::x, {0, nullptr}));
+    t.append(madeFrom(t.row(2).id, ProcessKind::Compression, Quantity::p, {80, nullptr}, eta));
+    return t;
+}
+
+// The same processes run by hand from a state 1.
+std::vector<ProcessResult> rankineByHand(const WaterState& s1, double eta) {
+    std::vector<ProcessResult> r;
+    r.push_back(RunProcess(s1, Expansion(0.008, eta)));
+    r.push_back(RunProcess(r.back().outlet, Cooling(Quantity::x, 0)));
+    r.push_back(RunProcess(r.back().outlet, Compression(8, eta)));
+    return r;
+}
+
+void expectRankine(const StateTable& t, double eta, const std::string& what) {
+    ASSERT_GE(t.size(), 4u) << what;
+    const auto byHand = rankineByHand(t.row(0).state, eta);
+    for (std::size_t i = 1; i < 4; ++i) {
+        const TableRow& row = t.row(i);
+        EXPECT_EQ(DifferingFields(row.state, byHand[i - 1].outlet), "")
+            << what << " state " << i + 1;
+        ASSERT_TRUE(row.made) << what;
+        EXPECT_EQ(row.made->balance.work, byHand[i - 1].balance.work) << what;
+        EXPECT_EQ(row.made->balance.heat, byHand[i - 1].balance.heat) << what;
+        EXPECT_EQ(row.made->balance.destroyed, byHand[i - 1].balance.destroyed) << what;
+    }
+}
+
+TEST(MadeRows, AreTheProcessesOutletsWithTheirBalances) {
+    for (double eta : {1.0, 0.85}) {
+        const StateTable t = rankineTable(eta);
+        expectRankine(t, eta, "eta " + std::to_string(eta));
+        // The table's cycle is the chain of its processes.
+        const CycleSummary c = SummariseCycle(TableCyclePoints(t));
+        const auto byHand = rankineByHand(t.row(0).state, eta);
+        const CycleSummary hand = SummariseCycle(
+            {PointOf(t.row(0).state), PointOf(byHand[0]), PointOf(byHand[1]), PointOf(byHand[2])});
+        EXPECT_EQ(c.netWork, hand.netWork);
+        EXPECT_EQ(*c.thermalEfficiency, *hand.thermalEfficiency);
+        EXPECT_EQ(c.legs[0].process, ProcessKind::Expansion);
+        EXPECT_EQ(c.legs[1].process, ProcessKind::Cooling);
+        EXPECT_EQ(c.legs[2].process, ProcessKind::Compression);
+        EXPECT_FALSE(c.legs[3].process); // state 1 is typed
+    }
+}
+
+TEST(MadeRows, TheirColumnsSayTheProcessAndItsBalance) {
+    StateTable t = rankineTable(0.85);
+    const auto& columns = TableColumns();
+    const auto column = [&](TableColumn::Kind kind, std::string_view key = {}) {
+        for (const TableColumn& c : columns)
+            if (c.kind == kind && (key.empty() || (c.figure && c.figure->key == key))) return c;
+        throw std::logic_error("no such column");
+    };
+    const auto cell = [&](std::size_t place, const TableColumn& c) {
+        return CellText(t, place, c, Units(), ',', 0);
+    };
+    EXPECT_EQ(cell(1, column(TableColumn::Process)), "expansão de 1, η = 0,85");
+    EXPECT_EQ(cell(2, column(TableColumn::Process)), "resfriamento de 2");
+    EXPECT_EQ(cell(0, column(TableColumn::Process)), "");
+    EXPECT_EQ(cell(1, column(TableColumn::Input)), "expansão");
+    EXPECT_EQ(cell(1, column(TableColumn::Given1)), "#1");
+    EXPECT_EQ(cell(1, column(TableColumn::Given2)), "p = 0,08 bar; η = 0,85");
+    EXPECT_EQ(cell(2, column(TableColumn::Given2)), "x = 0");
+    EXPECT_EQ(column(TableColumn::Balance, "w").header(Units()), "Trabalho (kJ/kg)");
+    EXPECT_EQ(column(TableColumn::Balance, "exergy_destroyed").csvHeader(Units()),
+              "exergy_destroyed [kJ/kg]");
+    // h_in - h_out of the turbine, as the state's own columns give it.
+    const double w = t.row(0).state.vector[kEnthalpy] - t.row(1).state.vector[kEnthalpy];
+    EXPECT_NEAR(std::stod(CellText(t, 1, column(TableColumn::Balance, "w"), Units(), '.', 0)), w,
+                1e-12 * w);
+    EXPECT_EQ(cell(0, column(TableColumn::Balance, "w")), "");
+    EXPECT_EQ(cell(2, column(TableColumn::Balance, "w")), "0");
+    // In another system of units, the system's unit of energy.
+    EXPECT_EQ(column(TableColumn::Balance, "q").header(*Units::System("us")), "Calor (Btu/lbm)");
+    // A move changes the numbers the texts name, not the states.
+    const WaterState before = t.row(1).state;
+    t.move(0, 3);
+    EXPECT_EQ(cell(0, column(TableColumn::Process)), "expansão de 4, η = 0,85");
+    EXPECT_EQ(DifferingFields(t.row(0).state, before), "");
+}
+
+TEST(References, AGivenTakesTheOtherStatesValueToTheBit) {
+    StateTable t;
+    t.append(PairInputs(InputPair::pT, {80, unit("bar")}, {480, nullptr}));
+    RowInputs ps = PairInputs(InputPair::ps, {0.08, unit("bar")}, {0, nullptr});
+    ps.sourcesToChange().secondFrom = t.row(0).id;
+    t.append(ps);
+    // p-s at the outlet's pressure and state 1's entropy is the ideal
+    // expansion's outlet, to the bit.
+    const ProcessResult ideal = RunProcess(t.row(0).state, Expansion(0.008, 1));
+    EXPECT_EQ(DifferingFields(t.row(1).state, ideal.outlet), "");
+    EXPECT_EQ(t.row(1).inputs.second.value, t.row(0).state.vector[kEntropy]);
+    EXPECT_EQ(CellText(t, 1, TableColumns()[TableColumn::Given2], Units(), '.', 5), "#1");
+    // A pressure taken from another state is the one its isobars run at.
+    RowInputs px = PairInputs(InputPair::px, {0, nullptr}, {0, nullptr});
+    px.sourcesToChange().firstFrom = t.row(1).id;
+    t.append(px);
+    EXPECT_EQ(StatePressure(t.row(2).state), StatePressure(t.row(1).state));
+    // A row given by reference is a plain point of the cycle.
+    EXPECT_FALSE(TableCyclePoints(t)[1].process);
+}
+
+TEST(Following, AnEditCarriesTheRowsMadeFromItAndAnUndoTakesAllBack) {
+    StateTable t = rankineTable(0.85);
+    RowInputs ps = PairInputs(InputPair::ps, {0.08, unit("bar")}, {0, nullptr});
+    ps.sourcesToChange().secondFrom = t.row(0).id; // state 5: the ideal outlet, for comparison
+    t.append(ps);
+    const StateTable before = t;
+
+    // State 1 at 100 bar 500 degC: the chain and the reference follow.
+    TableRow edited = t.row(0);
+    edited.inputs = PairInputs(InputPair::pT, {100, unit("bar")}, {500, nullptr});
+    edited.state = SolveRow(edited.inputs);
+    const TableChange change = t.withDependents(TableChange::replacing(0, edited));
+    EXPECT_EQ(change.at, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+    TableChange back = t.apply(change);
+    expectRankine(t, 0.85, "after the edit");
+    EXPECT_EQ(DifferingFields(t.row(4).state, RunProcess(t.row(0).state, Expansion(0.008)).outlet),
+              "");
+    for (std::size_t i = 0; i < t.size(); ++i)
+        EXPECT_EQ(t.row(i).id, before.row(i).id) << i;
+
+    // One undo: every row as it was, the very rows.
+    TableChange redo = t.apply(std::move(back));
+    for (std::size_t i = 0; i < t.size(); ++i)
+        EXPECT_EQ(t.shared(i), before.shared(i)) << i;
+    t.apply(std::move(redo));
+    expectRankine(t, 0.85, "after the redo");
+
+    // A row made from another than the one before it, after a move: it
+    // still follows its own inlet, and is a plain point of the cycle.
+    t.move(3, 0); // the pump's outlet first
+    EXPECT_FALSE(TableCyclePoints(t)[0].process);
+    EXPECT_TRUE(TableCyclePoints(t)[2].process); // the turbine, after state 1
+    t.setInputs(1, PairInputs(InputPair::pT, {80, unit("bar")}, {480, nullptr}));
+    EXPECT_EQ(DifferingFields(t.row(0).state, rankineByHand(t.row(1).state, 0.85)[2].outlet), "");
+
+    // The edit of a row in the middle: its inputs change, those before it not.
+    const WaterState first = t.row(1).state;
+    t.setInputs(
+        2, madeFrom(t.row(1).id, ProcessKind::Expansion, Quantity::p, {0.1, unit("bar")}, 0.9));
+    EXPECT_EQ(DifferingFields(t.row(1).state, first), "");
+    EXPECT_EQ(StatePressure(t.row(2).state), 0.01);
+    EXPECT_EQ(StatePressure(t.row(3).state), 0.01); // the condenser follows
+}
+
+// What the table knows of which rows are made from others, kept across
+// edits that make a plain row a made one and back.
+TEST(Following, ARowThatBecomesMadeFollowsAndOneThatBecomesPlainNoLonger) {
+    StateTable t = rankineTable(1);
+    t.append(PairInputs(InputPair::pT, {1, unit("bar")}, {200, nullptr})); // state 5
+    t.checkRemoval({4});
+    t.setInputs(4, madeFrom(t.row(0).id, ProcessKind::Throttling, Quantity::p, {1, unit("bar")}));
+    EXPECT_THROW(t.checkRemoval({0, 1, 2, 3}), Error); // state 5 is made from 1 now
+    t.setInputs(0, PairInputs(InputPair::pT, {80, unit("bar")}, {500, nullptr}));
+    EXPECT_EQ(DifferingFields(t.row(4).state, RunProcess(t.row(0).state, Throttling(0.1)).outlet),
+              "");
+    // State 2 given by its pair: state 1's edits leave it, state 3 follows it.
+    t.setInputs(1, PairInputs(InputPair::px, {0.1, unit("bar")}, {0.9, nullptr}));
+    const WaterState second = t.row(1).state;
+    t.setInputs(0, PairInputs(InputPair::pT, {80, unit("bar")}, {480, nullptr}));
+    EXPECT_EQ(DifferingFields(t.row(1).state, second), "");
+    EXPECT_EQ(DifferingFields(t.row(2).state, RunProcess(second, Cooling(Quantity::x, 0)).outlet),
+              "");
+    EXPECT_THROW(t.checkRemoval({0}), Error); // state 5
+    t.checkRemoval({0, 4});
+    EXPECT_THROW(t.checkRemoval({1}), Error); // state 3
+}
+
+TEST(Following, WhatWouldLeaveARowWithoutAStateIsRefused) {
+    StateTable t = rankineTable(0.85);
+    RowInputs px = PairInputs(InputPair::px, {0, nullptr}, {1, nullptr});
+    px.sourcesToChange().firstFrom = t.row(2).id;
+    t.append(px); // state 5 at the condenser's pressure
+    const StateTable before = t;
+    const auto unchanged = [&] {
+        for (std::size_t i = 0; i < t.size(); ++i)
+            EXPECT_EQ(t.shared(i), before.shared(i)) << i;
+    };
+    const auto pT = PairInputs(InputPair::pT, {0.05, unit("bar")}, {200, nullptr});
+    EXPECT_EQ(messageOf([&] { t.setInputs(0, pT); }),
+              "state_dependents: O ESTADO 2 FICARIA SEM ESTADO: "
+              "PRESSAO DE SAIDA MAIOR QUE A DE ENTRADA NA EXPANSAO");
+    unchanged();
+
+    // Made from itself, directly or through others.
+    RowInputs loop = t.row(0).inputs;
+    loop.sourcesToChange().secondFrom = t.row(1).id; // T of state 2, made from 1
+    EXPECT_EQ(messageOf([&] { t.setInputs(0, loop); }),
+              "state_reference: O ESTADO 1 DEPENDERIA DE SI MESMO");
+    EXPECT_EQ(messageOf([&] {
+                  t.setInputs(1, madeFrom(t.row(1).id, ProcessKind::Expansion, Quantity::p,
+                                          {0.08, unit("bar")}));
+              }),
+              "state_reference: O ESTADO 2 DEPENDERIA DE SI MESMO");
+    unchanged();
+
+    // A deletion that would leave rows without what they are made from.
+    EXPECT_EQ(messageOf([&] { t.checkRemoval({0}); }),
+              "state_dependents: O ESTADO 2 E FEITO A PARTIR DOS ESTADOS A EXCLUIR");
+    EXPECT_EQ(messageOf([&] {
+                  t.checkRemoval({1, 2});
+              }),
+              "state_dependents: OS ESTADOS 4, 5 SAO FEITOS A PARTIR DOS ESTADOS A EXCLUIR");
+    EXPECT_EQ(messageOf([&] { t.checkRemoval({0, 1, 2, 3, 4}); }), "(no error)");
+    EXPECT_EQ(messageOf([&] { t.checkRemoval({4}); }), "(no error)");
+}
+
+// --- The saved file ----------------------------------------------------------------
+
+void expectSameRows(const StateTable& a, const StateTable& b, const std::string& what) {
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const RowInputs &x = a.row(i).inputs, &y = b.row(i).inputs;
+        EXPECT_EQ(a.row(i).label, b.row(i).label) << what << i;
+        EXPECT_EQ(DifferingFields(a.row(i).state, b.row(i).state), "") << what << i;
+        const auto placeOf = [](const StateTable& t, RowId id) {
+            return id ? t.placeOf(id) : std::nullopt;
+        };
+        EXPECT_EQ(placeOf(a, x.inlet()), placeOf(b, y.inlet())) << what << i;
+        EXPECT_EQ(placeOf(a, x.givenFrom(1)), placeOf(b, y.givenFrom(1))) << what << i;
+        EXPECT_EQ(placeOf(a, x.givenFrom(2)), placeOf(b, y.givenFrom(2))) << what << i;
+        EXPECT_EQ(x.made(), y.made());
+        if (x.made()) {
+            EXPECT_EQ(x.process().kind, y.process().kind);
+            EXPECT_EQ(x.process().efficiency, y.process().efficiency);
+            EXPECT_EQ(x.process().boundaryT.has_value(), y.process().boundaryT.has_value());
+        }
+    }
+}
+
+TEST(MadeRowsFile, ReadBackAsTheSameRows) {
+    StateTable t = rankineTable(0.85);
+    t.append(madeFrom(t.row(3).id, ProcessKind::Heating, Quantity::T, {480, nullptr}, 1,
+                      GivenValue{1100, unit("K")}));
+    t.append(madeFrom(t.row(0).id, ProcessKind::Throttling, Quantity::p, {1, unit("MPa")}));
+    RowInputs ps = PairInputs(InputPair::ps, {0.08, unit("bar")}, {0, nullptr});
+    ps.sourcesToChange().secondFrom = t.row(0).id;
+    t.append(ps);
+    t.move(6, 0); // a row made from one after it
+    for (const char* system : {"window", "us"}) {
+        const std::string csv = t.toCsv(*Units::System(system));
+        const StateTable back = StateTable::fromCsv(csv);
+        expectSameRows(t, back, system);
+        EXPECT_EQ(back.toCsv(*Units::System(system)), csv);
+    }
+    const std::string csv = t.toCsv(Units());
+    EXPECT_NE(csv.find("\r\n3,,expand,#2,p=0.08 bar; eta=0.85,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n5,,compress,#4,p=80 bar; eta=0.85,"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n6,,heat,#5,T=480 degC; Tb=1100 K,"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n1,,p-s,0.08 bar,#2,"), std::string::npos);
+    EXPECT_NE(csv.find(",process,w [kJ/kg],q [kJ/kg],exergy_destroyed [kJ/kg]\r\n"),
+              std::string::npos);
+    // As a spreadsheet in Portuguese saves it again.
+    const StateTable semicolons = StateTable::fromCsv("state;label;input;given 1;given 2\n"
+                                                      "1;;p-T;80;480\n"
+                                                      "2;;expand;#1;\"p=0,08 bar; eta=0,85\"\n");
+    EXPECT_EQ(DifferingFields(semicolons.row(1).state,
+                              RunProcess(semicolons.row(0).state, Expansion(0.008, 0.85)).outlet),
+              "");
+}
+
+TEST(MadeRowsFile, ReferencesThatPointNowhereOrLoopAreRefusedWithTheirLine) {
+    const std::string header = "state,label,input,given 1,given 2\r\n1,,p-T,80,480\r\n";
+    const struct {
+        std::string rows, message;
+    } cases[] = {
+        {"2,,expand,#7,p=0.08 bar\r\n", "TABELA DE ESTADOS, LINHA 3: O ESTADO 7 NAO EXISTE"},
+        {"2,,p-s,0.08 bar,#0\r\n", "TABELA DE ESTADOS, LINHA 3: O ESTADO 0 NAO EXISTE"},
+        {"2,,expand,#3,p=0.08 bar\r\n3,,cool,#2,x=0\r\n",
+         "TABELA DE ESTADOS, LINHA 4: O ESTADO 3 DEPENDERIA DE SI MESMO"},
+        {"2,,p-s,0.08 bar,#2\r\n", "TABELA DE ESTADOS, LINHA 3: O ESTADO 2 DEPENDERIA DE SI MESMO"},
+        {"2,,expand,#1,p=100 bar\r\n",
+         "TABELA DE ESTADOS, LINHA 3: PRESSAO DE SAIDA MAIOR QUE A DE ENTRADA NA EXPANSAO"},
+        {"2,,expand,#1,p=1 bar; speed=3\r\n",
+         "TABELA DE ESTADOS, LINHA 3: ENTRADA DESCONHECIDA 'speed=3'"},
+        {"2,,expand,1,p=1 bar\r\n", "TABELA DE ESTADOS, LINHA 3: ENTRADA DESCONHECIDA '1'"},
+    };
+    for (const auto& c : cases) {
+        try {
+            StateTable::fromCsv(header + c.rows);
+            ADD_FAILURE() << "read: " << c.rows;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::TableFile) << c.rows;
+            EXPECT_EQ(e.message(), c.message);
+            EXPECT_TRUE(isSystemMessage(e.message())) << e.message();
+        }
+    }
+}
+
+// A table saved before rows could be made from others (window requests,
+// pairs in several units, labels a spreadsheet must guard) loads to the
+// states it holds: every state's column as the file wrote it.
+TEST(MadeRowsFile, AFileOfTheFormerFormatLoadsToItsStates) {
+    std::ifstream in(AQUALIS_FORMER_TABLE, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const StateTable t = StateTable::fromCsv(text.str());
+    const CsvText file = ReadCsv(text.str());
+    ASSERT_EQ(t.size(), 7u);
+    ASSERT_EQ(file.records.size(), 8u);
+    const auto& header = file.records[0].fields;
+    EXPECT_EQ(t.row(0).inputs.windowOption, 1);
+    EXPECT_EQ(t.row(4).label, "=1+1");
+    std::size_t compared = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto& fields = file.records[i + 1].fields;
+        for (std::size_t c = 0; c < header.size(); ++c) {
+            for (const TableColumn& column : TableColumns()) {
+                if (column.kind != TableColumn::Value || column.csvHeader(Units()) != header[c])
+                    continue;
+                EXPECT_EQ(CellText(t, i, column, Units(), '.', 0), fields[c])
+                    << "state " << i + 1 << " " << header[c];
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 7u * 12u);
+    EXPECT_EQ(t.toCsv(Units()), text.str()); // and is written as it was
+}
+
+} // namespace
+} // namespace aqualis
