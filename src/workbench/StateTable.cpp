@@ -115,13 +115,21 @@ WaterState solveWithReferences(const RowInputs& in) {
 } // namespace
 
 WaterState SolveRow(const RowInputs& inputs) {
+    return SolveRow(inputs, Computed{});
+}
+
+WaterState SolveRow(const RowInputs& inputs, const Computed& what) {
     // The table finds its states again (at every start, at every import):
     // the lines its solvers may write were the window's to show when it
     // first asked, and would only repeat them.
     diag::Silence quiet;
     if (inputs.made()) throw std::logic_error("a row made by a process is found by ResolveRow");
+    if (!inputs.fromWindow() && !inputs.givenFrom(1) && !inputs.givenFrom(2))
+        return SolveStateInUnits(inputs.pair, inputs.first, inputs.second, what);
+    // The window's options and the solves from referred givens collect
+    // their states as this thread is told to.
+    const ComputingOnly only(what);
     if (inputs.givenFrom(1) || inputs.givenFrom(2)) return solveWithReferences(inputs);
-    if (!inputs.fromWindow()) return SolveStateInUnits(inputs.pair, inputs.first, inputs.second);
     return SolveWindowOption(inputs.windowOption, inputs.first.value, inputs.second.value);
 }
 
@@ -646,6 +654,19 @@ const std::vector<TableColumn>& TableColumns() {
         return c;
     }();
     return columns;
+}
+
+FieldSet TableFields(const std::vector<std::size_t>& shown) {
+    const auto& columns = TableColumns();
+    const auto fieldOf = [](const TableColumn& c) {
+        return static_cast<std::size_t>(c.field - kRecordFields.data());
+    };
+    FieldSet out;
+    for (const TableColumn& c : columns)
+        if (c.kind == TableColumn::Value && c.shownByDefault()) out.set(fieldOf(c));
+    for (std::size_t i : shown)
+        if (const TableColumn& c = columns.at(i); c.kind == TableColumn::Value) out.set(fieldOf(c));
+    return out;
 }
 
 std::size_t TableColumnOf(Quantity q) {

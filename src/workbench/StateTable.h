@@ -112,6 +112,10 @@ struct TableRow {
 // The state that inputs give; raises the program's Error where they give
 // none. Inputs made from other rows are found by ResolveRow.
 WaterState SolveRow(const RowInputs& inputs);
+// The same computed with only `what` (ComputedFor(TableFields(...))):
+// every field it has is the whole state's to the bit. A row whose givens
+// were taken from other states solves them as they stand in its inputs.
+WaterState SolveRow(const RowInputs& inputs, const Computed& what);
 
 // A row made from others, found again from them: its process run from its
 // inlet's state, its referred givens taken from their states, its state
@@ -312,6 +316,14 @@ struct TableColumn {
     bool operator==(const TableColumn&) const = default;
 };
 const std::vector<TableColumn>& TableColumns();
+
+// The fields a row must have for the table to show it: those of the columns
+// shown by default (which the CSV and the saved file write, and which hold
+// the T, p, h, s and x that the diagrams, the processes and the cycle
+// summary read) and those of the columns at `shown` (indices in
+// TableColumns(); the transport properties and the saturated phases' are
+// hidden by default, and a row needs them only once they show).
+FieldSet TableFields(const std::vector<std::size_t>& shown = {});
 // The index in TableColumns() of the column of a quantity of the state.
 std::size_t TableColumnOf(Quantity q);
 

@@ -286,6 +286,104 @@ TEST(StateTableColumns, EveryNumberOfTheRecordIsAColumn) {
     EXPECT_EQ(CellText(table.row(0), 1, column("mu"), Units(), '.', 5), "");
 }
 
+// --- Rows computed with only what the table shows --------------------------------
+
+// The same value to the bit (NaN included), or both without one.
+bool sameField(const FieldValue& a, const FieldValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const double* x = std::get_if<double>(&a))
+        return std::memcmp(x, &std::get<double>(b), sizeof *x) == 0;
+    return a == b;
+}
+
+// Rows of every kind the table solves: each typed pair, states of p-T
+// over the range (above the last saturated states too), the window's
+// options, and givens taken from another row.
+StateTable rowsOfEveryKind() {
+    StateTable t;
+    for (const auto& typed : testing::kTypedPairs) {
+        RowInputs in = InputsNamed(pairInfo(typed.pair).name);
+        in.first = ReadInput(in, 1, typed.first, '.');
+        in.second = ReadInput(in, 2, typed.second, '.');
+        t.append(in);
+    }
+    for (double p : {0.01, 0.5, 8.0, 22.0, 30.0, 100.0})
+        for (double T : {5.0, 150.0, 374.0, 480.0, 1200.0})
+            t.append(PairInputs(InputPair::pT, {p, nullptr}, {T, nullptr}));
+    for (const RequestTexts& fields :
+         std::vector<RequestTexts>{{"1", "80", "480", "0", "0", "0"},
+                                   {"2", "10", "0", "2800", "0", "0"},
+                                   {"3", "80", "0", "0", "0.5926", "0"},
+                                   {"4", "1", "0", "0", "0", "0.9"}})
+        t.append(WindowInputs(std::stoi(fields.Opcao), RunPropertyRequest(fields, '.').request));
+    RowInputs referred = PairInputs(InputPair::ps, {0.08, nullptr}, {0, nullptr});
+    referred.sourcesToChange().secondFrom = t.row(0).id;
+    t.append(referred);
+    return t;
+}
+
+std::size_t columnOfField(const RecordField& f) {
+    const auto& all = TableColumns();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].field == &f) return i;
+    throw std::logic_error("no column");
+}
+
+TEST(StateTableFields, RowsComputedForTheirColumnsHaveTheWholeStatesBits) {
+    const StateTable whole = rowsOfEveryKind();
+    const struct {
+        const char* what;
+        std::vector<std::size_t> shown;
+    } choices[] = {
+        {"the default columns", {}},
+        {"with a transport property", {TableColumnOf(Quantity::mu)}},
+        {"with a saturated phase's",
+         {columnOfField(FieldOf(Part::Liquid, Quantity::cp)),
+          columnOfField(FieldOf(Part::Vapour, Quantity::k))}},
+        {"with the line's surface tension",
+         {columnOfField(FieldOf(Part::SaturationLine, Quantity::sigma))}},
+    };
+    for (const auto& choice : choices) {
+        const FieldSet fields = TableFields(choice.shown);
+        // What the diagrams and the processes read is always there.
+        for (Quantity q : {Quantity::T, Quantity::p, Quantity::h, Quantity::s, Quantity::x})
+            EXPECT_TRUE(
+                fields[static_cast<std::size_t>(&FieldOf(Part::State, q) - kRecordFields.data())]);
+        for (std::size_t c : choice.shown)
+            EXPECT_TRUE(
+                fields[static_cast<std::size_t>(TableColumns()[c].field - kRecordFields.data())]);
+        const Computed what = ComputedFor(fields);
+        ASSERT_NE(what, Computed{}) << choice.what; // something is left out
+        for (std::size_t r = 0; r < whole.size(); ++r) {
+            const WaterState lean = SolveRow(whole.row(r).inputs, what);
+            const WaterState& all = whole.row(r).state;
+            for (std::size_t i = 0; i < kRecordFields.size(); ++i) {
+                if (!fields[i]) continue;
+                EXPECT_TRUE(sameField(kRecordFields[i].value(lean), kRecordFields[i].value(all)))
+                    << choice.what << ", row " << r + 1 << ", " << FieldKey(kRecordFields[i]);
+            }
+        }
+    }
+    // A transport column is left out until it shows, and is then there.
+    const WaterState lean = SolveRow(whole.row(0).inputs, ComputedFor(TableFields()));
+    EXPECT_FALSE(lean.transport);
+    EXPECT_TRUE(whole.row(0).state.transport);
+}
+
+TEST(StateTableFields, TheSavedTextOfLeanRowsIsTheWholeTables) {
+    const StateTable whole = rowsOfEveryKind();
+    StateTable lean;
+    const Computed what = ComputedFor(TableFields());
+    for (const TableRow& row : whole.rows()) {
+        TableRow copy = row;
+        copy.state = SolveRow(row.inputs, what);
+        lean.append(std::move(copy));
+    }
+    for (const char* system : {"window", "si", "us"})
+        EXPECT_EQ(lean.toCsv(*Units::System(system)), whole.toCsv(*Units::System(system)))
+            << system;
+}
+
 // --- CSV of the table ----------------------------------------------------------
 
 StateTable cycle() {
