@@ -43,6 +43,19 @@ void BM_SolveRows(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveRows)->Unit(benchmark::kMillisecond);
 
+// The same rows computed with only what the default columns show (the
+// saved file's): no transport properties, no saturated phases' properties
+// nor surface tension, which a table shows only once its user asks.
+void BM_SolveRowsForTheDefaultColumns(benchmark::State& state) {
+    const auto rows = inputs(kRows);
+    const Computed what = ComputedFor(TableFields());
+    for (auto _ : state)
+        for (const RowInputs& in : rows)
+            benchmark::DoNotOptimize(SolveRow(in, what));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRows));
+}
+BENCHMARK(BM_SolveRowsForTheDefaultColumns)->Unit(benchmark::kMillisecond);
+
 // On the caller's thread alone: the reading's cost beside the solves.
 void BM_ReadCsv(benchmark::State& state) {
     const std::string csv = table(kRows).toCsv(Units());
