@@ -147,7 +147,13 @@ double referredValue(const WaterState& state, Quantity q) {
 
 } // namespace
 
-void ResolveRow(TableRow& row, const RowLookup& rowWithId) {
+bool Covers(const Computed& have, const Computed& need) {
+    return (have.derived || !need.derived) && (have.transport || !need.transport) &&
+           (have.line || !need.line) && (have.phaseDerived || !need.phaseDerived) &&
+           (have.phaseTransport || !need.phaseTransport) && (have.sigma || !need.sigma);
+}
+
+void ResolveRow(TableRow& row, const RowLookup& rowWithId, const Computed& what) {
     RowInputs& in = row.inputs;
     const auto source = [&](RowId id) -> const TableRow& {
         const TableRow* found = rowWithId(id);
@@ -160,6 +166,7 @@ void ResolveRow(TableRow& row, const RowLookup& rowWithId) {
             RunProcess(source(in.inlet()).state, ToProcess(in.process())));
         row.state = made->outlet;
         row.made = std::move(made);
+        row.computed = Computed{};
         return;
     }
     row.made.reset();
@@ -170,7 +177,8 @@ void ResolveRow(TableRow& row, const RowLookup& rowWithId) {
         (which == 1 ? in.first : in.second) = {referredValue(source(from).state, q),
                                                &calculationUnit(q)};
     }
-    row.state = SolveRow(in);
+    row.state = SolveRow(in, what);
+    row.computed = what;
 }
 
 // --- The table -----------------------------------------------------------------
@@ -189,12 +197,14 @@ TableRow StateTable::makeRow(const RowInputs& inputs, std::string label) const {
     CheckLabel(label);
     TableRow row{std::move(label), inputs, {}};
     if (inputs.sources().empty()) {
-        row.state = SolveRow(inputs);
+        row.state = SolveRow(inputs, computing_);
+        row.computed = computing_;
         return row;
     }
     for (RowId id : inputs.sources())
         if (!placeOf(id)) throw std::logic_error("a row made from one the table has not");
-    ResolveRow(row, [this](RowId id) { return rowWithId(id); });
+    ResolveRow(
+        row, [this](RowId id) { return rowWithId(id); }, computing_);
     return row;
 }
 
@@ -207,6 +217,7 @@ void StateTable::append(TableRow row) {
 }
 
 void StateTable::append(RowPointer row) {
+    row = covering(std::move(row));
     // A row after the others leaves their places as they were.
     if (!places_.empty()) places_.emplace(row->id, rows_.size());
     if (sourced_ && !row->inputs.sources().empty()) sourced_->push_back(rows_.size());
@@ -214,8 +225,43 @@ void StateTable::append(RowPointer row) {
 }
 
 void StateTable::append(const StateTable& other) {
-    rows_.insert(rows_.end(), other.rows_.begin(), other.rows_.end());
+    rows_.reserve(rows_.size() + other.rows_.size());
+    for (const RowPointer& row : other.rows_)
+        rows_.push_back(covering(row));
     forgetPlaces();
+}
+
+RowPointer StateTable::covering(RowPointer row) const {
+    if (Covers(row->computed, computing_)) return row;
+    // A process's outlet is always whole; the givens a row took from
+    // others stand in its inputs as they were taken.
+    TableRow again = *row;
+    try {
+        again.state = SolveRow(again.inputs, computing_);
+    } catch (const Error&) {
+        return row;
+    }
+    again.computed = computing_;
+    return std::make_shared<const TableRow>(std::move(again));
+}
+
+bool StateTable::lacks(const FieldSet& fields) const {
+    const Computed need = ComputedFor(fields);
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [&](const RowPointer& r) { return !Covers(r->computed, need); });
+}
+
+std::size_t StateTable::computeFields(const FieldSet& fields) {
+    fields_ = fields;
+    computing_ = ComputedFor(fields);
+    std::size_t found = 0;
+    for (RowPointer& row : rows_) {
+        RowPointer again = covering(row);
+        if (again == row) continue;
+        row = std::move(again);
+        ++found;
+    }
+    return found;
 }
 
 void StateTable::remove(std::size_t row) {
@@ -244,10 +290,13 @@ void StateTable::setLabel(std::size_t row, std::string label) {
 void StateTable::setInputs(std::size_t row, const RowInputs& inputs) {
     TableRow changed = this->row(row);
     changed.inputs = inputs;
-    if (inputs.sources().empty())
-        changed.state = SolveRow(inputs); // raises before anything changes
-    else
-        ResolveRow(changed, [this](RowId id) { return rowWithId(id); });
+    if (inputs.sources().empty()) {
+        changed.state = SolveRow(inputs, computing_); // raises before anything changes
+        changed.computed = computing_;
+    } else {
+        ResolveRow(
+            changed, [this](RowId id) { return rowWithId(id); }, computing_);
+    }
     if (inputs.sources().empty()) changed.made.reset();
     apply(withDependents(TableChange::replacing(row, std::move(changed))));
 }
@@ -368,7 +417,7 @@ TableChange StateTable::apply(TableChange change) {
         std::size_t old = 0, added = 0;
         for (std::size_t place = 0; place < rows_.size() + change.rows.size(); ++place) {
             if (added < change.at.size() && change.at[added] == place)
-                merged.push_back(std::move(change.rows[added++]));
+                merged.push_back(covering(std::move(change.rows[added++])));
             else
                 merged.push_back(std::move(rows_[old++]));
         }
@@ -398,6 +447,7 @@ TableChange StateTable::apply(TableChange change) {
         if (change.rows.size() != change.at.size()) throw std::logic_error("a row for each place");
         checkPlaces(change.at, rows_.size());
         for (std::size_t i = 0; i < change.at.size(); ++i) {
+            change.rows[i] = covering(std::move(change.rows[i]));
             std::swap(rows_[change.at[i]], change.rows[i]);
             replacedAt(change.at[i], *change.rows[i], *rows_[change.at[i]]);
         }
@@ -478,7 +528,7 @@ TableChange StateTable::withDependents(TableChange change) const {
         if (std::binary_search(change.at.begin(), change.at.end(), *p)) continue;
         TableRow followed = current(*p);
         try {
-            ResolveRow(followed, lookup);
+            ResolveRow(followed, lookup, computing_);
         } catch (const Error& e) {
             raise(ErrorKind::StateDependents, messages::dependentFails(*p + 1, e.message()));
         }
@@ -741,6 +791,20 @@ std::string TableColumn::csvHeader(const Units& units) const {
 
 namespace {
 
+// What a state must be computed with to have a field.
+const Computed& neededFor(const RecordField& f) {
+    static const auto needs = [] {
+        std::array<Computed, kRecordFields.size()> out;
+        for (std::size_t i = 0; i < kRecordFields.size(); ++i) {
+            FieldSet one;
+            one.set(i);
+            out[i] = ComputedFor(one);
+        }
+        return out;
+    }();
+    return needs[static_cast<std::size_t>(&f - kRecordFields.data())];
+}
+
 std::string cellText(const TableRow& row, std::size_t number, const TableColumn& column,
                      const Units& units, char separator, int digits, const NumberOf& numberOf) {
     switch (column.kind) {
@@ -765,6 +829,8 @@ std::string cellText(const TableRow& row, std::size_t number, const TableColumn&
     case TableColumn::Value:
         break;
     }
+    // A field the row was not computed with holds no number of its own.
+    if (!Covers(row.computed, neededFor(*column.field))) return "";
     return valueText(row.state, *column.field, units, separator, digits);
 }
 

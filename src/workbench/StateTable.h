@@ -107,7 +107,14 @@ struct TableRow {
     // What the process of a row made by one gave (its work, heat and
     // exergy, its inlet's state as it was).
     std::shared_ptr<const ProcessResult> made{};
+    // What its state was computed with (SolveRow): a field it lacks shows
+    // no number until the row is found again with it. A process's outlet
+    // is whole, as RunProcess gives it.
+    Computed computed{};
 };
+
+// Whether a state computed with `have` has every part `need` asks for.
+bool Covers(const Computed& have, const Computed& need);
 
 // The state that inputs give; raises the program's Error where they give
 // none. Inputs made from other rows are found by ResolveRow.
@@ -122,8 +129,9 @@ WaterState SolveRow(const RowInputs& inputs, const Computed& what);
 // solved. `rowWithId` gives the rows it is made from, which its callers
 // have made sure are there (std::logic_error for one that is not). Raises
 // the program's Error as the process or the solve does.
+// Its state (but a process's outlet) is computed with only `what`.
 using RowLookup = std::function<const TableRow*(RowId)>;
-void ResolveRow(TableRow& row, const RowLookup& rowWithId);
+void ResolveRow(TableRow& row, const RowLookup& rowWithId, const Computed& what = Computed{});
 
 // What a table holds at most. A label is a name, not a document: beyond
 // kMostLabelCharacters (Unicode characters) it is refused where it is typed
@@ -165,10 +173,13 @@ class StateTable {
     StateTable() = default;
     // A copy shares the rows, not the places found for them: the saver's
     // copy, taken on the window's thread, forms its own if it needs them.
-    StateTable(const StateTable& other) : rows_(other.rows_) {}
+    StateTable(const StateTable& other)
+        : rows_(other.rows_), fields_(other.fields_), computing_(other.computing_) {}
     StateTable& operator=(const StateTable& other) {
         if (this != &other) {
             rows_ = other.rows_;
+            fields_ = other.fields_;
+            computing_ = other.computing_;
             forgetPlaces();
         }
         return *this;
@@ -218,6 +229,19 @@ class StateTable {
     const RowPointer& shared(std::size_t i) const { return rows_.at(i); }
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
+
+    // The fields every row has (all of them until told otherwise), and
+    // what its rows are computed with for them. Rows put in that lack some
+    // (an undo's, a file's read for fewer) are found again with them.
+    const FieldSet& fields() const { return fields_; }
+    const Computed& computing() const { return computing_; }
+    // Rows computed for `fields` from now on; the rows that lack some are
+    // found again in their places, with their identities and labels (no
+    // change to take back). Returns how many were. A row that would now be
+    // refused stays as it was, its missing fields without a number.
+    std::size_t computeFields(const FieldSet& fields);
+    // Whether computeFields(fields) would find rows again.
+    bool lacks(const FieldSet& fields) const;
 
     // A row found from its inputs (made from the rows of this table where
     // they say so); where they give no state the program's Error is raised
@@ -288,8 +312,13 @@ class StateTable {
     const std::vector<std::size_t>& sourcedPlaces() const;
     // A row put in the place of another: what is known of places kept.
     void replacedAt(std::size_t place, const TableRow& before, const TableRow& after);
+    // The row itself when it has what this table computes, else the same
+    // row found again with it.
+    RowPointer covering(RowPointer row) const;
 
     std::vector<RowPointer> rows_;
+    FieldSet fields_ = AllFields();
+    Computed computing_{};
     // Identities to places, formed when first asked for after a change.
     mutable std::unordered_map<RowId, std::size_t> places_;
     mutable std::optional<std::vector<std::size_t>> sourced_;

@@ -47,6 +47,7 @@ struct Batch {
     std::vector<CsvRecord> records;
     std::size_t fields = 0; // of the header
     char separator = ',';
+    Computed what{}; // what the rows are computed with
 };
 
 // The number of a state the file names ("#3"), or the program's error.
@@ -87,7 +88,9 @@ TableRow rowRead(const CsvRecord& record, const Batch& batch) {
                 ReadInput(in, which, text, decimalOf(text, batch.separator));
     }
     if (!in.sources().empty()) return {std::move(label), in, {}};
-    return {std::move(label), in, SolveRow(in)};
+    TableRow row{std::move(label), in, SolveRow(in, batch.what)};
+    row.computed = batch.what;
+    return row;
 }
 
 // The rows of a batch; those made from others wait for the whole table,
@@ -119,7 +122,8 @@ BatchRows solveBatch(const Batch& batch) {
 // other, their state numbers made identities. A number the table has not,
 // or a loop, is the error of the row's line; so is a row that fails.
 void resolveWaiting(std::vector<RowPointer>& rows,
-                    const std::vector<std::pair<std::size_t, std::size_t>>& waiting) {
+                    const std::vector<std::pair<std::size_t, std::size_t>>& waiting,
+                    const Computed& what) {
     if (waiting.empty()) return;
     std::unordered_map<std::size_t, std::size_t> lineOf(waiting.begin(), waiting.end());
     std::unordered_map<std::size_t, TableRow> pending;
@@ -164,7 +168,7 @@ void resolveWaiting(std::vector<RowPointer>& rows,
             }
             TableRow found = row;
             try {
-                ResolveRow(found, lookup);
+                ResolveRow(found, lookup, what);
             } catch (const Error& e) {
                 tableError(lineOf.at(place), e.message());
             }
@@ -178,9 +182,11 @@ void resolveWaiting(std::vector<RowPointer>& rows,
 } // namespace
 
 struct TableReader::Impl {
-    explicit Impl(unsigned threadCount)
+    Impl(unsigned threadCount, const FieldSet& fields)
         : csv(0, CsvLimits{kMostFieldBytes, kMostFields, kCsvLeadingHeader.size()}),
-          pool(threadCount, solveBatch, fp::initialise), threads(threadCount) {}
+          pool(threadCount, solveBatch, fp::initialise), threads(threadCount), fields(fields) {
+        batch.what = ComputedFor(fields);
+    }
 
     void take(std::vector<CsvRecord>& records) {
         for (CsvRecord& record : records) {
@@ -215,7 +221,7 @@ struct TableReader::Impl {
 
     void submit() {
         if (batch.records.empty()) return;
-        Batch next{{}, batch.fields, batch.separator};
+        Batch next{{}, batch.fields, batch.separator, batch.what};
         next.records.reserve(kBatchRows);
         pool.submit(std::exchange(batch, std::move(next)));
         // The rows solved so far join the table, in order; an error of
@@ -256,6 +262,7 @@ struct TableReader::Impl {
     CsvReader csv;
     OrderedPool<Batch, BatchRows> pool;
     unsigned threads = 0;
+    FieldSet fields;
     std::vector<CsvRecord> records;
     Batch batch;
     bool headerRead = false, summaryBegun = false;
@@ -263,7 +270,8 @@ struct TableReader::Impl {
     std::vector<std::pair<std::size_t, std::size_t>> waiting; // place, line
 };
 
-TableReader::TableReader(unsigned threads) : impl_(std::make_unique<Impl>(threads)) {}
+TableReader::TableReader(unsigned threads, const FieldSet& fields)
+    : impl_(std::make_unique<Impl>(threads, fields)) {}
 
 TableReader::~TableReader() = default;
 
@@ -282,8 +290,9 @@ StateTable TableReader::finish() {
     i.submit();
     while (i.pool.inFlight() > 0)
         i.collect();
-    resolveWaiting(i.rows, i.waiting);
+    resolveWaiting(i.rows, i.waiting, ComputedFor(i.fields));
     StateTable table;
+    table.computeFields(i.fields);
     for (RowPointer& row : i.rows)
         table.append(std::move(row));
     return table;
@@ -297,20 +306,21 @@ unsigned threadsFor(std::uint64_t bytes) {
 
 // The table in the file, or none where there is no file.
 std::optional<StateTable> readFile(const std::string& path, const ReadProgress& progress,
-                                   const std::atomic<bool>* cancel) {
+                                   const std::atomic<bool>* cancel, const FieldSet& fields) {
     std::optional<TableReader> reader;
     std::uint64_t done = 0;
     const bool found = platform::ReadRegularFile(path, kMostTableFileBytes,
                                                  [&](std::string_view piece, std::uint64_t size) {
                                                      if (cancel && cancel->load())
                                                          throw ReadCancelled{};
-                                                     if (!reader) reader.emplace(threadsFor(size));
+                                                     if (!reader)
+                                                         reader.emplace(threadsFor(size), fields);
                                                      reader->feed(piece);
                                                      done += piece.size();
                                                      if (progress) progress(done, size);
                                                  });
     if (!found) return std::nullopt;
-    if (!reader) reader.emplace(0); // an empty file
+    if (!reader) reader.emplace(0, fields); // an empty file
     return reader->finish();
 }
 
@@ -323,17 +333,17 @@ StateTable StateTable::fromCsv(std::string_view text) {
 }
 
 StateTable ReadTableFile(const std::string& path, const ReadProgress& progress,
-                         const std::atomic<bool>* cancel) {
-    std::optional<StateTable> table = readFile(path, progress, cancel);
+                         const std::atomic<bool>* cancel, const FieldSet& fields) {
+    std::optional<StateTable> table = readFile(path, progress, cancel, fields);
     if (!table) throw InOutError(ENOENT);
     return std::move(*table);
 }
 
 LoadedTable LoadTable(const std::string& path, const ReadProgress& progress,
-                      const std::atomic<bool>* cancel, bool mayRename) {
+                      const std::atomic<bool>* cancel, bool mayRename, const FieldSet& fields) {
     LoadedTable out;
     try {
-        std::optional<StateTable> table = readFile(path, progress, cancel);
+        std::optional<StateTable> table = readFile(path, progress, cancel, fields);
         if (table) out.table = std::move(*table);
     } catch (const Error& e) {
         // Kept for the user to look at, and out of the way of the next save.

@@ -41,8 +41,9 @@ struct ReadCancelled {};
 // which line: the first such line of the text.
 class TableReader {
   public:
-    // `threads` besides the caller's solve the rows (none: the caller does).
-    explicit TableReader(unsigned threads = 0);
+    // `threads` besides the caller's solve the rows (none: the caller does),
+    // each computed for `fields` (StateTable::computeFields).
+    explicit TableReader(unsigned threads = 0, const FieldSet& fields = AllFields());
     ~TableReader();
     TableReader(const TableReader&) = delete;
     TableReader& operator=(const TableReader&) = delete;
@@ -59,9 +60,10 @@ class TableReader {
 // FileRefused for what is no regular file or holds more than
 // kMostTableFileBytes, TableFile as TableReader does, the I/O error where
 // the system refuses (ENOENT where there is no file). `cancel`, when set,
-// stops the reading (ReadCancelled).
+// stops the reading (ReadCancelled). The rows are computed for `fields`.
 StateTable ReadTableFile(const std::string& path, const ReadProgress& progress = {},
-                         const std::atomic<bool>* cancel = nullptr);
+                         const std::atomic<bool>* cancel = nullptr,
+                         const FieldSet& fields = AllFields());
 
 // The table in the saved file at `path` (an empty one where there is none).
 // A damaged or foreign file (or what is no regular file, or too large) is
@@ -77,6 +79,7 @@ struct LoadedTable {
     bool saveRefused = false;
 };
 LoadedTable LoadTable(const std::string& path, const ReadProgress& progress = {},
-                      const std::atomic<bool>* cancel = nullptr, bool mayRename = true);
+                      const std::atomic<bool>* cancel = nullptr, bool mayRename = true,
+                      const FieldSet& fields = AllFields());
 
 } // namespace aqualis

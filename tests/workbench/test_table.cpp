@@ -384,6 +384,77 @@ TEST(StateTableFields, TheSavedTextOfLeanRowsIsTheWholeTables) {
             << system;
 }
 
+// Every field of `fields` in every row of `a` with the bits of `b`'s.
+void expectSameFields(const StateTable& a, const StateTable& b, const FieldSet& fields,
+                      const char* what) {
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (std::size_t r = 0; r < a.size(); ++r) {
+        EXPECT_EQ(a.row(r).id, b.row(r).id) << what;
+        EXPECT_EQ(a.row(r).label, b.row(r).label) << what;
+        for (std::size_t i = 0; i < kRecordFields.size(); ++i)
+            if (fields[i]) {
+                EXPECT_TRUE(sameField(kRecordFields[i].value(a.row(r).state),
+                                      kRecordFields[i].value(b.row(r).state)))
+                    << what << ", row " << r + 1 << ", " << FieldKey(kRecordFields[i]);
+            }
+    }
+}
+
+TEST(StateTableFields, AColumnShownIsComputedForEveryRowInItsPlace) {
+    const StateTable whole = rowsOfEveryKind();
+    StateTable lean;
+    lean.computeFields(TableFields());
+    for (const TableRow& row : whole.rows()) {
+        TableRow copy = row; // its identity, for the row that refers to it
+        copy.state = SolveRow(row.inputs, lean.computing());
+        copy.computed = lean.computing();
+        lean.append(std::move(copy));
+    }
+    lean.append(PairInputs(InputPair::pT, {1, nullptr}, {300, nullptr}), "added");
+    EXPECT_FALSE(lean.row(lean.size() - 1).state.transport);
+    lean.remove(lean.size() - 1);
+    const std::size_t mu = TableColumnOf(Quantity::mu);
+    const std::size_t liquidCp = columnOfField(FieldOf(Part::Liquid, Quantity::cp));
+    // Not computed: no number, not a stale or zero one.
+    EXPECT_EQ(CellText(lean, 0, TableColumns()[mu], Units(), '.', 0), "");
+    EXPECT_EQ(CellText(lean, 0, TableColumns()[liquidCp], Units(), '.', 0), "");
+    EXPECT_FALSE(lean.lacks(TableFields()));
+    EXPECT_TRUE(lean.lacks(TableFields({mu})));
+
+    // A row deleted while the column was hidden comes back with it.
+    const TableChange undo = lean.apply(TableChange::removing({3}));
+    const FieldSet shown = TableFields({mu, liquidCp});
+    EXPECT_EQ(lean.computeFields(shown), whole.size() - 1);
+    lean.apply(undo);
+    EXPECT_FALSE(lean.lacks(shown));
+    expectSameFields(lean, whole, shown, "shown");
+    EXPECT_NE(CellText(lean, 0, TableColumns()[mu], Units(), '.', 0), "");
+    EXPECT_EQ(lean.toCsv(Units()), whole.toCsv(Units()));
+    // Hiding it again computes nothing now; rows keep what they have.
+    EXPECT_EQ(lean.computeFields(TableFields()), 0u);
+    EXPECT_EQ(lean.computeFields(shown), 0u);
+}
+
+TEST(StateTableFields, AFileReadForTheDefaultColumnsIsTheWholeTable) {
+    const StateTable whole = rowsOfEveryKind();
+    const std::string csv = whole.toCsv(Units());
+    TableReader reader(2, TableFields());
+    reader.feed(csv);
+    const StateTable lean = reader.finish();
+    EXPECT_EQ(lean.fields(), TableFields());
+    EXPECT_EQ(lean.toCsv(Units()), csv);
+    const StateTable back = StateTable::fromCsv(csv);
+    ASSERT_EQ(back.size(), lean.size());
+    for (std::size_t r = 0; r < back.size(); ++r)
+        for (std::size_t i = 0; i < kRecordFields.size(); ++i)
+            if (TableFields()[i]) {
+                EXPECT_TRUE(sameField(kRecordFields[i].value(lean.row(r).state),
+                                      kRecordFields[i].value(back.row(r).state)))
+                    << "row " << r + 1 << ", " << FieldKey(kRecordFields[i]);
+            }
+    EXPECT_FALSE(lean.row(0).state.transport);
+}
+
 // --- CSV of the table ----------------------------------------------------------
 
 StateTable cycle() {
