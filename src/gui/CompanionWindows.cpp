@@ -68,7 +68,8 @@ QString CompanionWindows::startTablePath(const QString& defaultPath, QString* me
 CompanionWindows::CompanionWindows(TFAQUALIS& classic, QString tablePath, CurveStore* store)
     : QObject(&classic), classic_(classic) {
     model_ = std::make_unique<StateTableModel>(
-        startTablePath(tablePath.isEmpty() ? defaultTablePath() : tablePath, &startMessage_));
+        startTablePath(tablePath.isEmpty() ? defaultTablePath() : tablePath, &startMessage_),
+        nullptr, StateTableWindow::savedFields());
     model_->setSeparator(locale::decimalSeparator());
     // The file a user chose is the one the next start opens.
     connect(model_.get(), &StateTableModel::fileChanged, this,

@@ -57,14 +57,17 @@ void TableCommand::undo() {
 
 // --- The model -----------------------------------------------------------------
 
-StateTableModel::StateTableModel(QString path, QObject* parent)
+StateTableModel::StateTableModel(QString path, QObject* parent, const FieldSet& fields)
     : QAbstractTableModel(parent), path_(std::move(path)),
       file_(std::make_unique<TableFile>(path_)) {
+    fields_ = fields;
+    table_.computeFields(fields_);
     attach();
     file_->open();
 }
 
 void StateTableModel::attach() {
+    file_->setFields(fields_);
     connect(file_.get(), &TableFile::loaded, this, &StateTableModel::onLoaded);
     connect(file_.get(), &TableFile::saved, this, &StateTableModel::onSaved);
     connect(file_.get(), &TableFile::loadProgress, this, [this](qint64 done, qint64 total) {
@@ -110,6 +113,8 @@ void StateTableModel::setStatus(TableStatus::State state, const QString& problem
 void StateTableModel::onLoaded(const LoadedTable& read) {
     beginResetModel();
     table_ = read.table;
+    // Read before the columns shown last changed: found again for them.
+    table_.computeFields(fields_);
     endResetModel();
     loadMessage_ = qt(read.message);
     saveRefused_ = read.saveRefused;
@@ -237,6 +242,7 @@ bool StateTableModel::newTable(const QString& path) {
     }
     if (!mayLeaveFile(path)) return false;
     auto file = std::make_unique<TableFile>(path);
+    file->setFields(fields_);
     if (!file->claim()) {
         emit refused({Refusal::NotSwitched, path + ": " + qt(messages::kTableFileTaken)});
         return false;
@@ -263,6 +269,7 @@ bool StateTableModel::saveTableAs(const QString& path) {
         return false;
     }
     auto file = std::make_unique<TableFile>(path);
+    file->setFields(fields_);
     if (!file->claim()) {
         emit refused({Refusal::NotSwitched, path + ": " + qt(messages::kTableFileTaken)});
         return false;
@@ -289,6 +296,7 @@ bool StateTableModel::openTable(const QString& path) {
     if (sameFile(path, path_)) return true;
     if (!mayLeaveFile(path)) return false;
     pending_ = std::make_unique<TableFile>(path);
+    pending_->setFields(fields_);
     TableFile* pending = pending_.get();
     // Let go once its signal has returned; the present table stays.
     const auto dropPending = [this] {
@@ -416,6 +424,13 @@ TableChange StateTableModel::apply(TableChange change) {
 
 const TableColumn& StateTableModel::column(int section) const {
     return TableColumns().at(static_cast<std::size_t>(section));
+}
+
+void StateTableModel::computeFields(const FieldSet& fields) {
+    fields_ = fields;
+    file_->setFields(fields);
+    if (pending_) pending_->setFields(fields);
+    if (table_.computeFields(fields) > 0) everyCellChanged();
 }
 
 void StateTableModel::everyCellChanged() {

@@ -80,11 +80,20 @@ class StateTableModel : public QAbstractTableModel {
 
   public:
     // The table saved at `path` (empty: kept in memory only), read now on a
-    // thread of its own: loaded() says when it is there.
-    explicit StateTableModel(QString path, QObject* parent = nullptr);
+    // thread of its own: loaded() says when it is there. Its rows are
+    // computed for `fields` (the shown columns': TableFields).
+    explicit StateTableModel(QString path, QObject* parent = nullptr,
+                             const FieldSet& fields = TableFields());
     ~StateTableModel() override;
 
     const StateTable& table() const { return table_; }
+
+    // The rows computed for `fields` from now on (the columns shown
+    // change); rows that lack some are found again in their places, on
+    // this thread, outside the undo history, and their cells said changed.
+    void computeFields(const FieldSet& fields);
+    // Whether computeFields(fields) would find rows again.
+    bool lacks(const FieldSet& fields) const { return table_.lacks(fields); }
     const QString& path() const { return path_; }
     TableFile& file() { return *file_; }
     // What loading said (a damaged file set aside), or empty.
@@ -227,6 +236,7 @@ class StateTableModel : public QAbstractTableModel {
     const TableColumn& column(int section) const;
 
     StateTable table_;
+    FieldSet fields_; // what the rows are computed for, kept across files
     QString path_, loadMessage_;
     std::unique_ptr<TableFile> file_, pending_; // pending_: a file being opened
     QUndoStack undo_;

@@ -31,8 +31,10 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <functional>
 
 #include <optional>
 #include <set>
@@ -401,19 +403,41 @@ void StateTableWindow::buildMenus() {
     viewMenu_->addSeparator();
 }
 
-void StateTableWindow::restoreSettings() {
+namespace {
+
+// Whether the user's saved choice shows a column.
+std::function<bool(const TableColumn&)> savedChoice() {
     QSettings settings;
     const QStringList hidden = settings.value(kHiddenKey).toStringList();
     const QStringList shown = settings.value(kShownKey).toStringList();
+    return [hidden, shown](const TableColumn& c) {
+        const QString key = columnKey(c);
+        return c.shownByDefault() ? !hidden.contains(key) : shown.contains(key);
+    };
+}
+
+} // namespace
+
+FieldSet StateTableWindow::savedFields() {
+    const auto shows = savedChoice();
+    std::vector<std::size_t> shown;
+    for (std::size_t c = 0; c < TableColumns().size(); ++c)
+        if (shows(TableColumns()[c])) shown.push_back(c);
+    return TableFields(shown);
+}
+
+void StateTableWindow::restoreSettings() {
+    QSettings settings;
+    const auto shows = savedChoice();
     const auto& columns = TableColumns();
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         if (!columnActions_[c]) continue;
-        const QString key = columnKey(columns[c]);
-        const bool on = columns[c].shownByDefault() ? !hidden.contains(key) : shown.contains(key);
+        const bool on = shows(columns[c]);
         const QSignalBlocker quiet(columnActions_[c]);
         columnActions_[c]->setChecked(on);
         view_->setColumnHidden(c, !on);
     }
+    computeShownFields();
     const int digits = settings.value(kDigitsKey, kDefaultDigits).toInt();
     model_.setDigits(digits);
     for (QAction* a : digitActions_)
@@ -443,6 +467,19 @@ void StateTableWindow::setColumnShown(int column, bool shown) {
     }
     QSettings().setValue(kHiddenKey, hidden);
     QSettings().setValue(kShownKey, shownOthers);
+    computeShownFields();
+}
+
+void StateTableWindow::computeShownFields() {
+    std::vector<std::size_t> shown;
+    for (int c = 0; c < static_cast<int>(TableColumns().size()); ++c)
+        if (!view_->isColumnHidden(c)) shown.push_back(static_cast<std::size_t>(c));
+    const FieldSet fields = TableFields(shown);
+    // Found again here, every row, before the column shows a number.
+    const bool wait = model_.lacks(fields);
+    if (wait) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    model_.computeFields(fields);
+    if (wait) QGuiApplication::restoreOverrideCursor();
 }
 
 bool StateTableWindow::columnShown(int column) const {

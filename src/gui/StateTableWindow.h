@@ -9,6 +9,8 @@
 // texts, the changes and the file are StateTableModel's.
 #pragma once
 
+#include "state/Record.h"
+
 #include "Processes.h"
 #include "state/InputPairs.h"
 
@@ -88,6 +90,9 @@ class StateTableWindow : public QWidget {
 
     // Which columns show, how many digits, which units: remembered.
     void setColumnShown(int column, bool shown);
+    // The fields of the columns the user's saved choice shows: what the
+    // table's rows are computed for from the start.
+    static FieldSet savedFields();
     bool columnShown(int column) const;
     void setDigits(int digits);
     void setUnitSystem(const QString& name);
@@ -107,6 +112,8 @@ class StateTableWindow : public QWidget {
     bool importCsv(const QString& path);
 
   private:
+    // The model's rows computed for the columns that show.
+    void computeShownFields();
     void buildMenus();
     void buildInputRow(QHBoxLayout* row);
     void updatePlaceholders();

@@ -131,16 +131,16 @@ void TableFile::startLoad() {
     loadedStamp_ = fileStamp();
     const std::string path = path_.toStdString();
     const bool mayRename = !readOnly_, strict = std::exchange(strict_, false);
-    worker->thread = std::thread([this, worker, path, mayRename, strict] {
+    worker->thread = std::thread([this, worker, path, mayRename, strict, fields = fields_] {
         fp::initialise();
         const ReadProgress progress = progressSaidBy(&TableFile::loadProgress);
         auto table = std::make_shared<LoadedTable>();
         QString failure;
         try {
             if (strict)
-                table->table = ReadTableFile(path, progress, &worker->cancel);
+                table->table = ReadTableFile(path, progress, &worker->cancel, fields);
             else
-                *table = LoadTable(path, progress, &worker->cancel, mayRename);
+                *table = LoadTable(path, progress, &worker->cancel, mayRename, fields);
         } catch (const ReadCancelled&) {
             return;
         } catch (const std::exception& e) {
@@ -214,13 +214,13 @@ void TableFile::startImport(const QString& path) {
     import_ = std::make_unique<Worker>();
     Worker* worker = import_.get();
     const quint64 id = ++importId_;
-    worker->thread = std::thread([this, worker, path, id] {
+    worker->thread = std::thread([this, worker, path, id, fields = fields_] {
         fp::initialise();
         const ReadProgress progress = progressSaidBy(&TableFile::importProgress);
         auto rows = std::make_shared<StateTable>();
         QString failure;
         try {
-            *rows = ReadTableFile(path.toStdString(), progress, &worker->cancel);
+            *rows = ReadTableFile(path.toStdString(), progress, &worker->cancel, fields);
         } catch (const ReadCancelled&) {
             return;
         } catch (const Error& e) {

@@ -40,6 +40,9 @@ class TableFile : public QObject {
     ~TableFile() override;
 
     const QString& path() const { return path_; }
+    // The fields the rows of the readings started from now on are computed
+    // for (StateTable::computeFields); all of them until told.
+    void setFields(const FieldSet& fields) { fields_ = fields; }
     bool memoryOnly() const { return path_.isEmpty(); }
 
     // Takes the lock (or finds it another's) and starts reading the file;
@@ -109,6 +112,7 @@ class TableFile : public QObject {
     quint64 importId_ = 0; // of the import under way: a cancelled one's rows come to nothing
     QTimer poll_;
     std::unique_ptr<Worker> load_, import_;
+    FieldSet fields_ = AllFields();
     std::unique_ptr<TableSaver> saver_;
 };
 

@@ -675,9 +675,21 @@ class CompanionTest : public QObject {
         const WaterState& w = model().table().row(0).state;
         QCOMPARE(model().index(0, liquidH).data(Qt::EditRole).toString(),
                  QString::fromStdString(text::shortest(w.sat->liquid.h, '.')));
+        // A part the rows were not computed with: no number until its
+        // column shows, then the whole computation's, after a start too.
+        int liquidCp = -1;
+        for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+            if (columns[c].field && FieldKey(*columns[c].field) == "sat.liquid.cp") liquidCp = c;
+        const QString cp = QString::fromStdString(
+            text::shortest(SolveRow(model().table().row(0).inputs).sat->liquid.derived.cp, '.'));
+        QCOMPARE(model().index(0, liquidCp).data(Qt::EditRole).toString(), QString());
+        table().setColumnShown(liquidCp, true);
+        QCOMPARE(model().index(0, liquidCp).data(Qt::EditRole).toString(), cp);
         table().setColumnShown(columnOf(Quantity::h), false);
         stop();
         start();
+        QVERIFY(table().columnShown(liquidCp));
+        QCOMPARE(model().index(0, liquidCp).data(Qt::EditRole).toString(), cp);
         QVERIFY(table().columnShown(liquidH));
         QVERIFY(!table().columnShown(vapourH));
         QVERIFY(!table().columnShown(columnOf(Quantity::h)));

@@ -12,7 +12,9 @@
 #include "text/errors.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -224,6 +226,64 @@ class TableModelTest : public QObject {
     // made from it in one change, which one undo takes back whole; a move
     // renumbers without changing a state; what would orphan a row, loop,
     // or leave a row without a state is refused, the table as it was.
+    // The table computes only what its columns show; a column shown fills
+    // every row, a row brought back by an undo included, with the numbers
+    // a whole computation gives, and the saved file stays as it was.
+    void aColumnShownIsComputedForEveryRow() {
+        StateTable whole;
+        for (int i = 0; i < 40; ++i)
+            whole.append(
+                PairInputs(InputPair::pT, {1 + i * 5.0, nullptr}, {100 + i * 20.0, nullptr}),
+                std::to_string(i));
+        whole.append(PairInputs(InputPair::px, {0.08, nullptr}, {0.3, nullptr}), "mistura");
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        whole.save(path.toStdString());
+        const QByteArray saved = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        auto model = open();
+        QVERIFY(model);
+        StateTableModel& m = *model;
+        QCOMPARE(m.rowCount(), static_cast<int>(whole.size()));
+        const int mu = static_cast<int>(TableColumnOf(Quantity::mu));
+        int liquidCp = 0;
+        for (std::size_t c = 0; c < TableColumns().size(); ++c)
+            if (TableColumns()[c].field == &FieldOf(Part::Liquid, Quantity::cp))
+                liquidCp = static_cast<int>(c);
+        const auto cellsAreWhole = [&](int column) {
+            for (int r = 0; r < m.rowCount(); ++r) {
+                const std::string wholeText = CellText(whole, static_cast<std::size_t>(r),
+                                                       TableColumns()[column], Units(), '.', 0);
+                const std::string leanText = CellText(m.table(), static_cast<std::size_t>(r),
+                                                      TableColumns()[column], Units(), '.', 0);
+                if (wholeText != leanText) return false;
+            }
+            return true;
+        };
+        QVERIFY(!m.table().row(0).state.transport);
+        QCOMPARE(m.index(0, mu).data().toString(), QString());
+        QVERIFY(cellsAreWhole(static_cast<int>(TableColumnOf(Quantity::cp))));
+
+        QVERIFY(m.removeStates({2}));
+        QVERIFY(settled(m));
+        QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+        const int undoBefore = m.undoStack().count();
+        m.computeFields(
+            TableFields({static_cast<std::size_t>(mu), static_cast<std::size_t>(liquidCp)}));
+        QVERIFY(changed.count() > 0);
+        QCOMPARE(m.undoStack().count(), undoBefore);
+        m.undoStack().undo(); // the deleted row, computed before the column showed
+        QCOMPARE(m.rowCount(), static_cast<int>(whole.size()));
+        QVERIFY(cellsAreWhole(mu));
+        QVERIFY(cellsAreWhole(liquidCp));
+        QVERIFY(!m.index(0, mu).data().toString().isEmpty());
+        QVERIFY(settled(m));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), saved);
+    }
+
     void madeRowsFollowTheirInletAndUndoTogether() {
         auto model = open();
         QVERIFY(model);
