@@ -69,6 +69,21 @@ void BM_ReadCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond);
 
+// The same read for the default columns, as the window reads it unless
+// its user shows more.
+void BM_ReadCsvForTheDefaultColumns(benchmark::State& state) {
+    const std::string csv = table(kRows).toCsv(Units());
+    const FieldSet fields = TableFields();
+    for (auto _ : state) {
+        TableReader reader(0, fields);
+        reader.feed(csv);
+        benchmark::DoNotOptimize(reader.finish());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRows));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * csv.size()));
+}
+BENCHMARK(BM_ReadCsvForTheDefaultColumns)->Unit(benchmark::kMillisecond);
+
 void BM_WriteCsv(benchmark::State& state) {
     const StateTable t = table(kRows);
     for (auto _ : state) {
