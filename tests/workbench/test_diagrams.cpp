@@ -247,7 +247,9 @@ TEST(CyclePaths, EveryLegRunsFromItsInletToItsOutlet) {
         // A real expansion's or compression's path is not known: the line
         // between its ends. Every other is the process's own, point by point.
         EXPECT_EQ(path.points.size() == 2, real) << l.what;
-        if (!real) EXPECT_GE(path.points.size(), 40u) << l.what;
+        if (!real) {
+            EXPECT_GE(path.points.size(), 40u) << l.what;
+        }
         EXPECT_EQ(path.pressure.has_value(), !info(l.process.kind).adiabatic) << l.what;
     }
 }
@@ -276,7 +278,9 @@ TEST(CyclePaths, AnIdealMachineKeepsItsEntropyAndAThrottleItsEnthalpy) {
             EXPECT_NEAR(w.vector[kept], value, throttle ? 1e-3 : 1e-5) << l.what << " at " << p.p;
         }
         // Steam cools as it is throttled; the liquid flashes into the dome.
-        if (throttle) EXPECT_LT(path.back().T, path.front().T) << l.what;
+        if (throttle) {
+            EXPECT_LT(path.back().T, path.front().T) << l.what;
+        }
     }
 }
 
