@@ -31,11 +31,10 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
-
 #include <QUndoStack>
 #include <QVBoxLayout>
-#include <functional>
 
+#include <functional>
 #include <optional>
 #include <set>
 

@@ -9,10 +9,9 @@
 // texts, the changes and the file are StateTableModel's.
 #pragma once
 
-#include "state/Record.h"
-
 #include "Processes.h"
 #include "state/InputPairs.h"
+#include "state/Record.h"
 
 #include <QWidget>
 
