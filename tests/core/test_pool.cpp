@@ -90,21 +90,27 @@ TEST(OrderedPool, DestroyedWithItemsInFlightAfterAFailure) {
     using namespace std::chrono_literals;
     constexpr int kItems = 50;
     for (unsigned threads : {0u, 1u, 4u}) {
-        const auto item = std::make_shared<int>(0); // every item holds it
+        // The first item fails; every other holds `item`. Which item fails
+        // is the item's, not the order the threads begin in: next() waits for
+        // the first item, so it must not be one that waits at the door.
+        const auto failing = std::make_shared<int>(1);
+        const auto item = std::make_shared<int>(0);
         std::atomic<int> begun{0}, ended{0};
         Door door;
         {
             // Opens the door a moment after the pool's destruction has begun,
             // while its threads wait at it with their items; joined last.
             std::jthread opener;
-            OrderedPool<std::shared_ptr<int>, int> pool(threads, [&](const std::shared_ptr<int>&) {
-                const int n = begun++;
-                if (n == 0) throw std::runtime_error("the first fails");
-                if (threads > 0) door.pass();
-                ++ended;
-                return n;
-            });
-            for (int i = 0; i < kItems; ++i)
+            OrderedPool<std::shared_ptr<int>, int> pool(
+                threads, [&](const std::shared_ptr<int>& p) {
+                    const int n = begun++;
+                    if (*p == 1) throw std::runtime_error("the first fails");
+                    if (threads > 0) door.pass();
+                    ++ended;
+                    return n;
+                });
+            pool.submit(failing);
+            for (int i = 1; i < kItems; ++i)
                 pool.submit(item);
             EXPECT_THROW(pool.next(), std::runtime_error);
             opener = std::jthread([&] {
@@ -115,6 +121,8 @@ TEST(OrderedPool, DestroyedWithItemsInFlightAfterAFailure) {
         EXPECT_EQ(ended, begun - 1) << "an item was left half done, threads " << threads;
         EXPECT_LE(begun, kItems);
         EXPECT_EQ(item.use_count(), 1) << "an item outlived its pool, threads " << threads;
+        EXPECT_EQ(failing.use_count(), 1)
+            << "the failed item outlived its pool, threads " << threads;
     }
 }
 
