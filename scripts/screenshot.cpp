@@ -3,8 +3,8 @@
 //   aqualis-screenshot OUTPUT.png             the window, enlarged so that
 //                                             all three panels show, after
 //                                             one press of PROP
-//   aqualis-screenshot states OUTPUT.png      a Rankine cycle in the table
-//   aqualis-screenshot ts-diagram OUTPUT.png  the same cycle on the T-s chart
+//   aqualis-screenshot states OUTPUT.png      a Rankine cycle in the table, its turbine and pump at
+//   85 % aqualis-screenshot ts-diagram OUTPUT.png  the same cycle on the T-s chart
 //   aqualis-screenshot hs-diagram OUTPUT.png  and on the h-s chart
 //   aqualis-screenshot cycle-summary OUTPUT.png  the same cycle's summary
 //                                             (Exibir > Resumo do ciclo)
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
             saveAndQuit(&window, 300);
             return;
         }
-        aqualis::testing::RankineCycle(window, companions->model());
+        aqualis::testing::RealRankineCycle(window, companions->model(), 0.85);
         if (mode == "states") {
             StateTableWindow& table = companions->table();
             // The columns a cycle is read by.

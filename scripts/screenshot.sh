@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the README's pictures under a virtual X server: docs/window.png,
-# docs/states.png (a Rankine cycle in the table of states) and
+# docs/states.png (a Rankine cycle in the table of states, each state made
+# from the one before it, the turbine and pump at 85 %) and
 # docs/ts-diagram.png and docs/hs-diagram.png (the same cycle on the T-s and
 # h-s diagrams) and docs/cycle-summary.png (its summary).
 set -euo pipefail

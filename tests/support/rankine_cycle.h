@@ -41,4 +41,27 @@ inline void RankineCycle(TFAQUALIS& window, StateTableModel& model) {
     model.appendTyped(InputPair::ps, "80", typed(s3, sep), "saída da bomba");
 }
 
+// The same cycle with real machines, each state made from the one before
+// it by its process as the table's input row makes it: the turbine and the
+// pump with isentropic efficiency `eta`, the condenser to saturated liquid.
+inline void RealRankineCycle(TFAQUALIS& window, StateTableModel& model, double eta) {
+    const QDeadlineTimer deadline(10000);
+    while (model.loading() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const char sep = model.separator();
+    window.Opcao->setText("1");
+    window.Ep->setText("80");
+    window.ET->setText("480");
+    window.PROP->click();
+    const int first = model.rowCount(); // the state's number, from 1
+    model.setData(model.index(first - 1, TableColumn::Label), "entrada da turbina");
+    const QString efficiency = typed(eta, sep);
+    model.appendProcess(first, ProcessKind::Expansion, Quantity::p, typed(0.08, sep), efficiency,
+                        {}, "saída da turbina");
+    model.appendProcess(first + 1, ProcessKind::Cooling, Quantity::x, "0", {}, {},
+                        "saída do condensador");
+    model.appendProcess(first + 2, ProcessKind::Compression, Quantity::p, "80", efficiency, {},
+                        "saída da bomba");
+}
+
 } // namespace aqualis::testing
