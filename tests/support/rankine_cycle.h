@@ -21,19 +21,25 @@ inline QString typed(double value, char separator) {
     return QString::number(value, 'g', 17).replace('.', QChar(separator));
 }
 
-inline void RankineCycle(TFAQUALIS& window, StateTableModel& model) {
-    // The saved table is read on a thread of its own; until it is, the
-    // table takes no state.
+// The turbine's inlet, 80 bar and 480 degC, answered by the classic window
+// and labelled in the table, once the saved table has been read (on a
+// thread of its own; until it is, the table takes no state). Its row, from 0.
+inline int TurbineInlet(TFAQUALIS& window, StateTableModel& model) {
     const QDeadlineTimer deadline(10000);
     while (model.loading() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const char sep = model.separator();
     window.Opcao->setText("1");
     window.Ep->setText("80");
     window.ET->setText("480");
-    window.PROP->click(); // 1, from the classic window
-    const int first = model.rowCount() - 1;
-    model.setData(model.index(first, TableColumn::Label), "entrada da turbina");
+    window.PROP->click();
+    const int row = model.rowCount() - 1;
+    model.setData(model.index(row, TableColumn::Label), "entrada da turbina");
+    return row;
+}
+
+inline void RankineCycle(TFAQUALIS& window, StateTableModel& model) {
+    const int first = TurbineInlet(window, model);
+    const char sep = model.separator();
     const double s1 = model.table().row(static_cast<std::size_t>(first)).state.vector[kEntropy];
     model.appendTyped(InputPair::ps, typed(0.08, sep), typed(s1, sep), "saída da turbina");
     model.appendTyped(InputPair::px, typed(0.08, sep), "0", "saída do condensador");
@@ -45,16 +51,8 @@ inline void RankineCycle(TFAQUALIS& window, StateTableModel& model) {
 // it by its process as the table's input row makes it: the turbine and the
 // pump with isentropic efficiency `eta`, the condenser to saturated liquid.
 inline void RealRankineCycle(TFAQUALIS& window, StateTableModel& model, double eta) {
-    const QDeadlineTimer deadline(10000);
-    while (model.loading() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const int first = TurbineInlet(window, model) + 1; // the state's number, from 1
     const char sep = model.separator();
-    window.Opcao->setText("1");
-    window.Ep->setText("80");
-    window.ET->setText("480");
-    window.PROP->click();
-    const int first = model.rowCount(); // the state's number, from 1
-    model.setData(model.index(first - 1, TableColumn::Label), "entrada da turbina");
     const QString efficiency = typed(eta, sep);
     model.appendProcess(first, ProcessKind::Expansion, Quantity::p, typed(0.08, sep), efficiency,
                         {}, "saída da turbina");
