@@ -6,6 +6,7 @@
 // saturation blocks kept and not.
 #include "equation/tvp03.h"
 #include "records.h"
+#include "state/Formulation1969.h"
 #include "state/HighPressure.h"
 #include "state/InputPairs.h"
 #include "state/Record.h"
@@ -73,8 +74,7 @@ cli::Style styleWith(bool vhsAlone) {
 void run(benchmark::State& state, const States& states, bool vhsAlone) {
     const cli::Style style = styleWith(vhsAlone);
     const Computed what = cli::ComputedFor(style);
-    ForgetSaturationBlocks();
-    ForgetIsobars();
+    Formulation1969().forgetKept();
     std::size_t i = 0;
     for (auto _ : state) {
         const auto& [p, T] = states[i];

@@ -2,6 +2,7 @@
 // Cost of one request (DetermineState) for each option over a fixed spread
 // of requests, and of the saturation-temperature iteration alone.
 #include "equation/tvp03.h"
+#include "equation/tvpglob.h"
 #include "platform/diag.h"
 #include "requests.h"
 #include "state/PropRequest.h"
@@ -14,7 +15,14 @@
 
 namespace {
 
+
 using namespace aqualis;
+
+namespace {
+// The working state of this thread, which the solvers here share with
+// the state functions they are checked against.
+WorkingState& ws = ThreadWorkingState();
+} // namespace
 
 // Requests that fail (states above 1300 degC by entropy at high pressure)
 // would measure error handling; the spread is checked to contain none.
@@ -24,7 +32,7 @@ std::vector<bench::Request> solvable(std::int32_t option) {
         TStateVector v = bench::vectorFor(r);
         std::int32_t region;
         try {
-            DetermineState(r.option, region, v);
+            DetermineState(ws, r.option, region, v);
             ok.push_back(r);
         } catch (const Error&) {
         }
@@ -39,7 +47,7 @@ void BM_DetermineState(benchmark::State& state) {
     for (auto _ : state) {
         TStateVector v = bench::vectorFor(requests[i]);
         std::int32_t region;
-        DetermineState(option, region, v);
+        DetermineState(ws, option, region, v);
         benchmark::DoNotOptimize(v);
         if (++i == requests.size()) i = 0;
     }
@@ -79,7 +87,7 @@ void BM_DetermineStateSameRequest(benchmark::State& state) {
         v[aqualis::kPressure] = 8;
         v[aqualis::kTemperature] = 480;
         std::int32_t region;
-        aqualis::DetermineState(1, region, v);
+        aqualis::DetermineState(ws, 1, region, v);
         benchmark::DoNotOptimize(v);
     }
 }

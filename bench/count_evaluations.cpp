@@ -6,7 +6,9 @@
 // Built with the linker's --wrap, so the library itself carries no counter.
 #include "equation/TH2O_1.h"
 #include "equation/tvp03.h"
+#include "equation/tvpglob.h"
 #include "requests.h"
+#include "state/Formulation1969.h"
 #include "state/HighPressure.h"
 #include "state/InputPairs.h"
 #include "state/Record.h"
@@ -20,6 +22,7 @@
 #include <vector>
 
 namespace {
+
 long evaluations = 0;
 }
 
@@ -37,6 +40,12 @@ namespace {
 
 using namespace aqualis;
 
+namespace {
+// The working state of this thread, which the solvers here share with
+// the state functions they are checked against.
+WorkingState& ws = ThreadWorkingState();
+} // namespace
+
 struct Count {
     long total = 0, lo = 1 << 30, hi = 0, n = 0;
     void add(long e) { total += e, ++n, lo = std::min(lo, e), hi = std::max(hi, e); }
@@ -50,8 +59,7 @@ Count pressureTemperature(const std::vector<std::pair<double, double>>& states,
                           const Computed& what) {
     Count c;
     for (const auto& [p, T] : states) {
-        ForgetSaturationBlocks();
-        ForgetIsobars();
+        Formulation1969().forgetKept();
         evaluations = 0;
         try {
             SolveStateInUnits(InputPair::pT, {p, nullptr}, {T, nullptr}, what);
@@ -72,10 +80,10 @@ int main() {
         for (const auto& r : bench::spread(option)) {
             TStateVector v = bench::vectorFor(r);
             std::int32_t region;
-            ForgetSaturationBlocks();
+            Formulation1969().forgetKept();
             evaluations = 0;
             try {
-                DetermineState(option, region, v);
+                DetermineState(ws, option, region, v);
             } catch (const Error&) {
                 continue;
             }

@@ -10,6 +10,7 @@
 #include "equation/Constants.h"
 #include "equation/tvp03.h"
 #include "platform/diag.h"
+#include "state/Formulation1969.h"
 #include "state/HighPressure.h"
 #include "state/InputPairs.h"
 #include "state/Record.h"
@@ -26,6 +27,10 @@ using namespace aqualis;
 
 namespace {
 
+// The working state of this thread, which the solvers here share with
+// the state functions they are checked against.
+WorkingState& ws = ThreadWorkingState();
+
 // Whether the saturated solves at p (bar) fail, and whether they wrote a
 // line.
 struct BlockOutcome {
@@ -36,15 +41,14 @@ BlockOutcome saturatedSolvesAt(double pBar) {
     diag::Silence quiet;
     const long before = diag::linesAsked();
     const double p = text::storeDouble(pBar / 10.0L);
-    Target[0] = p;
-    ForgetSaturationBlocks();
-    ForgetIsobars();
+    ws.Target[0] = p;
+    Formulation1969().forgetKept();
     BlockOutcome out;
     try {
         if (p > constants::kHighestPressure)
-            SolveIsobar(p, kOptionTemperature);
+            SolveIsobar(ws, p, kOptionTemperature);
         else
-            SolveSaturationBlock(kOptionTemperature);
+            SolveSaturationBlock(ws, kOptionTemperature);
     } catch (const Error&) {
         out.failed = true;
     }

@@ -17,6 +17,10 @@ using namespace aqualis;
 
 namespace {
 
+// The working state of this thread, which the solvers here share with
+// the state functions they are checked against.
+WorkingState& ws = ThreadWorkingState();
+
 class CountingSink : public diag::Sink {
   public:
     void writeLine(std::string_view text) override { ++lines[std::string(text)]; }
@@ -40,7 +44,7 @@ double atTopTemperature(double p, int element) {
     v[kPressure] = p;
     v[kTemperature] = 1300;
     std::int32_t region = 0;
-    DetermineState(kOptionTemperature, region, v);
+    DetermineState(ws, kOptionTemperature, region, v);
     return v[element];
 }
 
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
                 std::int32_t region = 0;
                 ++total;
                 try {
-                    DetermineState(axis.option, region, v);
+                    DetermineState(ws, axis.option, region, v);
                     ++regions[region];
                 } catch (const Error& e) {
                     ++errors;

@@ -93,7 +93,7 @@ namespace {
 // state's double in the calculation's unit, and is solved as it is (a
 // conversion there and back could move it by a bit); the typed one is
 // converted and checked as every typed given is.
-WaterState solveWithReferences(const RowInputs& in) {
+WaterState solveWithReferences(const RowInputs& in, const Computed& what) {
     const PairInfo& pair = pairInfo(in.pair);
     const auto value = [&](int which) {
         const Quantity q = which == 1 ? pair.first : pair.second;
@@ -101,7 +101,7 @@ WaterState solveWithReferences(const RowInputs& in) {
     };
     const double first = value(1), second = value(2);
     try {
-        return SolveState(in.pair, first, second);
+        return SolveState(in.pair, first, second, what);
     } catch (const Error& e) {
         if (!isSolverFailure(e.kind())) throw;
         const auto text = [&](int which) {
@@ -126,11 +126,8 @@ WaterState SolveRow(const RowInputs& inputs, const Computed& what) {
     if (inputs.made()) throw std::logic_error("a row made by a process is found by ResolveRow");
     if (!inputs.fromWindow() && !inputs.givenFrom(1) && !inputs.givenFrom(2))
         return SolveStateInUnits(inputs.pair, inputs.first, inputs.second, what);
-    // The window's options and the solves from referred givens collect
-    // their states as this thread is told to.
-    const ComputingOnly only(what);
-    if (inputs.givenFrom(1) || inputs.givenFrom(2)) return solveWithReferences(inputs);
-    return SolveWindowOption(inputs.windowOption, inputs.first.value, inputs.second.value);
+    if (inputs.givenFrom(1) || inputs.givenFrom(2)) return solveWithReferences(inputs, what);
+    return SolveWindowOption(inputs.windowOption, inputs.first.value, inputs.second.value, what);
 }
 
 namespace {

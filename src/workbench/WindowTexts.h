@@ -5,7 +5,7 @@
 // are tested as texts.
 #pragma once
 
-#include "equation/tvpglob.h"
+#include "equation/StateVector.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,9 @@
 // with reuse on and off, on one thread or two, and on as many as the system
 // lets it start.
 #include "capture.h"
-#include "equation/PressureCache.h"
+#include "equation/SaturationCache.h"
 #include "equation/tvp03.h"
+#include "state/Formulation1969.h"
 #include "run_program.h"
 #include "text/errors.h"
 
@@ -21,6 +22,8 @@
 namespace aqualis {
 namespace {
 
+WorkingState& ws = ThreadWorkingState();
+
 struct Snapshot {
     TStateVector result, satLiquid, satVapour, state;
     double tsat;
@@ -34,8 +37,8 @@ Snapshot determine(std::int32_t option, double p, double value) {
     v[kPressure] = p;
     v[secondValueElement(option)] = value;
     std::int32_t region = 0;
-    DetermineState(option, region, v);
-    return {v, SatLiquid, SatVapour, State, TSat, region, Option, Target};
+    DetermineState(ws, option, region, v);
+    return {v, ws.SatLiquid, ws.SatVapour, ws.State, ws.TSat, region, ws.Option, ws.Target};
 }
 
 class Reuse : public ::testing::Test {
@@ -77,11 +80,11 @@ TEST_F(Reuse, OnlyTheSamePressureToTheBit) {
 // written again (here far above the critical pressure, where the
 // saturation temperature runs out of passes).
 TEST_F(Reuse, ABlockThatWroteALineIsNotReused) {
-    ForgetSaturationBlocks(); // the 19 MPa block of the tests before
+    Formulation1969().forgetKept(); // the 19 MPa block of the tests before
     testing::CapturedLines lines;
     for (int i = 0; i < 2; ++i) {
-        Target[0] = 100;
-        EXPECT_THROW(SolveSaturationBlock(kOptionTemperature), Error);
+        ws.Target[0] = 100;
+        EXPECT_THROW(SolveSaturationBlock(ws, kOptionTemperature), Error);
     }
     EXPECT_EQ(lines.lines.size(), 2u);
     const long before = SaturationBlocksReused();
@@ -93,7 +96,7 @@ TEST_F(Reuse, ABlockThatWroteALineIsNotReused) {
 // since, is the fresh one too; and the cache keeps its most recent
 // pressures, forgetting the least recently used.
 TEST_F(Reuse, ABlockOfARecentPressureIsTheFreshOne) {
-    ForgetSaturationBlocks();
+    Formulation1969().forgetKept();
     const double pressures[] = {0.01, 2.5, 12.0, 18.9};
     for (double p : pressures)
         determine(kOptionTemperature, p, 300);
@@ -108,20 +111,38 @@ TEST_F(Reuse, ABlockOfARecentPressureIsTheFreshOne) {
     }
 }
 
-TEST(PressureCache, KeepsTheMostRecentlyUsed) {
-    PressureCache<int> cache;
+PressureBlock blockWith(double tsat) {
+    PressureBlock b;
+    b.tsat = tsat;
+    return b;
+}
+
+TEST(SaturationCache, KeepsTheMostRecentlyUsed) {
+    SaturationCache cache;
+    const auto tsatAt = [&](BlockKind kind, double p) {
+        const PressureBlock* b = cache.find(kind, p);
+        return b ? b->tsat : std::nan("");
+    };
     for (std::size_t i = 0; i < kCachedPressures; ++i)
-        cache.keep(1.0 + static_cast<double>(i), static_cast<int>(i));
-    ASSERT_NE(cache.find(1.0), nullptr); // now the most recent
-    cache.keep(-1.0, -1);                // the first full: 2.0 goes
+        cache.keep(BlockKind::Window, 1.0 + static_cast<double>(i), blockWith(static_cast<double>(i)));
+    ASSERT_NE(cache.find(BlockKind::Window, 1.0), nullptr); // now the most recent
+    cache.keep(BlockKind::Window, -1.0, blockWith(-1));     // the first full: 2.0 goes
     EXPECT_EQ(cache.size(), kCachedPressures);
-    EXPECT_EQ(cache.find(2.0), nullptr);
-    EXPECT_EQ(*cache.find(1.0), 0);
-    EXPECT_EQ(*cache.find(3.0), 2);
-    EXPECT_EQ(*cache.find(-1.0), -1);
-    EXPECT_EQ(cache.find(-0.0), nullptr);
-    cache.keep(0.0, 7);
-    EXPECT_EQ(cache.find(-0.0), nullptr); // the pressure to the bit
+    EXPECT_EQ(cache.find(BlockKind::Window, 2.0), nullptr);
+    EXPECT_EQ(tsatAt(BlockKind::Window, 1.0), 0);
+    EXPECT_EQ(tsatAt(BlockKind::Window, 3.0), 2);
+    EXPECT_EQ(tsatAt(BlockKind::Window, -1.0), -1);
+    EXPECT_EQ(cache.find(BlockKind::Window, -0.0), nullptr);
+    cache.keep(BlockKind::Window, 0.0, blockWith(7));
+    EXPECT_EQ(cache.find(BlockKind::Window, -0.0), nullptr); // the pressure to the bit
+    // One pressure just above 19 MPa can hold both kinds, apart.
+    EXPECT_EQ(cache.find(BlockKind::Isobar, 3.0), nullptr);
+    cache.keep(BlockKind::Isobar, 3.0, blockWith(30));
+    EXPECT_EQ(tsatAt(BlockKind::Window, 3.0), 2);
+    EXPECT_EQ(tsatAt(BlockKind::Isobar, 3.0), 30);
+    cache.forget();
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.find(BlockKind::Window, 3.0), nullptr);
 }
 
 // --- The command-line tool ------------------------------------------------------------

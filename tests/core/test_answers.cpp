@@ -29,6 +29,10 @@
 namespace aqualis {
 namespace {
 
+// The working state of this thread, which the solvers here share with
+// the state functions they are checked against.
+WorkingState& ws = ThreadWorkingState();
+
 constexpr double kTol = 1e-5;
 constexpr double kLowest = 6.109e-4, kHighest = 19;
 
@@ -96,20 +100,20 @@ bool between(double x, double a, double b) {
 }
 
 void checkTwoPhase(const Request& r, const TStateVector& v, Findings& f) {
-    f.check(v[kTemperature] == TSat, "two-phase temperature is TSat", r);
+    f.check(v[kTemperature] == ws.TSat, "two-phase temperature is ws.TSat", r);
     for (int e : {kVolume, kEnergy, kEnthalpy, kEntropy})
-        f.check(between(v[e], SatLiquid[e], SatVapour[e]), "two-phase between the saturated states",
+        f.check(between(v[e], ws.SatLiquid[e], ws.SatVapour[e]), "two-phase between the saturated states",
                 r);
     const double q = v[kQuality];
-    const Derivatives dl = derivativesAt(SatLiquid[kVolume], TSat);
-    const Derivatives dv = derivativesAt(SatVapour[kVolume], TSat);
+    const Derivatives dl = derivativesAt(ws.SatLiquid[kVolume], ws.TSat);
+    const Derivatives dv = derivativesAt(ws.SatVapour[kVolume], ws.TSat);
     const double pBound = (1 - q) * std::fabs(dl.pv) * kTol + q * std::fabs(dv.pv) * kTol;
     f.within(v[kPressure] - r.p, pBound + 1e-15 * r.p, "two-phase pressure", r);
     const double rounding =
-        8e-16 * std::fmax(std::fabs(SatLiquid[kEnthalpy]), SatVapour[kEnthalpy]);
+        8e-16 * std::fmax(std::fabs(ws.SatLiquid[kEnthalpy]), ws.SatVapour[kEnthalpy]);
     if (r.option == kOptionEnthalpy) f.within(v[kEnthalpy] - r.value, rounding, "two-phase h", r);
     if (r.option == kOptionEntropy)
-        f.within(v[kEntropy] - r.value, 8e-16 * SatVapour[kEntropy] + 1e-16, "two-phase s", r);
+        f.within(v[kEntropy] - r.value, 8e-16 * ws.SatVapour[kEntropy] + 1e-16, "two-phase s", r);
     if (r.option == kOptionQuality) f.within(q - r.value, 1e-12, "two-phase quality", r);
 }
 
@@ -138,7 +142,7 @@ void ask(const Request& r, Findings& f) {
     v[secondValueElement(r.option)] = r.value;
     std::int32_t region = 0;
     try {
-        DetermineState(r.option, region, v);
+        DetermineState(ws, r.option, region, v);
     } catch (const Error& e) {
         f.errors[e.message()].push_back(describe(r));
         return;
@@ -146,7 +150,7 @@ void ask(const Request& r, Findings& f) {
     ++f.solved;
     f.check(region == regionFor(v), "region agrees with meta-quality and temperature", r);
     f.check(v[7] == 0 && v[8] == 0 && v[9] == 0, "elements 7 to 9 are zero", r);
-    if (Region == kRegionTwoPhase)
+    if (ws.Region == kRegionTwoPhase)
         checkTwoPhase(r, v, f);
     else
         checkSolved(r, v, f);
@@ -158,7 +162,7 @@ double at(double p, double t, int e) {
     v[kPressure] = p;
     v[kTemperature] = t;
     std::int32_t region;
-    DetermineState(kOptionTemperature, region, v);
+    DetermineState(ws, kOptionTemperature, region, v);
     return v[e];
 }
 

@@ -20,6 +20,10 @@
 namespace aqualis {
 namespace {
 
+// The working state of this thread, which the solvers here share with
+// the state functions they are checked against.
+WorkingState& ws = ThreadWorkingState();
+
 using q128 = __float128;
 
 // psi(rho, T) = psi0(T) + R T [ln rho + rho Q(rho, tau)], kJ/kg, with rho in
@@ -108,7 +112,7 @@ TStateVector stateAt(double p, double t) {
     s[kPressure] = p;
     s[kTemperature] = t;
     std::int32_t region;
-    DetermineState(kOptionTemperature, region, s);
+    DetermineState(ws, kOptionTemperature, region, s);
     return s;
 }
 
@@ -150,9 +154,9 @@ TEST(DerivedProperties, AgreeForBothSaturatedPhases) {
         s[kPressure] = p;
         s[kQuality] = 0.5;
         std::int32_t region;
-        DetermineState(kOptionQuality, region, s);
-        expectAgrees(SatLiquid[kVolume], TSat, "liquid at " + std::to_string(p) + " MPa");
-        expectAgrees(SatVapour[kVolume], TSat, "vapour at " + std::to_string(p) + " MPa");
+        DetermineState(ws, kOptionQuality, region, s);
+        expectAgrees(ws.SatLiquid[kVolume], ws.TSat, "liquid at " + std::to_string(p) + " MPa");
+        expectAgrees(ws.SatVapour[kVolume], ws.TSat, "vapour at " + std::to_string(p) + " MPa");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "capture.h"
 #include "equation/tvp03.h"
 #include "platform/diag.h"
+#include "state/Formulation1969.h"
 #include "state/InputPairs.h"
 #include "state/Record.h"
 #include "text/errors.h"
@@ -24,6 +25,10 @@
 
 namespace aqualis {
 namespace {
+
+// The working state of this thread, which the solvers here share with
+// the state functions they are checked against.
+WorkingState& ws = ThreadWorkingState();
 
 struct Outcome {
     std::optional<WaterState> state;
@@ -59,10 +64,10 @@ bool saturatedSolvesFail(double pBar) {
     if (pBar > 190) return false;
     diag::Silence quiet;
     const long before = diag::linesAsked();
-    Target[0] = text::storeDouble(pBar / 10.0L);
-    ForgetSaturationBlocks();
+    ws.Target[0] = text::storeDouble(pBar / 10.0L);
+    Formulation1969().forgetKept();
     try {
-        SolveSaturationBlock(kOptionTemperature);
+        SolveSaturationBlock(ws, kOptionTemperature);
     } catch (const Error&) {
         return true;
     }

@@ -21,6 +21,10 @@
 namespace aqualis {
 namespace {
 
+// The working state of this thread, which the solvers here share with
+// the state functions they are checked against.
+WorkingState& ws = ThreadWorkingState();
+
 constexpr double kLowest = 6.109e-4, kHighest = 19; // MPa, the window's range
 constexpr double kToolHighest = 100;                // MPa, the tool's
 constexpr double kTol = 1e-5;                       // the solvers' tolerance
@@ -48,7 +52,7 @@ TStateVector determine(std::int32_t option, double p, double value, std::int32_t
     TStateVector v{};
     v[kPressure] = p;
     v[secondValueElement(option)] = value;
-    DetermineState(option, region, v);
+    DetermineState(ws, option, region, v);
     return v;
 }
 
@@ -79,9 +83,9 @@ TEST_F(Pairs, TheFourOptionsAreTheWindowsDeterminationToTheBit) {
             for (int e = 0; e < 11; ++e)
                 ASSERT_EQ(w.vector[e], expected[e]) << pairInfo(c.pair).name << " p " << p;
             EXPECT_EQ(w.region, region);
-            EXPECT_EQ(w.sat->T, TSat);
-            EXPECT_EQ(w.sat->liquid.h, SatLiquid[kEnthalpy]);
-            EXPECT_EQ(w.sat->vapour.s, SatVapour[kEntropy]);
+            EXPECT_EQ(w.sat->T, ws.TSat);
+            EXPECT_EQ(w.sat->liquid.h, ws.SatLiquid[kEnthalpy]);
+            EXPECT_EQ(w.sat->vapour.s, ws.SatVapour[kEntropy]);
         }
 }
 
@@ -442,7 +446,7 @@ TEST_F(Pairs, EnthalpyAndEntropyOverTheRange) {
                     if (!near(w.vector[kEntropy], s, 1e-14 * std::fabs(s) + 1e-15)) return "s";
                     return "";
                 }
-                // Option 3's bound: both variables within 2 tol.
+                // ws.Option 3's bound: both variables within 2 tol.
                 const double T = w.vector[kTemperature];
                 const DerivedProperties d = DerivedFromVT(w.vector[kVolume], T);
                 const double bound = (std::fabs(d.dpdT) + d.cv / (T + 273.15)) * 2 * kTol;

@@ -15,6 +15,10 @@
 namespace aqualis {
 namespace {
 
+// The working state of this thread, which the solvers here share with
+// the state functions they are checked against.
+WorkingState& ws = ThreadWorkingState();
+
 using testing::CapturedLines;
 using Lines = std::vector<std::string>;
 
@@ -206,22 +210,22 @@ TEST(GaussExamples, SingularWithoutZeroRowFailsInTheDivision) {
 
 // Sets the working state as DetermineState would for a solve.
 void select(std::int32_t option, double target0, double target1, double tsat = 0) {
-    Option = option;
-    Target = {target0, target1};
-    TSat = tsat;
+    ws.Option = option;
+    ws.Target = {target0, target1};
+    ws.TSat = tsat;
 }
 
 TEST(Residuals, OptionsOneAndTwelveHoldTemperature) {
     TVector2 F{}, G{};
     select(kOptionTemperature, 1.0, 100);
-    Residuals(1, {1.0435, 100}, F);
-    Residuals(1, {1.0435, -999}, G);
+    Residuals(ws, 1, {1.0435, 100}, F);
+    Residuals(ws, 1, {1.0435, -999}, G);
     EXPECT_EQ(F, G);
     EXPECT_EQ(F[1], 0.0);
     EXPECT_DIGITS(F[0], "-0.8811896760"); // 0.1188103240 - 1
 
     select(kOptionSaturated, 1.0, -5, 100);
-    Residuals(1, {1.0435, 12345}, G);
+    Residuals(ws, 1, {1.0435, 12345}, G);
     EXPECT_EQ(F, G);
 }
 
@@ -230,14 +234,14 @@ TEST(Residuals, OptionsTwoAndThreeAtTheirStateAreZero) {
     StateFromVT(10, 500, p, u, h, s);
     TVector2 F{};
     select(kOptionEnthalpy, p, h);
-    Residuals(2, {10, 500}, F);
+    Residuals(ws, 2, {10, 500}, F);
     EXPECT_EQ(F, (TVector2{0, 0}));
     select(kOptionEntropy, p, s);
-    Residuals(2, {10, 500}, F);
+    Residuals(ws, 2, {10, 500}, F);
     EXPECT_EQ(F, (TVector2{0, 0}));
     // No scaling by the target: a mismatch gives the same residual anywhere.
     select(kOptionEnthalpy, p - 1, h + 2);
-    Residuals(2, {10, 500}, F);
+    Residuals(ws, 2, {10, 500}, F);
     EXPECT_NEAR(F[0], 1, 1e-12);
     EXPECT_NEAR(F[1], -2, 1e-12);
 }
@@ -245,14 +249,14 @@ TEST(Residuals, OptionsTwoAndThreeAtTheirStateAreZero) {
 TEST(Residuals, OptionWithoutEquationsIsAnError) {
     TVector2 F{};
     select(kOptionQuality, 1, 0.5);
-    EXPECT_THROW(Residuals(1, {1, 100}, F), Error);
+    EXPECT_THROW(Residuals(ws, 1, {1, 100}, F), Error);
 }
 
 TEST(NewtonSolve, SolvesOneVariableAndCarriesTheOtherAlong) {
     CapturedLines out;
     select(kOptionTemperature, 0.1188103240, 100);
     TVector2 x{0.99, 12.5};
-    const SolveOutcome o = NewtonSolve(1, 40, x, 5e-6, 1e-5);
+    const SolveOutcome o = NewtonSolve(ws, 1, 40, x, 5e-6, 1e-5);
     EXPECT_TRUE(o.converged);
     EXPECT_NEAR(x[0], 1.0435, 1e-6);
     EXPECT_EQ(x[1], 12.5);
@@ -264,7 +268,7 @@ TEST(NewtonSolve, SolvesTwoVariables) {
     StateFromVT(10, 500, p, u, h, s);
     select(kOptionEnthalpy, p, h);
     TVector2 x{11, 520};
-    EXPECT_TRUE(NewtonSolve(2, 40, x, 5e-6, 1e-5).converged);
+    EXPECT_TRUE(NewtonSolve(ws, 2, 40, x, 5e-6, 1e-5).converged);
     EXPECT_NEAR(x[0], 10, 1e-6);
     EXPECT_NEAR(x[1], 500, 1e-5);
 }
@@ -272,11 +276,11 @@ TEST(NewtonSolve, SolvesTwoVariables) {
 TEST(NewtonSolve, ConvergedPassReturnsAtOnceWithItsCorrection) {
     select(kOptionTemperature, 0.1188103240, 100);
     TVector2 full{0.99, 0};
-    const SolveOutcome o = NewtonSolve(1, 40, full, 5e-6, 1e-5);
+    const SolveOutcome o = NewtonSolve(ws, 1, 40, full, 5e-6, 1e-5);
     // Re-running with the limit equal to the passes used gives the same x.
     TVector2 limited{0.99, 0};
     CapturedLines out;
-    const SolveOutcome o2 = NewtonSolve(1, o.passes, limited, 5e-6, 1e-5);
+    const SolveOutcome o2 = NewtonSolve(ws, 1, o.passes, limited, 5e-6, 1e-5);
     EXPECT_TRUE(o2.converged);
     EXPECT_EQ(limited, full);
     EXPECT_TRUE(out.lines.empty());
@@ -286,7 +290,7 @@ TEST(NewtonSolve, LimitBelowOneWritesTheLineAndLeavesX) {
     CapturedLines out;
     select(kOptionTemperature, 0.1, 100);
     TVector2 x{0.99, 3};
-    const SolveOutcome o = NewtonSolve(1, 0, x, 5e-6, 1e-5);
+    const SolveOutcome o = NewtonSolve(ws, 1, 0, x, 5e-6, 1e-5);
     EXPECT_FALSE(o.converged);
     EXPECT_EQ(x, (TVector2{0.99, 3}));
     EXPECT_EQ(out.lines, Lines{"SISTEMA INFORMA: NUMERO MAXIMO DE ITERACOES EXCEDIDO"});
@@ -300,7 +304,7 @@ TEST(NewtonSolve, MeanCorrectionEqualToTolDoesNotStop) {
     StateFromVT(1.0435, 100, p, u, h, s);
     select(kOptionTemperature, p, 100);
     TVector2 x{1.0435, 0};
-    const SolveOutcome o = NewtonSolve(1, 3, x, 5e-6, 0.0);
+    const SolveOutcome o = NewtonSolve(ws, 1, 3, x, 5e-6, 0.0);
     EXPECT_EQ(o.passes, 3);
     EXPECT_FALSE(o.converged);
     EXPECT_EQ(x[0], 1.0435);
@@ -313,7 +317,7 @@ TEST(Jacobian, ForwardDifferencesAndRightHandSide) {
     select(kOptionEnthalpy, 27, 3000);
     TMatrix2x3 A{};
     A[0][2] = A[1][2] = 99; // overwritten: n = 2 writes all six cells
-    Jacobian(2, {10, 500}, A, 0.5);
+    Jacobian(ws, 2, {10, 500}, A, 0.5);
     StateFromVT(10.5, 500, p1, u, h1, s);
     EXPECT_DOUBLE_EQ(A[0][0], (p1 - p0) / 0.5);
     EXPECT_DOUBLE_EQ(A[1][0], (h1 - h0) / 0.5);
@@ -323,7 +327,7 @@ TEST(Jacobian, ForwardDifferencesAndRightHandSide) {
     TMatrix2x3 B{};
     B[0][2] = B[1][0] = B[1][1] = 99;
     select(kOptionTemperature, 27, 500);
-    Jacobian(1, {10, 500}, B, 0.5);
+    Jacobian(ws, 1, {10, 500}, B, 0.5);
     EXPECT_DOUBLE_EQ(B[0][1], -(p0 - 27));
     EXPECT_EQ(B[0][2], 99);
     EXPECT_EQ(B[1][0], 99);

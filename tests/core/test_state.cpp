@@ -19,6 +19,10 @@
 namespace aqualis {
 namespace {
 
+// The working state of this thread, which the solvers here share with
+// the state functions they are checked against.
+WorkingState& ws = ThreadWorkingState();
+
 using testing::CapturedLines;
 
 // A request vector as the window builds it: zeros but for the given values.
@@ -36,7 +40,7 @@ struct Result {
 
 Result determine(std::int32_t option, double pMPa, int element, double value) {
     Result r{request(pMPa, element, value), 0};
-    DetermineState(option, r.region, r.v);
+    DetermineState(ws, option, r.region, r.v);
     return r;
 }
 
@@ -50,19 +54,19 @@ void expectZerosSevenToNine(const TStateVector& v) {
 
 TEST(DetermineState, SaturatedStatesAtEightMegapascal) {
     const Result r = determine(kOptionQuality, 8, kQuality, 0.5);
-    EXPECT_DIGITS(TSat, "295.067");
-    EXPECT_DIGITS(SatLiquid[kVolume], "1.38419");
-    EXPECT_DIGITS(SatLiquid[kEnthalpy], "1316.65");
-    EXPECT_DIGITS(SatLiquid[kEntropy], "3.20677");
-    EXPECT_DIGITS(SatVapour[kVolume], "23.5189");
-    EXPECT_DIGITS(SatVapour[kEnthalpy], "2757.98");
-    EXPECT_DIGITS(SatVapour[kEntropy], "5.74323");
-    EXPECT_EQ(SatLiquid[kQuality], 0.0);
-    EXPECT_EQ(SatVapour[kQuality], 1.0);
-    EXPECT_EQ(SatLiquid[kTemperature], TSat);
-    EXPECT_EQ(Option, kOptionQuality); // not 12 after the saturated solves
-    expectZerosSevenToNine(SatLiquid);
-    expectZerosSevenToNine(SatVapour);
+    EXPECT_DIGITS(ws.TSat, "295.067");
+    EXPECT_DIGITS(ws.SatLiquid[kVolume], "1.38419");
+    EXPECT_DIGITS(ws.SatLiquid[kEnthalpy], "1316.65");
+    EXPECT_DIGITS(ws.SatLiquid[kEntropy], "3.20677");
+    EXPECT_DIGITS(ws.SatVapour[kVolume], "23.5189");
+    EXPECT_DIGITS(ws.SatVapour[kEnthalpy], "2757.98");
+    EXPECT_DIGITS(ws.SatVapour[kEntropy], "5.74323");
+    EXPECT_EQ(ws.SatLiquid[kQuality], 0.0);
+    EXPECT_EQ(ws.SatVapour[kQuality], 1.0);
+    EXPECT_EQ(ws.SatLiquid[kTemperature], ws.TSat);
+    EXPECT_EQ(ws.Option, kOptionQuality); // not 12 after the saturated solves
+    expectZerosSevenToNine(ws.SatLiquid);
+    expectZerosSevenToNine(ws.SatVapour);
 
     EXPECT_EQ(r.region, kRegionTwoPhase);
     EXPECT_DIGITS(r.v[kVolume], "12.4515");
@@ -70,32 +74,32 @@ TEST(DetermineState, SaturatedStatesAtEightMegapascal) {
     EXPECT_DIGITS(r.v[kEnthalpy], "2037.31");
     EXPECT_DIGITS(r.v[kExergy], "707.654");
     EXPECT_EQ(r.v[kQuality], 0.5);
-    EXPECT_EQ(r.v[kTemperature], TSat);
+    EXPECT_EQ(r.v[kTemperature], ws.TSat);
     expectZerosSevenToNine(r.v);
     // Every element of the mixture is the weighted mean, the exergy too.
-    EXPECT_NEAR(r.v[kExergy], 0.5 * (SatLiquid[kExergy] + SatVapour[kExergy]), 1e-9);
+    EXPECT_NEAR(r.v[kExergy], 0.5 * (ws.SatLiquid[kExergy] + ws.SatVapour[kExergy]), 1e-9);
 }
 
 TEST(DetermineState, QualityZeroAndOneAreTheSaturatedStates) {
     const Result liquid = determine(kOptionQuality, 8, kQuality, 0);
     for (int i = 0; i <= 9; ++i)
-        EXPECT_EQ(liquid.v[i], SatLiquid[i]) << i;
+        EXPECT_EQ(liquid.v[i], ws.SatLiquid[i]) << i;
     EXPECT_EQ(liquid.v[kQuality], 0.0);
     EXPECT_EQ(liquid.region, kRegionTwoPhase);
 
     const Result vapour = determine(kOptionQuality, 8, kQuality, 1);
     for (int i = 0; i <= 9; ++i)
         if (i != kTemperature) {
-            EXPECT_EQ(vapour.v[i], SatVapour[i]) << i;
+            EXPECT_EQ(vapour.v[i], ws.SatVapour[i]) << i;
         }
-    EXPECT_EQ(vapour.v[kTemperature], TSat);
+    EXPECT_EQ(vapour.v[kTemperature], ws.TSat);
     EXPECT_EQ(vapour.v[kQuality], 1.0);
 }
 
 TEST(DetermineState, SuperheatedAt480IsAboveTheCriticalTemperature) {
     const Result r = determine(kOptionTemperature, 8, kTemperature, 480);
     EXPECT_EQ(r.region, kRegionSupercritical);
-    EXPECT_EQ(Region, kRegionSupercritical);
+    EXPECT_EQ(ws.Region, kRegionSupercritical);
     EXPECT_DIGITS(r.v[kVolume], "40.3384");
     EXPECT_EQ(r.v[kTemperature], 480);
     EXPECT_DIGITS(r.v[kEnergy], "3025.64");
@@ -103,10 +107,10 @@ TEST(DetermineState, SuperheatedAt480IsAboveTheCriticalTemperature) {
     EXPECT_DIGITS(r.v[kEntropy], "6.65853");
     EXPECT_DIGITS(r.v[kExergy], "1367.67");
     EXPECT_DIGITS(r.v[kQuality], "1.40960");
-    EXPECT_DIGITS(480 / TSat, "1.62675");
+    EXPECT_DIGITS(480 / ws.TSat, "1.62675");
     expectZerosSevenToNine(r.v);
-    expectZerosSevenToNine(State);
-    EXPECT_EQ(Target[1], 480);
+    expectZerosSevenToNine(ws.State);
+    EXPECT_EQ(ws.Target[1], 480);
 
     // The way back, by enthalpy and by entropy.
     const Result byH = determine(kOptionEnthalpy, 8, kEnthalpy, r.v[kEnthalpy]);
@@ -119,7 +123,7 @@ TEST(DetermineState, SuperheatedAt480IsAboveTheCriticalTemperature) {
 
 TEST(DetermineState, EntropySelectsTheBranchButMetaQualityIsEnthalpyBased) {
     const Result r = determine(kOptionEntropy, 8, kEntropy, 6.5);
-    EXPECT_DIGITS((6.5 - SatLiquid[kEntropy]) / (SatVapour[kEntropy] - SatLiquid[kEntropy]),
+    EXPECT_DIGITS((6.5 - ws.SatLiquid[kEntropy]) / (ws.SatVapour[kEntropy] - ws.SatLiquid[kEntropy]),
                   "1.29836");
     EXPECT_DIGITS(r.v[kQuality], "1.32929");
     EXPECT_DIGITS(r.v[kTemperature], "434.865");
@@ -163,7 +167,7 @@ TEST(DetermineState, OptionOneReadsOnlyPressureAndTemperature) {
     v[kEntropy] = -1e9;
     v[kQuality] = 77;
     std::int32_t region = 0;
-    DetermineState(kOptionTemperature, region, v);
+    DetermineState(ws, kOptionTemperature, region, v);
     EXPECT_EQ(v, determine(kOptionTemperature, 8, kTemperature, 480).v);
 }
 
@@ -181,7 +185,7 @@ TEST(DetermineState, PressureBoundsAreComparedInExtendedPrecision) {
         const TStateVector before = v;
         std::int32_t region = -7;
         try {
-            DetermineState(kOptionTemperature, region, v);
+            DetermineState(ws, kOptionTemperature, region, v);
             FAIL() << p;
         } catch (const Error& e) {
             EXPECT_EQ(e.kind(), ErrorKind::PressureRange);
@@ -189,9 +193,9 @@ TEST(DetermineState, PressureBoundsAreComparedInExtendedPrecision) {
         }
         EXPECT_EQ(v, before);
         EXPECT_EQ(region, -7);
-        EXPECT_EQ(Option, kOptionTemperature);
-        EXPECT_EQ(Target[0], p);
-        EXPECT_EQ(Target[1], 100);
+        EXPECT_EQ(ws.Option, kOptionTemperature);
+        EXPECT_EQ(ws.Target[0], p);
+        EXPECT_EQ(ws.Target[1], 100);
     }
 }
 
@@ -201,7 +205,7 @@ void expectError(std::int32_t option, TStateVector v, ErrorKind kind, const char
     const TStateVector before = v;
     std::int32_t region = -7;
     try {
-        DetermineState(option, region, v);
+        DetermineState(ws, option, region, v);
         FAIL() << "no error for " << message;
     } catch (const Error& e) {
         EXPECT_EQ(e.kind(), kind);
@@ -216,41 +220,41 @@ TEST(DetermineStateErrors, OptionOutsideOneToFourAfterTheSaturatedStates) {
         determine(kOptionTemperature, 1, kTemperature, 100); // a different pressure before
         expectError(option, request(8, kTemperature, 100), ErrorKind::InvalidOption,
                     "OPCAO INVALIDA (USE 1, 2, 3 OU 4)");
-        EXPECT_DIGITS(TSat, "295.067"); // the saturated states were solved first
-        EXPECT_DIGITS(SatVapour[kVolume], "23.5189");
+        EXPECT_DIGITS(ws.TSat, "295.067"); // the saturated states were solved first
+        EXPECT_DIGITS(ws.SatVapour[kVolume], "23.5189");
     }
 }
 
 TEST(DetermineStateErrors, QualityOutsideZeroToOneBeforeAnySolve) {
     for (double q : {-0.01, 1.01, 2.0, -1e300}) {
         determine(kOptionTemperature, 1, kTemperature, 100);
-        const double tsatBefore = TSat;
+        const double tsatBefore = ws.TSat;
         expectError(kOptionQuality, request(8, kQuality, q), ErrorKind::QualityRange,
                     "TITULO FORA DA FAIXA DE 0 A 1");
-        EXPECT_EQ(TSat, tsatBefore);
+        EXPECT_EQ(ws.TSat, tsatBefore);
     }
 }
 
 TEST(DetermineStateErrors, TemperatureExactlyAtSaturationAsksForTheQuality) {
     determine(kOptionQuality, 8, kQuality, 0.5);
-    const double tsat = TSat;
+    const double tsat = ws.TSat;
     expectError(kOptionTemperature, request(8, kTemperature, tsat), ErrorKind::SaturatedState,
                 "ESTADO SATURADO: INFORME O TITULO (OPCAO 4)");
 }
 
-// Just below 256 degC the next double above TSat divided by TSat rounds to 1
+// Just below 256 degC the next double above ws.TSat divided by ws.TSat rounds to 1
 // (first to the extended half-way point, then to even).
 TEST(DetermineStateErrors, TemperatureWhoseRatioRoundsToOneAsksForTheQuality) {
     const double p = static_cast<double>(22.088L * SatPressureRatio(255.95));
     determine(kOptionQuality, p, kQuality, 0.5);
-    ASSERT_GT(TSat, 255.875);
-    ASSERT_LT(TSat, 256);
-    const double t = std::nextafter(TSat, 1000.0);
-    ASSERT_EQ(static_cast<double>(static_cast<long double>(t) / TSat), 1.0);
+    ASSERT_GT(ws.TSat, 255.875);
+    ASSERT_LT(ws.TSat, 256);
+    const double t = std::nextafter(ws.TSat, 1000.0);
+    ASSERT_EQ(static_cast<double>(static_cast<long double>(t) / ws.TSat), 1.0);
     expectError(kOptionTemperature, request(p, kTemperature, t), ErrorKind::SaturatedState,
                 "ESTADO SATURADO: INFORME O TITULO (OPCAO 4)");
     // Just off the saturation temperature the state is liquid or vapour.
-    EXPECT_EQ(determine(kOptionTemperature, p, kTemperature, std::nextafter(TSat, 0.0)).region,
+    EXPECT_EQ(determine(kOptionTemperature, p, kTemperature, std::nextafter(ws.TSat, 0.0)).region,
               kRegionLiquid);
 }
 
@@ -302,7 +306,7 @@ TEST(DetermineStateErrors, RefusesWhatDoesNotAnswerItsRequest) {
         const TStateVector before = v;
         std::int32_t region = -7;
         try {
-            DetermineState(c.option, region, v);
+            DetermineState(ws, c.option, region, v);
             ADD_FAILURE() << c.what << " answered, T " << v[kTemperature];
         } catch (const Error& e) {
             EXPECT_EQ(e.message(), c.message) << c.what;
@@ -335,13 +339,16 @@ TEST(StateBytes, EveryFieldComesBackToTheBit) {
         EXPECT_FALSE(StateFromBytes(bytes.substr(1)).has_value());
         EXPECT_FALSE(StateFromBytes(bytes + "x").has_value());
         std::string flag = bytes;
-        flag[sizeof(TStateVector) + sizeof(std::int32_t)] = 2;
+        // After the vector, the region and the formulation's key.
+        const std::size_t derivedAt = sizeof(TStateVector) + sizeof(std::int32_t) + 1;
+        flag[derivedAt] = 2;
         EXPECT_FALSE(StateFromBytes(flag).has_value());
+        std::string unknownFormulation = bytes;
+        unknownFormulation[derivedAt - 1] = 7;
+        EXPECT_FALSE(StateFromBytes(unknownFormulation).has_value());
         std::string lineFlag = bytes;
-        // After the vector, the region, the flagged derived and transport
-        // properties, f and g.
-        const std::size_t lineAt = sizeof(TStateVector) + sizeof(std::int32_t) + 1 +
-                                   sizeof(DerivedProperties) + 1 +
+        // After the flagged derived and transport properties, f and g.
+        const std::size_t lineAt = derivedAt + 1 + sizeof(DerivedProperties) + 1 +
                                    sizeof(transport::TransportProperties) + 2 * sizeof(double);
         lineFlag[lineAt] = 2;
         EXPECT_FALSE(StateFromBytes(lineFlag).has_value());

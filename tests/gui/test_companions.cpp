@@ -54,13 +54,14 @@ using namespace aqualis;
 namespace {
 thread_local long solves = 0;
 }
-extern "C" void __real__ZN7aqualis14DetermineStateEiRiRSt5arrayIdLm11EE(std::int32_t, std::int32_t&,
-                                                                        TStateVector&);
-extern "C" void __wrap__ZN7aqualis14DetermineStateEiRiRSt5arrayIdLm11EE(std::int32_t option,
+extern "C" void __real__ZN7aqualis14DetermineStateERNS_12WorkingStateEiRiRSt5arrayIdLm11EE(WorkingState&, std::int32_t,
+                                                                        std::int32_t&, TStateVector&);
+extern "C" void __wrap__ZN7aqualis14DetermineStateERNS_12WorkingStateEiRiRSt5arrayIdLm11EE(WorkingState& ws,
+                                                                        std::int32_t option,
                                                                         std::int32_t& region,
                                                                         TStateVector& state) {
     ++solves;
-    __real__ZN7aqualis14DetermineStateEiRiRSt5arrayIdLm11EE(option, region, state);
+    __real__ZN7aqualis14DetermineStateERNS_12WorkingStateEiRiRSt5arrayIdLm11EE(ws, option, region, state);
 }
 
 namespace {

@@ -56,6 +56,7 @@ inline constexpr double kLiquidStartVolume = 0.99; // cm3/g
 
 // --- The dead state of the flow exergy: 1.01325 bar and 298.15 K --------------------
 inline constexpr double kDeadT0 = 298.15;            // K
+inline constexpr double kDeadP0 = 0.101325;          // MPa
 inline constexpr double kDeadH0 = 104.971920046949;  // kJ/kg, the formulation's h there
 inline constexpr double kDeadS0 = 0.367375382011459; // kJ/(kg K), the formulation's s there
 

@@ -2,14 +2,11 @@
 #include "equation/tvp03.h"
 
 #include "equation/Constants.h"
-#include "equation/PressureCache.h"
 #include "equation/TH2O_1.h"
 #include "platform/diag.h"
 #include "platform/fpu.h"
 #include "text/errors.h"
 
-#include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -139,14 +136,14 @@ void GaussSolve(std::int32_t n, TMatrix2x3 A, TVector2& x) {
     }
 }
 
-void Jacobian(std::int32_t n, TVector2 x, TMatrix2x3& A, double step) {
+void Jacobian(WorkingState& ws, std::int32_t n, TVector2 x, TMatrix2x3& A, double step) {
     TVector2 F0{}, F1{};
-    Residuals(n, x, F0);
+    Residuals(ws, n, x, F0);
     TVector2 xp = x;
     for (int j = 0; j <= n - 1; ++j) {
         xp[j] = store(static_cast<ld>(x[j]) + step);
         fp::check(xp[j]);
-        Residuals(n, xp, F1);
+        Residuals(ws, n, xp, F1);
         xp[j] = x[j];
         for (int i = 0; i <= n - 1; ++i) {
             double d = store((static_cast<ld>(F1[i]) - F0[i]) / step);
@@ -158,7 +155,7 @@ void Jacobian(std::int32_t n, TVector2 x, TMatrix2x3& A, double step) {
         A[i][n] = -F0[i];
 }
 
-SolveOutcome NewtonSolve(std::int32_t n, std::int32_t maxIterations, TVector2& x, double step,
+SolveOutcome NewtonSolve(WorkingState& ws, std::int32_t n, std::int32_t maxIterations, TVector2& x, double step,
                          double tol) {
     fp::begin();
     SolveOutcome out;
@@ -166,7 +163,7 @@ SolveOutcome NewtonSolve(std::int32_t n, std::int32_t maxIterations, TVector2& x
         out.passes = pass;
         TMatrix2x3 A{};
         TVector2 dx{};
-        Jacobian(n, x, A, step);
+        Jacobian(ws, n, x, A, step);
         out.jacobian = A;
         GaussSolve(n, A, dx);
         double S = 0;
@@ -192,15 +189,15 @@ SolveOutcome NewtonSolve(std::int32_t n, std::int32_t maxIterations, TVector2& x
 // ---------------------------------------------------------------------------
 // Residual equations
 
-void Residuals(std::int32_t /*n: the option alone decides*/, TVector2 x, TVector2& F) {
+void Residuals(WorkingState& ws, std::int32_t /*n: the option alone decides*/, TVector2 x, TVector2& F) {
     const double v = x[0];
     double T;
-    switch (Option) {
+    switch (ws.Option) {
     case kOptionTemperature:
-        T = Target[1];
+        T = ws.Target[1];
         break;
     case kOptionSaturated:
-        T = TSat;
+        T = ws.TSat;
         break;
     case kOptionEnthalpy:
     case kOptionEntropy:
@@ -211,17 +208,17 @@ void Residuals(std::int32_t /*n: the option alone decides*/, TVector2 x, TVector
     }
     double p, u, h, s;
     StateFromVT(v, T, p, u, h, s);
-    double F0 = store(static_cast<ld>(p) - Target[0]);
+    double F0 = store(static_cast<ld>(p) - ws.Target[0]);
     double F1 = 0.0;
-    if (Option == kOptionEnthalpy) F1 = store(static_cast<ld>(h) - Target[1]);
-    if (Option == kOptionEntropy) F1 = store(static_cast<ld>(s) - Target[1]);
+    if (ws.Option == kOptionEnthalpy) F1 = store(static_cast<ld>(h) - ws.Target[1]);
+    if (ws.Option == kOptionEntropy) F1 = store(static_cast<ld>(s) - ws.Target[1]);
     fp::check(F0, F1);
     F[0] = F0;
     F[1] = F1;
 }
 
 // ---------------------------------------------------------------------------
-// State determination
+// ws.State determination
 
 namespace {
 
@@ -247,8 +244,8 @@ void requireConverged(const SolveOutcome& outcome, const std::string& line) {
     if (!outcome.converged) raise(ErrorKind::NoConvergence, line);
 }
 
-SolveOutcome solve(std::int32_t n, TVector2& x) {
-    return NewtonSolve(n, kNewtonIterations, x, kNewtonStep, kNewtonTolerance);
+SolveOutcome solve(WorkingState& ws, std::int32_t n, TVector2& x) {
+    return NewtonSolve(ws, n, kNewtonIterations, x, kNewtonStep, kNewtonTolerance);
 }
 
 // A solve can stop where its step is small but its equations do not hold,
@@ -264,54 +261,54 @@ SolveOutcome solve(std::int32_t n, TVector2& x) {
 // state within 0.13 of its derivative bound.
 constexpr double kRelativePressureMiss = 10 * kNewtonTolerance;
 
-void requireAnswered(const SolveOutcome& outcome, std::int32_t n, double pressureResidual,
+void requireAnswered(const WorkingState& ws, const SolveOutcome& outcome, std::int32_t n, double pressureResidual,
                      double secondResidual) {
     const TMatrix2x3& J = outcome.jacobian;
     const double reach = n * kNewtonTolerance;
     const double pressureBound = (std::fabs(J[0][0]) + (n == 2 ? std::fabs(J[0][1]) : 0)) * reach;
     if (!(std::fabs(pressureResidual) <= pressureBound &&
-          std::fabs(pressureResidual) <= kRelativePressureMiss * std::fabs(Target[0])))
+          std::fabs(pressureResidual) <= kRelativePressureMiss * std::fabs(ws.Target[0])))
         raise(ErrorKind::NoSolution);
     if (n == 2 && !(std::fabs(secondResidual) <= (std::fabs(J[1][0]) + std::fabs(J[1][1])) * reach))
         raise(ErrorKind::NoSolution);
 }
 
 // The residuals of the state in `vec` against the request.
-double pressureResidualOf(const TStateVector& vec) {
-    return store(static_cast<ld>(vec[kPressure]) - Target[0]);
+double pressureResidualOf(const WorkingState& ws, const TStateVector& vec) {
+    return store(static_cast<ld>(vec[kPressure]) - ws.Target[0]);
 }
-double secondResidualOf(const TStateVector& vec, std::int32_t option) {
-    if (option == kOptionEnthalpy) return store(static_cast<ld>(vec[kEnthalpy]) - Target[1]);
-    if (option == kOptionEntropy) return store(static_cast<ld>(vec[kEntropy]) - Target[1]);
+double secondResidualOf(const WorkingState& ws, const TStateVector& vec, std::int32_t option) {
+    if (option == kOptionEnthalpy) return store(static_cast<ld>(vec[kEnthalpy]) - ws.Target[1]);
+    if (option == kOptionEntropy) return store(static_cast<ld>(vec[kEntropy]) - ws.Target[1]);
     return 0;
 }
 
-// A saturated state at TSat under option 12, from the start volume v0.
-void solveSaturated(double v0, std::int32_t requestOption, TStateVector& into, double quality) {
-    TVector2 x = {v0, TSat};
-    Option = kOptionSaturated;
-    const SolveOutcome outcome = solve(1, x);
-    Option = requestOption;
+// A saturated state at ws.TSat under option 12, from the start volume v0.
+void solveSaturated(WorkingState& ws, double v0, std::int32_t requestOption, TStateVector& into, double quality) {
+    TVector2 x = {v0, ws.TSat};
+    ws.Option = kOptionSaturated;
+    const SolveOutcome outcome = solve(ws, 1, x);
+    ws.Option = requestOption;
     requireConverged(outcome, std::string(messages::kNewtonLimit));
     fillFrom(x, into);
-    requireAnswered(outcome, 1, pressureResidualOf(into), 0);
+    requireAnswered(ws, outcome, 1, pressureResidualOf(ws, into), 0);
     into[kQuality] = quality;
 }
 
 // Relative position of `value` between the saturated liquid and vapour
 // values of element `e`.
-double between(double value, int e) {
-    double q = store((static_cast<ld>(value) - SatLiquid[e]) /
-                     (static_cast<ld>(SatVapour[e]) - SatLiquid[e]));
+double between(const WorkingState& ws, double value, int e) {
+    double q = store((static_cast<ld>(value) - ws.SatLiquid[e]) /
+                     (static_cast<ld>(ws.SatVapour[e]) - ws.SatLiquid[e]));
     fp::check(q);
     return q;
 }
 
-// Start temperature of a compressed-liquid solve: TSat scaled by the ratio
+// Start temperature of a compressed-liquid solve: ws.TSat scaled by the ratio
 // of the given value to the saturated liquid's.
-double scaledStartTemperature(int e) {
-    double t = store(TSat - static_cast<ld>(TSat) * (static_cast<ld>(SatLiquid[e]) - Target[1]) /
-                                SatLiquid[e]);
+double scaledStartTemperature(const WorkingState& ws, int e) {
+    double t = store(ws.TSat - static_cast<ld>(ws.TSat) * (static_cast<ld>(ws.SatLiquid[e]) - ws.Target[1]) /
+                                ws.SatLiquid[e]);
     fp::check(t);
     return t;
 }
@@ -321,36 +318,36 @@ double scaledStartTemperature(int e) {
 namespace {
 
 // 1. Intake: the option and the two given values into the working state.
-// Under an unknown option Target[1] keeps its value; it is refused at step 6.
-void takeRequest(std::int32_t option, const TStateVector& state) {
-    Option = option;
-    Target[0] = state[kPressure];
-    if (const int e = secondValueElement(option); e >= 0) Target[1] = state[e];
+// Under an unknown option ws.Target[1] keeps its value; it is refused at step 6.
+void takeRequest(WorkingState& ws, std::int32_t option, const TStateVector& state) {
+    ws.Option = option;
+    ws.Target[0] = state[kPressure];
+    if (const int e = secondValueElement(option); e >= 0) ws.Target[1] = state[e];
 }
 
 // 2. What is refused before anything is solved: the pressure outside its
 // range (both bounds accepted), a quality outside 0 to 1.
-void checkRequest(std::int32_t option) {
-    if (Target[0] > kHighestPressure || static_cast<ld>(Target[0]) < kLowestPressure)
+void checkRequest(const WorkingState& ws, std::int32_t option) {
+    if (ws.Target[0] > kHighestPressure || static_cast<ld>(ws.Target[0]) < kLowestPressure)
         raise(ErrorKind::PressureRange);
-    if (option == kOptionQuality && !(Target[1] >= 0 && Target[1] <= 1))
+    if (option == kOptionQuality && !(ws.Target[1] >= 0 && ws.Target[1] <= 1))
         raise(ErrorKind::QualityRange);
 }
 
 // 6. The quality number that classifies the request.
-double qualityNumber(std::int32_t option) {
+double qualityNumber(const WorkingState& ws, std::int32_t option) {
     switch (option) {
     case kOptionTemperature: {
-        double q = store(static_cast<ld>(Target[1]) / TSat);
+        double q = store(static_cast<ld>(ws.Target[1]) / ws.TSat);
         fp::check(q);
         return q;
     }
     case kOptionEnthalpy:
-        return between(Target[1], kEnthalpy);
+        return between(ws, ws.Target[1], kEnthalpy);
     case kOptionEntropy:
-        return between(Target[1], kEntropy);
+        return between(ws, ws.Target[1], kEntropy);
     case kOptionQuality:
-        return Target[1];
+        return ws.Target[1];
     default:
         raise(ErrorKind::InvalidOption);
     }
@@ -358,235 +355,170 @@ double qualityNumber(std::int32_t option) {
 
 // 8. Superheated vapour: v at the given T from the ideal-gas volume (option
 // 1), or v and T from the saturated vapour's scaled by q.
-void solveSuperheated(std::int32_t option, double q) {
-    Region = kRegionSuperheated;
+void solveSuperheated(WorkingState& ws, std::int32_t option, double q) {
+    ws.Region = kRegionSuperheated;
     TVector2 x;
     std::int32_t n;
     if (option == kOptionTemperature) {
-        x = {idealGasVolume(Target[1], Target[0]), Target[1]};
+        x = {idealGasVolume(ws.Target[1], ws.Target[0]), ws.Target[1]};
         n = 1;
     } else {
-        x = {store(static_cast<ld>(SatVapour[0]) * q), store(static_cast<ld>(SatVapour[1]) * q)};
+        x = {store(static_cast<ld>(ws.SatVapour[0]) * q), store(static_cast<ld>(ws.SatVapour[1]) * q)};
         fp::check(x[0], x[1]);
         n = 2;
     }
-    const SolveOutcome outcome = solve(n, x);
+    const SolveOutcome outcome = solve(ws, n, x);
     requireConverged(outcome, std::string(messages::kNewtonLimit));
-    fillFrom(x, State);
-    requireAnswered(outcome, n, pressureResidualOf(State), secondResidualOf(State, option));
+    fillFrom(x, ws.State);
+    requireAnswered(ws, outcome, n, pressureResidualOf(ws, ws.State), secondResidualOf(ws, ws.State, option));
     // Far beyond the range the solve can land on a root of the equation
     // below the saturation temperature (vapour at 5 degC and 190 bar).
-    if (static_cast<ld>(State[kTemperature]) < static_cast<ld>(TSat) - n * kNewtonTolerance)
+    if (static_cast<ld>(ws.State[kTemperature]) < static_cast<ld>(ws.TSat) - n * kNewtonTolerance)
         raise(ErrorKind::NoSolution);
     // The range ends at 1300 degC; the margin leaves room for a value copied
     // from a box, at five digits, of a state at 1300 degC.
-    if (State[kTemperature] > kHighestTemperature + kTemperatureMargin)
+    if (ws.State[kTemperature] > kHighestTemperature + kTemperatureMargin)
         raise(ErrorKind::TemperatureRange);
 }
 
 // 9. Compressed liquid, from the liquid start volume.
-void solveCompressedLiquid(std::int32_t option) {
-    Region = kRegionLiquid;
+void solveCompressedLiquid(WorkingState& ws, std::int32_t option) {
+    ws.Region = kRegionLiquid;
     TVector2 x;
     std::int32_t n = 2;
     if (option == kOptionTemperature) {
-        x = {kLiquidStartVolume, Target[1]};
+        x = {kLiquidStartVolume, ws.Target[1]};
         n = 1;
     } else {
         x = {kLiquidStartVolume,
-             scaledStartTemperature(option == kOptionEnthalpy ? kEnthalpy : kEntropy)};
+             scaledStartTemperature(ws, option == kOptionEnthalpy ? kEnthalpy : kEntropy)};
     }
-    const SolveOutcome outcome = solve(n, x);
+    const SolveOutcome outcome = solve(ws, n, x);
     requireConverged(outcome, std::string(messages::kNewtonLimit));
-    fillFrom(x, State);
-    requireAnswered(outcome, n, pressureResidualOf(State), secondResidualOf(State, option));
-    if (static_cast<ld>(State[kTemperature]) > static_cast<ld>(TSat) + n * kNewtonTolerance)
+    fillFrom(x, ws.State);
+    requireAnswered(ws, outcome, n, pressureResidualOf(ws, ws.State), secondResidualOf(ws, ws.State, option));
+    if (static_cast<ld>(ws.State[kTemperature]) > static_cast<ld>(ws.TSat) + n * kNewtonTolerance)
         raise(ErrorKind::NoSolution);
 }
 
 } // namespace
 
-void SolveSaturationTemperature() {
-    TSat = kSatStart;
-    const double pressure = Target[0];
-    requireConverged(SolveSatTemperature(kSatIterations, TSat, pressure, kSatTolerance),
+void SolveSaturationTemperature(WorkingState& ws) {
+    ws.TSat = kSatStart;
+    const double pressure = ws.Target[0];
+    requireConverged(SolveSatTemperature(kSatIterations, ws.TSat, pressure, kSatTolerance),
                      std::string(messages::kSatLimitPrefix) + std::to_string(kSatIterations));
 }
 
-void SolveSaturatedStates(std::int32_t requestOption) {
-    solveSaturated(kLiquidStartVolume, requestOption, SatLiquid, 0.0);
-    solveSaturated(idealGasVolume(TSat, Target[0]), requestOption, SatVapour, 1.0);
+void SolveSaturatedStates(WorkingState& ws, std::int32_t requestOption) {
+    solveSaturated(ws, kLiquidStartVolume, requestOption, ws.SatLiquid, 0.0);
+    solveSaturated(ws, idealGasVolume(ws.TSat, ws.Target[0]), requestOption, ws.SatVapour, 1.0);
 }
 
-namespace {
-
-// The last saturation block this thread solved: a pure function of the
-// pressure's double, kept for the next request at the same pressure (the
-// rows of a table, the runs of a sweep); and the blocks of its most recent
-// pressures, for requests in any order. A block whose solves wrote a line
-// is kept in neither, so that its line is written again as a fresh solve
-// writes it; one whose solves failed never gets here.
-struct SaturationBlock {
-    bool valid = false;
-    std::uint64_t pressureBits = 0;
-    double tsat = 0;
-    TStateVector liquid{}, vapour{};
-};
-thread_local SaturationBlock lastBlock;
-thread_local PressureCache<SaturationBlock> recentBlocks;
-// The saturation temperature of the last request without its saturated
-// states (DetermineTemperatureStateWithoutLine), for a run of them at one
-// pressure.
-struct SaturationTemperature {
-    bool valid = false;
-    std::uint64_t pressureBits = 0;
-    double tsat = 0;
-};
-thread_local SaturationTemperature lastTemperature;
-thread_local long reused = 0;
-std::atomic<bool> reuseBlocks{true};
-
-std::uint64_t bitsOf(double x) {
-    return std::bit_cast<std::uint64_t>(x);
-}
-
-} // namespace
-
-void SetSaturationReuse(bool on) {
-    reuseBlocks.store(on, std::memory_order_relaxed);
-}
-
-bool SaturationReuse() {
-    return reuseBlocks.load(std::memory_order_relaxed);
-}
-
-long SaturationBlocksReused() {
-    return reused;
-}
-
-void ForgetSaturationBlocks() {
-    lastBlock.valid = false;
-    lastTemperature.valid = false;
-    recentBlocks.clear();
-}
-
-namespace {
-
-// The block kept for the pressure Target[0], if reuse is on and one is.
-const SaturationBlock* keptBlock() {
-    if (!SaturationReuse()) return nullptr;
-    if (lastBlock.valid && lastBlock.pressureBits == bitsOf(Target[0])) return &lastBlock;
-    return recentBlocks.find(Target[0]);
-}
-
-} // namespace
-
-void SolveSaturationBlock(std::int32_t requestOption) {
-    if (const SaturationBlock* kept = keptBlock()) {
+// A block whose solves wrote a line is never kept, so that its line is
+// written again as a fresh solve writes it; one whose solves failed never
+// gets that far.
+void SolveSaturationBlock(WorkingState& ws, std::int32_t requestOption) {
+    const double p = ws.Target[0];
+    if (const PressureBlock* kept = ws.kept.find(BlockKind::Window, p); kept && kept->states) {
         // The working state as the solves below would leave it.
-        if (kept != &lastBlock) lastBlock = *kept;
-        TSat = lastBlock.tsat;
-        SatLiquid = lastBlock.liquid;
-        SatVapour = lastBlock.vapour;
-        Option = requestOption;
-        ++reused;
+        ws.TSat = kept->tsat;
+        ws.SatLiquid = kept->liquid;
+        ws.SatVapour = kept->vapour;
+        ws.Option = requestOption;
+        ++ws.kept.reused;
         return;
     }
-    lastBlock.valid = false;
     const long linesBefore = diag::linesAsked();
-    SolveSaturationTemperature();
-    SolveSaturatedStates(requestOption);
+    SolveSaturationTemperature(ws);
+    SolveSaturatedStates(ws, requestOption);
     if (diag::linesAsked() != linesBefore) return;
-    lastBlock = {true, bitsOf(Target[0]), TSat, SatLiquid, SatVapour};
-    if (SaturationReuse()) recentBlocks.keep(Target[0], lastBlock);
+    ws.kept.keep(BlockKind::Window, p, {ws.TSat, {}, true, ws.SatLiquid, ws.SatVapour});
 }
 
-void FillState(double v, double T) {
-    fillFrom({v, T}, State);
+void FillState(WorkingState& ws, double v, double T) {
+    fillFrom({v, T}, ws.State);
 }
 
-void MixSaturatedStates(double q) {
-    Region = kRegionTwoPhase;
+void MixSaturatedStates(WorkingState& ws, double q) {
+    ws.Region = kRegionTwoPhase;
     const double w = store(1.0L - q);
     fp::check();
     for (int i = 0; i <= 9; ++i) {
-        double mixed = store(static_cast<ld>(w) * SatLiquid[i] + static_cast<ld>(q) * SatVapour[i]);
+        double mixed = store(static_cast<ld>(w) * ws.SatLiquid[i] + static_cast<ld>(q) * ws.SatVapour[i]);
         fp::check(mixed);
-        State[i] = mixed;
+        ws.State[i] = mixed;
     }
-    State[kTemperature] = TSat;
+    ws.State[kTemperature] = ws.TSat;
 }
 
 namespace {
 // 13: above the critical temperature.
-void finishRegion(std::int32_t& region) {
-    if (static_cast<ld>(State[kTemperature]) > kCriticalTemperature) Region = kRegionSupercritical;
-    region = Region;
+void finishRegion(WorkingState& ws, std::int32_t& region) {
+    if (static_cast<ld>(ws.State[kTemperature]) > kCriticalTemperature) ws.Region = kRegionSupercritical;
+    region = ws.Region;
 }
 
 } // namespace
 
-void FinishState(std::int32_t& region, TStateVector& state) {
+void FinishState(WorkingState& ws, std::int32_t& region, TStateVector& state) {
     // 10. Meta-quality, always enthalpy-based.
-    double meta = between(State[kEnthalpy], kEnthalpy);
-    State[kQuality] = meta;
+    double meta = between(ws, ws.State[kEnthalpy], kEnthalpy);
+    ws.State[kQuality] = meta;
     // 11 to 13.
-    state = State;
-    finishRegion(region);
+    state = ws.State;
+    finishRegion(ws, region);
 }
 
 namespace {
 
 // 7 to 9, tested one after another on the same q.
-void solveByQuality(std::int32_t option, double q) {
+void solveByQuality(WorkingState& ws, std::int32_t option, double q) {
     bool found = false;
     if (q >= 0 && q <= 1 && option > kOptionTemperature) {
-        MixSaturatedStates(q);
+        MixSaturatedStates(ws, q);
         found = true;
     }
     if (q > 1) {
-        solveSuperheated(option, q);
+        solveSuperheated(ws, option, q);
         found = true;
     }
-    if (q < 0 || (option == kOptionTemperature && Target[1] < TSat)) {
-        solveCompressedLiquid(option);
+    if (q < 0 || (option == kOptionTemperature && ws.Target[1] < ws.TSat)) {
+        solveCompressedLiquid(ws, option);
         found = true;
     }
-    // Option 1 exactly at the saturation temperature: liquid and vapour are
+    // ws.Option 1 exactly at the saturation temperature: liquid and vapour are
     // both possible; the quality decides, so ask for it.
     if (!found) raise(ErrorKind::SaturatedState);
 }
 
 } // namespace
 
-void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& state) {
+void DetermineState(WorkingState& ws, std::int32_t option, std::int32_t& region, TStateVector& state) {
     fp::begin();
-    takeRequest(option, state);
-    checkRequest(option);
-    SolveSaturationBlock(option); // 3 to 5
-    solveByQuality(option, qualityNumber(option));
-    FinishState(region, state); // 10 to 13
+    takeRequest(ws, option, state);
+    checkRequest(ws, option);
+    SolveSaturationBlock(ws, option); // 3 to 5
+    solveByQuality(ws, option, qualityNumber(ws, option));
+    FinishState(ws, region, state); // 10 to 13
 }
 
-void DetermineTemperatureStateWithoutLine(std::int32_t& region, TStateVector& state) {
+void DetermineTemperatureStateWithoutLine(WorkingState& ws, std::int32_t& region, TStateVector& state) {
     fp::begin();
-    takeRequest(kOptionTemperature, state);
-    checkRequest(kOptionTemperature);
-    const std::uint64_t p = bitsOf(Target[0]);
-    if (const SaturationBlock* kept = keptBlock()) {
-        TSat = kept->tsat;
-    } else if (SaturationReuse() && lastTemperature.valid && lastTemperature.pressureBits == p) {
-        TSat = lastTemperature.tsat;
+    takeRequest(ws, kOptionTemperature, state);
+    checkRequest(ws, kOptionTemperature);
+    const double p = ws.Target[0];
+    if (const PressureBlock* kept = ws.kept.find(BlockKind::Window, p)) {
+        ws.TSat = kept->tsat;
     } else {
-        lastTemperature.valid = false;
         const long linesBefore = diag::linesAsked();
-        SolveSaturationTemperature();
-        if (diag::linesAsked() == linesBefore) lastTemperature = {true, p, TSat};
+        SolveSaturationTemperature(ws);
+        if (diag::linesAsked() == linesBefore) ws.kept.keep(BlockKind::Window, p, {ws.TSat, {}, false, {}, {}});
     }
-    solveByQuality(kOptionTemperature, qualityNumber(kOptionTemperature));
-    State[kQuality] = std::numeric_limits<double>::quiet_NaN();
-    state = State;
-    finishRegion(region);
+    solveByQuality(ws, kOptionTemperature, qualityNumber(ws, kOptionTemperature));
+    ws.State[kQuality] = std::numeric_limits<double>::quiet_NaN();
+    state = ws.State;
+    finishRegion(ws, region);
 }
 
 } // namespace aqualis

@@ -50,19 +50,19 @@ void GaussSolve(std::int32_t n, TMatrix2x3 A, TVector2& x);
 
 // Forward-difference Jacobian of Residuals at x (by value) with the absolute
 // step `step`, and the right-hand side -F(x), into rows 0 .. n-1 of A.
-void Jacobian(std::int32_t n, TVector2 x, TMatrix2x3& A, double step);
+void Jacobian(WorkingState& ws, std::int32_t n, TVector2 x, TMatrix2x3& A, double step);
 
 // Full Newton steps on x until the mean absolute correction falls below tol.
 // Writes "SISTEMA INFORMA: NUMERO MAXIMO DE ITERACOES EXCEDIDO" when no pass
 // met the test in maxIterations passes.
-SolveOutcome NewtonSolve(std::int32_t n, std::int32_t maxIterations, TVector2& x, double step,
+SolveOutcome NewtonSolve(WorkingState& ws, std::int32_t n, std::int32_t maxIterations, TVector2& x, double step,
                          double tol);
 
 // --- Residual equations ----------------------------------------------------
 
-// The residuals of the option in Option at x = (v, T), against Target and
-// TSat. n is not consulted.
-void Residuals(std::int32_t n, TVector2 x, TVector2& F);
+// The residuals of the option in ws.Option at x = (v, T), against ws.Target
+// and ws.TSat. n is not consulted.
+void Residuals(WorkingState& ws, std::int32_t n, TVector2 x, TVector2& F);
 
 // --- State determination ---------------------------------------------------
 
@@ -70,7 +70,7 @@ void Residuals(std::int32_t n, TVector2 x, TVector2& F);
 // the pressure (element 2) and the option's second value (element 1, 4, 5
 // or 10). On return `state` holds all eleven elements of the result and
 // `region` the region code. On an error `state` is unchanged.
-void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& state);
+void DetermineState(WorkingState& ws, std::int32_t option, std::int32_t& region, TStateVector& state);
 
 // Option 1 (pressure and temperature) without the saturated liquid and
 // vapour, for a caller that asks neither for the meta-quality nor for the
@@ -81,38 +81,29 @@ void DetermineState(std::int32_t option, std::int32_t& region, TStateVector& sta
 // and SatVapour keep what they held. A request whose saturated solves would
 // have failed or written a line is answered all the same, since they are
 // not run.
-void DetermineTemperatureStateWithoutLine(std::int32_t& region, TStateVector& state);
+void DetermineTemperatureStateWithoutLine(WorkingState& ws, std::int32_t& region, TStateVector& state);
 
 // The steps of DetermineState that other ways of finding a state share.
-// Each works on the working state as DetermineState does.
+// Each works on the working state it is given as DetermineState does.
 
 // TSat := the saturation temperature at Target[0] (from its start value).
-void SolveSaturationTemperature();
+void SolveSaturationTemperature(WorkingState& ws);
 // SatLiquid and SatVapour at TSat and Target[0], each solved under option
 // 12 and filled with its flow exergy; Option is requestOption afterwards.
-void SolveSaturatedStates(std::int32_t requestOption);
-// Both of the above: everything that depends on the pressure alone. Each
-// thread keeps the last block it solved, and those of its most recent few
-// thousand pressures (PressureCache.h), and reuses one, bit for bit, when a
-// request has its pressure to the bit (a block that wrote a diagnostic
-// line is never kept).
-void SolveSaturationBlock(std::int32_t requestOption);
+void SolveSaturatedStates(WorkingState& ws, std::int32_t requestOption);
+// Both of the above: everything that depends on the pressure alone. The
+// working state keeps the blocks of its most recent few thousand pressures
+// (SaturationCache.h) and reuses one, bit for bit, when a request has its
+// pressure to the bit (a block that wrote a diagnostic line is never kept).
+void SolveSaturationBlock(WorkingState& ws, std::int32_t requestOption);
 
-// Whether blocks are reused (on unless switched off, for comparisons).
-void SetSaturationReuse(bool on);
-bool SaturationReuse();
-// How many blocks this thread has reused.
-long SaturationBlocksReused();
-// Forgets every block this thread keeps (for measurements and tests that
-// start cold).
-void ForgetSaturationBlocks();
 // State := the state at (v, T) with its flow exergy (elements 0 to 6).
-void FillState(double v, double T);
+void FillState(WorkingState& ws, double v, double T);
 // Region := two-phase; State := the mixture of the saturated states with
 // vapour fraction q, at the temperature TSat.
-void MixSaturatedStates(double q);
+void MixSaturatedStates(WorkingState& ws, double q);
 // The meta-quality of State, State into `state`, the region code (4 above
 // the critical temperature) into `region`.
-void FinishState(std::int32_t& region, TStateVector& state);
+void FinishState(WorkingState& ws, std::int32_t& region, TStateVector& state);
 
 } // namespace aqualis

@@ -1,84 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The working state of one request: what is being solved, the two saturated
 // states at the request's pressure, the saturation temperature and the
-// result.
+// result, with the blocks solved at recent pressures.
 //
 // The Newton-Raphson solver hands the residual equations nothing but the
 // variables, so the residual equations learn what is being solved from
 // Option, Target and TSat, which DetermineState sets before every solve.
-// Each thread has its own working state; within a thread, every request
-// overwrites what it computes and leaves the rest as the previous request
-// left it. Everything is zero at start.
+// Every solver takes the working state it works on as its first parameter;
+// the 1969 formulation keeps one for each thread (ThreadWorkingState), and
+// within a thread every request overwrites what it computes and leaves the
+// rest as the previous request left it. Everything is zero at start.
+//
+// Only the formulation's own solvers include this header.
 #pragma once
+
+#include "equation/SaturationCache.h"
+#include "equation/StateVector.h"
 
 #include <array>
 #include <cstdint>
 
 namespace aqualis {
 
-// One state of water. Units: v cm3/g, T degC, p MPa, u and h kJ/kg,
-// s kJ/(kg K), flow exergy kJ/kg.
-using TStateVector = std::array<double, 11>;
-
-// Elements of a TStateVector.
-enum StateElement : int {
-    kVolume = 0,
-    kTemperature = 1,
-    kPressure = 2,
-    kEnergy = 3,
-    kEnthalpy = 4,
-    kEntropy = 5,
-    kExergy = 6,
-    // 7, 8 and 9 hold no quantity and stay 0.0
-    kQuality = 10, // quality (request, option 4) or meta-quality (result)
+struct WorkingState {
+    std::int32_t Region = 0;          // region code of the last determined state
+    std::int32_t Option = 0;          // option of the solve in progress
+    std::array<double, 2> Target{};   // [0] pressure, MPa; [1] the second value
+    TStateVector State{};             // result of the request
+    TStateVector SatLiquid{};         // saturated liquid at Target[0]
+    TStateVector SatVapour{};         // saturated vapour at Target[0]
+    double TSat = 0;                  // saturation temperature at Target[0], degC
+    SaturationCache kept;             // what depends on the pressure alone, by pressure
 };
 
-// Option codes.
-inline constexpr std::int32_t kOptionTemperature = 1; // pressure and temperature
-inline constexpr std::int32_t kOptionEnthalpy = 2;    // pressure and enthalpy
-inline constexpr std::int32_t kOptionEntropy = 3;     // pressure and entropy
-inline constexpr std::int32_t kOptionQuality = 4;     // pressure and quality
-inline constexpr std::int32_t kOptionSaturated = 12; // saturated state (set by DetermineState only)
-// The states given by other pairs (InputPairs.h) carry these codes in Option
-// while they are found; DetermineState refuses them like any unknown code.
-inline constexpr std::int32_t kOptionTemperatureQuality = 5;
-inline constexpr std::int32_t kOptionTemperatureVolume = 6;
-inline constexpr std::int32_t kOptionPressureVolume = 7;
-inline constexpr std::int32_t kOptionEnthalpyEntropy = 8;
-
-// The element of a request vector that holds the option's second value (T,
-// h, s or quality), or -1 for a code that has none.
-constexpr int secondValueElement(std::int32_t option) {
-    switch (option) {
-    case kOptionTemperature:
-        return kTemperature;
-    case kOptionEnthalpy:
-        return kEnthalpy;
-    case kOptionEntropy:
-        return kEntropy;
-    case kOptionQuality:
-        return kQuality;
-    default:
-        return -1;
-    }
-}
-
-// Region codes.
-inline constexpr std::int32_t kRegionLiquid = 1;        // compressed liquid
-inline constexpr std::int32_t kRegionTwoPhase = 2;      // two-phase mixture
-inline constexpr std::int32_t kRegionSuperheated = 3;   // superheated vapour
-inline constexpr std::int32_t kRegionSupercritical = 4; // temperature above 374.136 degC
-// Above the critical pressure, 22.088 MPa, and the critical temperature:
-// only the tool's own modes reach it (above 190 bar).
-inline constexpr std::int32_t kRegionSupercriticalFluid = 5;
-
-// The working state, in its order of declaration.
-extern thread_local std::int32_t Region;          // region code of the last determined state
-extern thread_local std::int32_t Option;          // option of the solve in progress
-extern thread_local std::array<double, 2> Target; // [0] pressure, MPa; [1] the second value
-extern thread_local TStateVector State;           // result of the request
-extern thread_local TStateVector SatLiquid;       // saturated liquid at Target[0]
-extern thread_local TStateVector SatVapour;       // saturated vapour at Target[0]
-extern thread_local double TSat;                  // saturation temperature at Target[0], degC
+// The working state of the calling thread.
+WorkingState& ThreadWorkingState();
 
 } // namespace aqualis

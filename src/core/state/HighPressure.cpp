@@ -2,15 +2,14 @@
 #include "state/HighPressure.h"
 
 #include "equation/Constants.h"
-#include "equation/PressureCache.h"
 #include "equation/TH2O_1.h"
 #include "equation/tvp03.h"
 #include "platform/fpu.h"
+#include "state/CollectState.h"
 #include "state/Density.h"
 #include "state/Roots.h"
 #include "text/errors.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -44,30 +43,6 @@ double saturationTemperature(double p) {
     return findRoot(f, lo, hi, f(lo).f, f(hi).f, 0.5 * (lo + hi), kTemperatureTolerance);
 }
 
-// The last isobar this thread solved, with its saturated states, for the
-// next request at the same pressure (a table's rows), and those of its
-// most recent pressures, as the window's requests keep theirs
-// (SolveSaturationBlock).
-struct IsobarBlock {
-    bool valid = false;
-    std::uint64_t pressureBits = 0;
-    Isobar isobar;
-    TStateVector liquid{}, vapour{};
-};
-thread_local IsobarBlock lastIsobar;
-thread_local PressureCache<IsobarBlock> recentIsobars;
-// The last isobar without its saturated states (its liquid and vapour
-// unsolved), for a run of p-T states at one pressure that need none.
-thread_local IsobarBlock lastBareIsobar;
-
-// The isobar kept for p, if reuse is on and one is.
-const IsobarBlock* keptIsobar(double p) {
-    if (!SaturationReuse()) return nullptr;
-    if (lastIsobar.valid && lastIsobar.pressureBits == std::bit_cast<std::uint64_t>(p))
-        return &lastIsobar;
-    return recentIsobars.find(p);
-}
-
 // What the isobar at p is, without its saturated states.
 Isobar isobarWithoutStates(double p) {
     Isobar isobar;
@@ -99,48 +74,38 @@ double HighestSaturationPressure() {
     return p;
 }
 
-void SolveSaturatedStatesAt(double T, double psat, std::int32_t option) {
-    Option = option;
-    Target[0] = psat;
-    TSat = T;
+void SolveSaturatedStatesAt(WorkingState& ws, double T, double psat, std::int32_t option) {
+    ws.Option = option;
+    ws.Target[0] = psat;
+    ws.TSat = T;
     const std::optional<double> vl = VolumeOnBranch(psat, T, Branch::Liquid);
     const std::optional<double> vg = VolumeOnBranch(psat, T, Branch::Vapour);
     // Both exist and differ up to the highest saturation temperature; a
     // caller beyond it has asked for what the equation does not have.
     if (!vl || !vg || !(*vl < *vg)) raise(ErrorKind::NoSolution);
-    FillState(*vl, T);
-    SatLiquid = State;
-    SatLiquid[kQuality] = 0;
-    FillState(*vg, T);
-    SatVapour = State;
-    SatVapour[kQuality] = 1;
+    FillState(ws, *vl, T);
+    ws.SatLiquid = ws.State;
+    ws.SatLiquid[kQuality] = 0;
+    FillState(ws, *vg, T);
+    ws.SatVapour = ws.State;
+    ws.SatVapour[kQuality] = 1;
 }
 
-Isobar SolveIsobar(double p, std::int32_t option) {
-    if (const IsobarBlock* kept = keptIsobar(p)) {
-        lastIsobar = *kept;
-        Option = option;
-        Target[0] = p;
-        const Isobar& isobar = lastIsobar.isobar;
-        if (isobar.belowCritical) TSat = isobar.tsat;
-        if (isobar.line) SatLiquid = lastIsobar.liquid, SatVapour = lastIsobar.vapour;
+Isobar SolveIsobar(WorkingState& ws, double p, std::int32_t option) {
+    ws.Option = option;
+    ws.Target[0] = p;
+    const PressureBlock* kept = ws.kept.find(BlockKind::Isobar, p);
+    if (kept && kept->states) {
+        const Isobar& isobar = kept->isobar;
+        if (isobar.belowCritical) ws.TSat = isobar.tsat;
+        if (isobar.line) ws.SatLiquid = kept->liquid, ws.SatVapour = kept->vapour;
         return isobar;
     }
-    lastIsobar.valid = false;
-    Option = option;
-    Target[0] = p;
-    const Isobar isobar = isobarWithoutStates(p);
-    if (isobar.belowCritical) TSat = isobar.tsat;
-    if (isobar.line) SolveSaturatedStatesAt(isobar.tsat, p, option);
-    lastIsobar = {true, std::bit_cast<std::uint64_t>(p), isobar, SatLiquid, SatVapour};
-    if (SaturationReuse()) recentIsobars.keep(p, lastIsobar);
+    const Isobar isobar = kept ? kept->isobar : isobarWithoutStates(p);
+    if (isobar.belowCritical) ws.TSat = isobar.tsat;
+    if (isobar.line) SolveSaturatedStatesAt(ws, isobar.tsat, p, option);
+    ws.kept.keep(BlockKind::Isobar, p, {0, isobar, true, ws.SatLiquid, ws.SatVapour});
     return isobar;
-}
-
-void ForgetIsobars() {
-    lastIsobar.valid = false;
-    lastBareIsobar.valid = false;
-    recentIsobars.clear();
 }
 
 Branch BranchOn(const Isobar& isobar, double T) {
@@ -155,16 +120,17 @@ std::int32_t RegionOn(const Isobar& isobar, double T) {
     return kRegionLiquid;
 }
 
-WaterState FinishAbove(const Isobar& isobar, std::int32_t region) {
-    Region = region;
+WaterState FinishAbove(WorkingState& ws, const Computed& what, const Isobar& isobar,
+                       std::int32_t region) {
+    ws.Region = region;
     if (isobar.line) {
         TStateVector v{};
         std::int32_t r = 0;
-        FinishState(r, v);
-        return CollectState(v, r);
+        FinishState(ws, r, v);
+        return CollectState(ws, what, v, r);
     }
-    State[kQuality] = std::numeric_limits<double>::quiet_NaN();
-    return CollectStateWithoutLine(State, region);
+    ws.State[kQuality] = std::numeric_limits<double>::quiet_NaN();
+    return CollectStateWithoutLine(what, ws.State, region);
 }
 
 namespace {
@@ -195,20 +161,20 @@ int elementOf(Matched m) {
     return m == Matched::Enthalpy ? kEnthalpy : m == Matched::Entropy ? kEntropy : kVolume;
 }
 
-// The state on the isobar at T, on the given branch, into State.
-void stateOn(const Isobar& isobar, double T, Branch branch) {
-    FillState(VolumeAt(isobar.p, T, branch), T);
+// The state on the isobar at T, on the given branch, into ws.State.
+void stateOn(WorkingState& ws, const Isobar& isobar, double T, Branch branch) {
+    FillState(ws, VolumeAt(isobar.p, T, branch), T);
 }
 
-// The matched value of State minus the target, and its slope in T.
-Sample mismatch(Matched m, double target) {
-    const double T = State[kTemperature], v = State[kVolume];
+// The matched value of ws.State minus the target, and its slope in T.
+Sample mismatch(const WorkingState& ws, Matched m, double target) {
+    const double T = ws.State[kTemperature], v = ws.State[kVolume];
     const DerivedProperties d = DerivedFromVT(v, T);
     switch (m) {
     case Matched::Enthalpy:
-        return {store(static_cast<ld>(State[kEnthalpy]) - target), d.cp};
+        return {store(static_cast<ld>(ws.State[kEnthalpy]) - target), d.cp};
     case Matched::Entropy:
-        return {store(static_cast<ld>(State[kEntropy]) - target),
+        return {store(static_cast<ld>(ws.State[kEntropy]) - target),
                 store(d.cp / (static_cast<ld>(T) + kKelvinOffset))};
     case Matched::Volume:
         return {store(static_cast<ld>(v) - target), store(static_cast<ld>(v) * d.beta)};
@@ -233,13 +199,13 @@ double accepted(Matched m, double target) {
 }
 
 // One search along an isobar: the function of T (which leaves its state
-// in State) and what it reports of a jump.
+// in ws.State) and what it reports of a jump.
 template <class F> class IsobarSearch {
   public:
-    IsobarSearch(F f, Matched m, double target, IsobarGap* gap)
-        : f_(f), m_(m), target_(target), gap_(gap) {}
+    IsobarSearch(const WorkingState& ws, F f, Matched m, double target, IsobarGap* gap)
+        : ws(ws), f_(f), m_(m), target_(target), gap_(gap) {}
 
-    // State := the state between lo and hi whose value is the target.
+    // ws.State := the state between lo and hi whose value is the target.
     void between(double lo, double hi) {
         const Sample a = f_(lo), b = f_(hi);
         if (a.f > 0) beyondEnd(m_, false);
@@ -263,9 +229,9 @@ template <class F> class IsobarSearch {
         // The bracket closed on a jump: the states on its two sides.
         const double step = 10 * kTemperatureTolerance;
         f_(T - step);
-        const TStateVector below = State;
+        const TStateVector below = ws.State;
         f_(T + step);
-        jump(below, State);
+        jump(below, ws.State);
     }
 
     // A bracket between neighbouring temperatures of the band, from its
@@ -287,9 +253,9 @@ template <class F> class IsobarSearch {
         for (int i = last; i > pole + 1; --i)
             if ((at[i - 1].f < 0) != (at[i].f < 0)) return root(T[i - 1], T[i], at[i - 1], at[i]);
         f_(below);
-        const TStateVector edge = State;
+        const TStateVector edge = ws.State;
         f_(above);
-        jump(edge, State);
+        jump(edge, ws.State);
     }
 
     [[noreturn]] void jump(const TStateVector& below, const TStateVector& above) {
@@ -297,119 +263,118 @@ template <class F> class IsobarSearch {
         raise(ErrorKind::NoStateInRange);
     }
 
+    const WorkingState& ws; // where f_ leaves its states
     F f_;
     Matched m_;
     double target_;
     IsobarGap* gap_;
 };
 
-// State := the state on the isobar between lo and hi (degC) whose matched
+// ws.State := the state on the isobar between lo and hi (degC) whose matched
 // value is the target; on one branch where given, else on the branch the
 // isobar says at each temperature.
-void searchIsobar(const Isobar& isobar, Matched m, double target, double lo, double hi,
+void searchIsobar(WorkingState& ws, const Isobar& isobar, Matched m, double target, double lo, double hi,
                   std::optional<Branch> branch, IsobarGap* gap) {
-    const auto f = [&isobar, branch, m, target](double T) {
-        stateOn(isobar, T, branch ? *branch : BranchOn(isobar, T));
-        return mismatch(m, target);
+    const auto f = [&ws, &isobar, branch, m, target](double T) {
+        stateOn(ws, isobar, T, branch ? *branch : BranchOn(isobar, T));
+        return mismatch(ws, m, target);
     };
-    IsobarSearch<decltype(f)>(f, m, target, gap).between(lo, hi);
+    IsobarSearch<decltype(f)>(ws, f, m, target, gap).between(lo, hi);
 }
 
 // The state whose matched value is the target: the mixture of the
 // saturated states where the value lies between theirs, else the liquid
 // below them and the vapour above, or anywhere on an isobar without a line.
-WaterState matchOnIsobar(const Isobar& isobar, Matched m, double target, IsobarGap* gap) {
-    Target[1] = target;
+WaterState matchOnIsobar(WorkingState& ws, const Computed& what, const Isobar& isobar, Matched m,
+                         double target, IsobarGap* gap) {
+    ws.Target[1] = target;
     if (isobar.line) {
         const int e = elementOf(m);
-        const double liquid = SatLiquid[e], vapour = SatVapour[e];
+        const double liquid = ws.SatLiquid[e], vapour = ws.SatVapour[e];
         if (m == Matched::Volume &&
             (OnTheSaturatedVolume(target, liquid) || OnTheSaturatedVolume(target, vapour))) {
-            MixSaturatedStates(OnTheSaturatedVolume(target, vapour) ? 1 : 0);
-            return FinishAbove(isobar, kRegionTwoPhase);
+            MixSaturatedStates(ws, OnTheSaturatedVolume(target, vapour) ? 1 : 0);
+            return FinishAbove(ws, what, isobar, kRegionTwoPhase);
         }
         if (target >= liquid && target <= vapour) {
             double q =
                 store((static_cast<ld>(target) - liquid) / (static_cast<ld>(vapour) - liquid));
             fp::check(q);
-            MixSaturatedStates(q);
-            return FinishAbove(isobar, kRegionTwoPhase);
+            MixSaturatedStates(ws, q);
+            return FinishAbove(ws, what, isobar, kRegionTwoPhase);
         }
         if (target < liquid)
-            searchIsobar(isobar, m, target, kLowestSolvedTemperature, isobar.tsat, Branch::Liquid,
+            searchIsobar(ws, isobar, m, target, kLowestSolvedTemperature, isobar.tsat, Branch::Liquid,
                          gap);
         else
-            searchIsobar(isobar, m, target, isobar.tsat, kHighestSolvedTemperature, Branch::Vapour,
+            searchIsobar(ws, isobar, m, target, isobar.tsat, kHighestSolvedTemperature, Branch::Vapour,
                          gap);
     } else {
-        searchIsobar(isobar, m, target, kLowestSolvedTemperature, kHighestSolvedTemperature,
+        searchIsobar(ws, isobar, m, target, kLowestSolvedTemperature, kHighestSolvedTemperature,
                      std::nullopt, gap);
     }
-    return FinishAbove(isobar, RegionOn(isobar, State[kTemperature]));
+    return FinishAbove(ws, what, isobar, RegionOn(isobar, ws.State[kTemperature]));
 }
 
 } // namespace
 
-WaterState SolveOptionAbove(std::int32_t option, double p, double second, IsobarGap* gap) {
+WaterState SolveOptionAbove(WorkingState& ws, const Computed& what, std::int32_t option, double p,
+                            double second, IsobarGap* gap) {
     fp::begin();
     if (option == kOptionQuality && !(second >= 0 && second <= 1)) raise(ErrorKind::QualityRange);
-    const Isobar isobar = SolveIsobar(p, option);
-    Target[1] = second;
+    const Isobar isobar = SolveIsobar(ws, p, option);
+    ws.Target[1] = second;
     switch (option) {
     case kOptionTemperature: {
         const double T = second;
         // Liquid and vapour are both possible; the quality decides.
         if (isobar.line && T == isobar.tsat) raise(ErrorKind::SaturatedState);
-        stateOn(isobar, T, BranchOn(isobar, T));
-        return FinishAbove(isobar, RegionOn(isobar, T));
+        stateOn(ws, isobar, T, BranchOn(isobar, T));
+        return FinishAbove(ws, what, isobar, RegionOn(isobar, T));
     }
     case kOptionEnthalpy:
-        return matchOnIsobar(isobar, Matched::Enthalpy, second, gap);
+        return matchOnIsobar(ws, what, isobar, Matched::Enthalpy, second, gap);
     case kOptionEntropy:
-        return matchOnIsobar(isobar, Matched::Entropy, second, gap);
+        return matchOnIsobar(ws, what, isobar, Matched::Entropy, second, gap);
     case kOptionQuality:
         if (!isobar.line) raise(ErrorKind::SaturationPressureRange);
-        MixSaturatedStates(second);
-        return FinishAbove(isobar, kRegionTwoPhase);
+        MixSaturatedStates(ws, second);
+        return FinishAbove(ws, what, isobar, kRegionTwoPhase);
     default:
         raise(ErrorKind::InvalidOption);
     }
 }
 
-WaterState SolveTemperatureAboveWithoutLine(double p, double T) {
+WaterState SolveTemperatureAboveWithoutLine(WorkingState& ws, const Computed& what, double p,
+                                            double T) {
     fp::begin();
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(p);
-    const IsobarBlock* kept = keptIsobar(p);
-    if (!kept && SaturationReuse() && lastBareIsobar.valid && lastBareIsobar.pressureBits == bits)
-        kept = &lastBareIsobar;
-    if (!kept) {
-        lastBareIsobar = {true, bits, isobarWithoutStates(p), {}, {}};
-        kept = &lastBareIsobar;
-    }
-    const Isobar isobar = kept->isobar;
-    Option = kOptionTemperature;
-    Target[0] = p;
-    Target[1] = T;
-    if (isobar.belowCritical) TSat = isobar.tsat;
+    const PressureBlock* kept = ws.kept.find(BlockKind::Isobar, p);
+    const Isobar isobar = kept ? kept->isobar : isobarWithoutStates(p);
+    if (!kept) ws.kept.keep(BlockKind::Isobar, p, {0, isobar, false, {}, {}});
+    ws.Option = kOptionTemperature;
+    ws.Target[0] = p;
+    ws.Target[1] = T;
+    if (isobar.belowCritical) ws.TSat = isobar.tsat;
     if (isobar.line && T == isobar.tsat) raise(ErrorKind::SaturatedState);
-    stateOn(isobar, T, BranchOn(isobar, T));
+    stateOn(ws, isobar, T, BranchOn(isobar, T));
     const std::int32_t region = RegionOn(isobar, T);
-    Region = region;
-    State[kQuality] = std::numeric_limits<double>::quiet_NaN();
-    return CollectStateWithoutLine(State, region);
+    ws.Region = region;
+    ws.State[kQuality] = std::numeric_limits<double>::quiet_NaN();
+    return CollectStateWithoutLine(what, ws.State, region);
 }
 
-std::optional<WaterState> StateWithEnthalpyAndEntropy(double h, double s, double p, double T) {
+std::optional<WaterState> StateWithEnthalpyAndEntropy(WorkingState& ws, const Computed& what,
+                                                      double h, double s, double p, double T) {
     fp::begin();
     // h and s of the state at (p, T), with the isobar it lies on.
     struct Point {
         Isobar isobar;
         ld h, s;
     };
-    const auto at = [](double p, double T) {
-        const Isobar isobar = SolveIsobar(p, kOptionEntropy);
-        stateOn(isobar, T, BranchOn(isobar, T));
-        return Point{isobar, State[kEnthalpy], State[kEntropy]};
+    const auto at = [&ws](double p, double T) {
+        const Isobar isobar = SolveIsobar(ws, p, kOptionEntropy);
+        stateOn(ws, isobar, T, BranchOn(isobar, T));
+        return Point{isobar, ws.State[kEnthalpy], ws.State[kEntropy]};
     };
     const auto inRange = [](double p, double T) {
         return p > kHighestPressure && p <= kHighestToolPressure && T >= kLowestSolvedTemperature &&
@@ -424,8 +389,8 @@ std::optional<WaterState> StateWithEnthalpyAndEntropy(double h, double s, double
         const ld rh = h - here.h, rs = s - here.s;
         if (std::fabs(rh) <= 1e-10L * std::fmax(1, std::fabs(h)) &&
             std::fabs(rs) <= 1e-12L * std::fmax(1, std::fabs(s))) {
-            Target[1] = s;
-            return FinishAbove(here.isobar, RegionOn(here.isobar, T));
+            ws.Target[1] = s;
+            return FinishAbove(ws, what, here.isobar, RegionOn(here.isobar, T));
         }
         const ld hT = (hotter.h - here.h) / dT, hp = (higher.h - here.h) / dp;
         const ld sT = (hotter.s - here.s) / dT, sp = (higher.s - here.s) / dp;
@@ -437,10 +402,10 @@ std::optional<WaterState> StateWithEnthalpyAndEntropy(double h, double s, double
     return std::nullopt;
 }
 
-WaterState SolveVolumeAbove(double p, double v) {
+WaterState SolveVolumeAbove(WorkingState& ws, const Computed& what, double p, double v) {
     fp::begin();
-    const Isobar isobar = SolveIsobar(p, kOptionPressureVolume);
-    return matchOnIsobar(isobar, Matched::Volume, v, nullptr);
+    const Isobar isobar = SolveIsobar(ws, p, kOptionPressureVolume);
+    return matchOnIsobar(ws, what, isobar, Matched::Volume, v, nullptr);
 }
 
 } // namespace aqualis

@@ -15,9 +15,12 @@
 // critical pressure a state below the critical temperature is compressed
 // liquid and one above it supercritical fluid.
 //
-// Units: p in MPa, T in degC, v in cm3/g, as the working state's.
+// Units: p in MPa, T in degC, v in cm3/g, as the working state's. Each
+// solver works on the working state it is given, and collects the state it
+// finds with what `what` asks for (Computed, WaterState.h).
 #pragma once
 
+#include "equation/tvpglob.h"
 #include "state/Density.h"
 #include "state/WaterState.h"
 
@@ -40,24 +43,19 @@ double HighestSaturationPressure();
 // saturated phase, at any pressure of the line.
 bool OnTheSaturatedVolume(double v, double vsat);
 
-// What the saturation line is at a pressure above 19 MPa.
-struct Isobar {
-    double p = 0;
-    bool belowCritical = false; // p below 22.088 MPa: a saturation temperature
-    bool line = false;          // the saturated liquid and vapour exist
-    double tsat = 0;            // degC, where belowCritical
-};
+// What the saturation line is at a pressure above 19 MPa: Isobar
+// (equation/SaturationCache.h), which the working state keeps by pressure.
 
 // The isobar at p (19 MPa < p <= 100 MPa): its saturation temperature, to
 // the double's resolution, and where the line exists the saturated liquid
 // and vapour, into the working state (TSat, SatLiquid, SatVapour, and
 // Target[0] := p, Option := option).
-Isobar SolveIsobar(double p, std::int32_t option);
+Isobar SolveIsobar(WorkingState& ws, double p, std::int32_t option);
 
 // The saturated liquid and vapour at T above the saturation temperature at
 // 19 MPa, up to kHighestSaturationTemperature, and their pressure psat,
 // into the working state as above.
-void SolveSaturatedStatesAt(double T, double psat, std::int32_t option);
+void SolveSaturatedStatesAt(WorkingState& ws, double T, double psat, std::int32_t option);
 
 // The branch of the equation a state at T on the isobar lies on: liquid
 // below the saturation temperature (or the critical one, above the
@@ -82,20 +80,19 @@ std::int32_t RegionOn(const Isobar& isobar, double T);
 struct IsobarGap {
     TStateVector below, above;
 };
-WaterState SolveOptionAbove(std::int32_t option, double p, double second, IsobarGap* gap = nullptr);
+WaterState SolveOptionAbove(WorkingState& ws, const Computed& what, std::int32_t option, double p,
+                            double second, IsobarGap* gap = nullptr);
 
 // The state of option 1 at p above 19 MPa and T (degC) without the
 // saturated states: every field it has is SolveOptionAbove's to the bit,
 // but it has no saturation line and no meta-quality (for a caller that asks
 // for neither; DetermineTemperatureStateWithoutLine below 19 MPa).
-WaterState SolveTemperatureAboveWithoutLine(double p, double T);
-
-// Forgets the isobars this thread keeps (ForgetSaturationBlocks).
-void ForgetIsobars();
+WaterState SolveTemperatureAboveWithoutLine(WorkingState& ws, const Computed& what, double p,
+                                            double T);
 
 // The state on the isobar with the volume v (cm3/g), or the mixture of its
 // saturated states.
-WaterState SolveVolumeAbove(double p, double v);
+WaterState SolveVolumeAbove(WorkingState& ws, const Computed& what, double p, double v);
 
 // The single-phase state above 19 MPa with enthalpy h and entropy s, by
 // Newton's method in pressure and temperature on the states the pressure
@@ -103,10 +100,12 @@ WaterState SolveVolumeAbove(double p, double v);
 // For the search along an isentrope (InputPairs.cpp), where the states of
 // p-s jump about 1000/tauc: an entropy there can belong to two states of
 // one isobar, and the search's probes may miss the one asked for.
-std::optional<WaterState> StateWithEnthalpyAndEntropy(double h, double s, double p, double T);
+std::optional<WaterState> StateWithEnthalpyAndEntropy(WorkingState& ws, const Computed& what,
+                                                      double h, double s, double p, double T);
 
 // The state that the working state holds: State (elements 0 to 6 filled)
 // with the region on `isobar` and its meta-quality where the line exists.
-WaterState FinishAbove(const Isobar& isobar, std::int32_t region);
+WaterState FinishAbove(WorkingState& ws, const Computed& what, const Isobar& isobar,
+                       std::int32_t region);
 
 } // namespace aqualis

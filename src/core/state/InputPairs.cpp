@@ -7,6 +7,7 @@
 #include "platform/diag.h"
 #include "platform/fpu.h"
 #include "state/Density.h"
+#include "state/CollectState.h"
 #include "state/HighPressure.h"
 #include "state/Roots.h"
 #include "text/errors.h"
@@ -77,11 +78,11 @@ double lowestPressure() {
     return p;
 }
 
-WaterState finish() {
+WaterState finish(WorkingState& ws, const Computed& what) {
     TStateVector v{};
     std::int32_t region = 0;
-    FinishState(region, v);
-    return CollectState(v, region);
+    FinishState(ws, region, v);
+    return CollectState(ws, what, v, region);
 }
 
 bool fromTheTriplePoint(double T) {
@@ -118,72 +119,72 @@ bool saturationInRange(double T, double& psat) {
 
 // The saturated liquid and vapour at T and their pressure psat, into the
 // working state.
-void saturatedStatesAt(std::int32_t option, double T, double psat) {
-    Option = option;
-    Target[0] = psat;
-    TSat = T;
-    SolveSaturatedStates(option);
+void saturatedStatesAt(WorkingState& ws, std::int32_t option, double T, double psat) {
+    ws.Option = option;
+    ws.Target[0] = psat;
+    ws.TSat = T;
+    SolveSaturatedStates(ws, option);
 }
 
 // --- The saturation line --------------------------------------------------------------
 
 // The saturated liquid (x = 0) or vapour (x = 1) of the working state, as
 // the pairs with a quality give it.
-WaterState saturatedPhase(double x) {
-    MixSaturatedStates(x);
-    return finish();
+WaterState saturatedPhase(WorkingState& ws, const Computed& what, double x) {
+    MixSaturatedStates(ws, x);
+    return finish(ws, what);
 }
 
 // The mixture of the saturated states in the working state with the
 // volume v.
-WaterState mixtureWithVolume(double v) {
-    const double vf = SatLiquid[kVolume], vg = SatVapour[kVolume];
+WaterState mixtureWithVolume(WorkingState& ws, const Computed& what, double v) {
+    const double vf = ws.SatLiquid[kVolume], vg = ws.SatVapour[kVolume];
     double x = store((static_cast<ld>(v) - vf) / (static_cast<ld>(vg) - vf));
     fp::check(x);
-    MixSaturatedStates(x);
-    return finish();
+    MixSaturatedStates(ws, x);
+    return finish(ws, what);
 }
 
 // Whether T lies above the saturation temperatures of the window's range,
 // with saturated states up to the highest saturation temperature; if so,
 // they are solved into the working state.
-bool saturatedStatesAbove(std::int32_t option, double T) {
+bool saturatedStatesAbove(WorkingState& ws, std::int32_t option, double T) {
     if (!(T > highestSaturationTemperature() && T <= kHighestSaturationTemperature)) return false;
-    SolveSaturatedStatesAt(T, SaturationPressure(T), option);
+    SolveSaturatedStatesAt(ws, T, SaturationPressure(T), option);
     return true;
 }
 
-WaterState temperatureQuality(double T, double x) {
+WaterState temperatureQuality(WorkingState& ws, const Computed& what, double T, double x) {
     if (!(x >= 0 && x <= 1)) raise(ErrorKind::QualityRange);
     double psat = 0;
     if (saturationInRange(T, psat))
-        saturatedStatesAt(kOptionTemperatureQuality, T, psat);
-    else if (!saturatedStatesAbove(kOptionTemperatureQuality, T))
+        saturatedStatesAt(ws, kOptionTemperatureQuality, T, psat);
+    else if (!saturatedStatesAbove(ws, kOptionTemperatureQuality, T))
         raise(ErrorKind::SaturationTemperatureRange);
-    Target[1] = x;
-    MixSaturatedStates(x);
-    return finish();
+    ws.Target[1] = x;
+    MixSaturatedStates(ws, x);
+    return finish(ws, what);
 }
 
 // --- Single-phase states at a known (v, T) ---------------------------------------------
 
-// State := the state at (v, T) of the given region (liquid or vapour), with
+// ws.State := the state at (v, T) of the given region (liquid or vapour), with
 // the saturation line at its pressure. Above 19 MPa the region is the
 // isobar's at T, which is the given one wherever the caller knows it.
-WaterState singlePhase(std::int32_t option, double v, double T, std::int32_t region) {
-    FillState(v, T);
-    const double p = State[kPressure];
+WaterState singlePhase(WorkingState& ws, const Computed& what, std::int32_t option, double v, double T, std::int32_t region) {
+    FillState(ws, v, T);
+    const double p = ws.State[kPressure];
     requireSolvedToolPressure(p);
-    Option = option;
-    Target[0] = p;
+    ws.Option = option;
+    ws.Target[0] = p;
     if (solvedPressureInWindowRange(p)) {
-        SolveSaturationBlock(option);
-        Region = region;
-        return finish();
+        SolveSaturationBlock(ws, option);
+        ws.Region = region;
+        return finish(ws, what);
     }
-    const Isobar isobar = SolveIsobar(p, option);
-    FillState(v, T);
-    return FinishAbove(isobar, RegionOn(isobar, T));
+    const Isobar isobar = SolveIsobar(ws, p, option);
+    FillState(ws, v, T);
+    return FinishAbove(ws, what, isobar, RegionOn(isobar, T));
 }
 
 double pressureAt(double v, double T) {
@@ -197,37 +198,37 @@ double pressureAt(double v, double T) {
 // and temperature give. Else (v, T) lies inside the dome, on the unstable
 // stretch of the isotherm or on the wrong side of the saturation line,
 // where the equation's pressure answers no question.
-WaterState nearTheCriticalPoint(double T, double v) {
-    FillState(v, T);
-    const double p = State[kPressure];
+WaterState nearTheCriticalPoint(WorkingState& ws, const Computed& what, double T, double v) {
+    FillState(ws, v, T);
+    const double p = ws.State[kPressure];
     requireSolvedToolPressure(p);
     if (solvedPressureInWindowRange(p)) {
         // Vapour: the isotherm's loop lies above 22 MPa here.
-        return singlePhase(kOptionTemperatureVolume, v, T, kRegionSuperheated);
+        return singlePhase(ws, what, kOptionTemperatureVolume, v, T, kRegionSuperheated);
     }
-    const Isobar isobar = SolveIsobar(p, kOptionTemperatureVolume);
+    const Isobar isobar = SolveIsobar(ws, p, kOptionTemperatureVolume);
     const double expected = VolumeAt(p, T, BranchOn(isobar, T));
     if (!(std::fabs(expected - v) <= kSameVolume * v)) raise(ErrorKind::NoStateInRange);
-    FillState(v, T);
-    return FinishAbove(isobar, RegionOn(isobar, T));
+    FillState(ws, v, T);
+    return FinishAbove(ws, what, isobar, RegionOn(isobar, T));
 }
 
-WaterState temperatureVolume(double T, double v) {
+WaterState temperatureVolume(WorkingState& ws, const Computed& what, double T, double v) {
     if (!(v > 0)) raise(ErrorKind::VolumeRange);
     if (!(T >= kTriplePointTemperature) || T > kHighestTemperature)
         raise(ErrorKind::TemperatureRangeTriple);
     double psat = 0;
     const bool windowLine = saturationInRange(T, psat);
-    if (windowLine) saturatedStatesAt(kOptionTemperatureVolume, T, psat);
-    if (windowLine || saturatedStatesAbove(kOptionTemperatureVolume, T)) {
-        Target[1] = v;
-        if (OnTheSaturatedVolume(v, SatVapour[kVolume])) return saturatedPhase(1);
-        if (OnTheSaturatedVolume(v, SatLiquid[kVolume])) return saturatedPhase(0);
-        if (v >= SatLiquid[kVolume] && v <= SatVapour[kVolume]) return mixtureWithVolume(v);
-        const std::int32_t region = v < SatLiquid[kVolume] ? kRegionLiquid : kRegionSuperheated;
-        return singlePhase(kOptionTemperatureVolume, v, T, region);
+    if (windowLine) saturatedStatesAt(ws, kOptionTemperatureVolume, T, psat);
+    if (windowLine || saturatedStatesAbove(ws, kOptionTemperatureVolume, T)) {
+        ws.Target[1] = v;
+        if (OnTheSaturatedVolume(v, ws.SatVapour[kVolume])) return saturatedPhase(ws, what, 1);
+        if (OnTheSaturatedVolume(v, ws.SatLiquid[kVolume])) return saturatedPhase(ws, what, 0);
+        if (v >= ws.SatLiquid[kVolume] && v <= ws.SatVapour[kVolume]) return mixtureWithVolume(ws, what, v);
+        const std::int32_t region = v < ws.SatLiquid[kVolume] ? kRegionLiquid : kRegionSuperheated;
+        return singlePhase(ws, what, kOptionTemperatureVolume, v, T, region);
     }
-    return nearTheCriticalPoint(T, v);
+    return nearTheCriticalPoint(ws, what, T, v);
 }
 
 // --- Temperatures at a given pressure and volume ----------------------------------------
@@ -301,15 +302,15 @@ std::vector<double> liquidTemperatures(double p, double v, double tsat) {
     return roots;
 }
 
-WaterState pressureVolume(double p, double v) {
+WaterState pressureVolume(WorkingState& ws, const Computed& what, double p, double v) {
     if (!(v > 0)) raise(ErrorKind::VolumeRange);
     requireToolPressure(p);
-    if (p > kHighestPressure) return SolveVolumeAbove(p, v);
-    Option = kOptionPressureVolume;
-    Target[0] = p;
-    Target[1] = v;
-    SolveSaturationBlock(kOptionPressureVolume);
-    const double vf = SatLiquid[kVolume], vg = SatVapour[kVolume], tsat = TSat;
+    if (p > kHighestPressure) return SolveVolumeAbove(ws, what, p, v);
+    ws.Option = kOptionPressureVolume;
+    ws.Target[0] = p;
+    ws.Target[1] = v;
+    SolveSaturationBlock(ws, kOptionPressureVolume);
+    const double vf = ws.SatLiquid[kVolume], vg = ws.SatVapour[kVolume], tsat = ws.TSat;
     // A volume on the saturation line within rounding is the saturated
     // phase. So is one just beyond the line, within what the saturated
     // phase's own solve leaves open (kNewtonTolerance in v), where the
@@ -317,14 +318,14 @@ WaterState pressureVolume(double p, double v) {
     // has no state at p but the saturated one.
     if (OnTheSaturatedVolume(v, vg) ||
         (v > vg && v - vg <= kNewtonTolerance && pressureAt(v, tsat) >= p))
-        return saturatedPhase(1);
+        return saturatedPhase(ws, what, 1);
     const bool liquidLine = OnTheSaturatedVolume(v, vf) ||
                             (v < vf && vf - v <= kNewtonTolerance && pressureAt(v, tsat) <= p);
     if (v > vg) {
         const double T = vapourTemperature(p, v, tsat);
-        FillState(v, T);
-        Region = kRegionSuperheated;
-        return finish();
+        FillState(ws, v, T);
+        ws.Region = kRegionSuperheated;
+        return finish(ws, what);
     }
     std::vector<double> liquid = (v < vf && !liquidLine) || v <= kAnomalyVolume
                                      ? liquidTemperatures(p, v, tsat)
@@ -346,10 +347,10 @@ WaterState pressureVolume(double p, double v) {
         raise(below ? ErrorKind::TemperatureRangeTriple : ErrorKind::NoStateInRange);
     if (liquid.size() + mixture > 1)
         raise(ErrorKind::TwoStates, messages::twoStates(liquid[0], mixture ? tsat : liquid[1]));
-    if (mixture) return liquidLine ? saturatedPhase(0) : mixtureWithVolume(v);
-    FillState(v, liquid[0]);
-    Region = kRegionLiquid;
-    return finish();
+    if (mixture) return liquidLine ? saturatedPhase(ws, what, 0) : mixtureWithVolume(ws, what, v);
+    FillState(ws, v, liquid[0]);
+    ws.Region = kRegionLiquid;
+    return finish(ws, what);
 }
 
 // --- Enthalpy and entropy --------------------------------------------------------------
@@ -388,7 +389,7 @@ double acrossJump(const IsobarGap& gap, double s) {
 // Up to 19 MPa the window's option 3, else (or where `beyondWindow` asks)
 // the states beyond its range; there a temperature below the triple point
 // tells that the pressure is too low.
-Probe probe(double p, double s, bool beyondWindow) {
+Probe probe(WorkingState& ws, const Computed& what, double p, double s, bool beyondWindow) {
     Probe out;
     out.p = p;
     out.vector[kPressure] = p;
@@ -397,11 +398,11 @@ Probe probe(double p, double s, bool beyondWindow) {
     gap.below[kEntropy] = std::nan("");
     try {
         if (beyondWindow) {
-            out.above = SolveOptionAbove(kOptionEntropy, p, s, &gap);
+            out.above = SolveOptionAbove(ws, what, kOptionEntropy, p, s, &gap);
             out.vector = out.above->vector;
             out.region = out.above->region;
         } else {
-            DetermineState(kOptionEntropy, out.region, out.vector);
+            DetermineState(ws, kOptionEntropy, out.region, out.vector);
         }
         out.ok = true;
     } catch (const Error& e) {
@@ -413,8 +414,8 @@ Probe probe(double p, double s, bool beyondWindow) {
     return out;
 }
 
-Probe probe(double p, double s) {
-    return probe(p, s, p > kHighestPressure);
+Probe probe(WorkingState& ws, const Computed& what, double p, double s) {
+    return probe(ws, what, p, s, p > kHighestPressure);
 }
 
 // How near the enthalpy must come; a state just beyond either end of the
@@ -423,16 +424,16 @@ double acceptedMiss(double h) {
     return 1e-7 * std::fmax(1, std::fabs(h));
 }
 
-WaterState answer(const Probe& pr) {
+WaterState answer(WorkingState& ws, const Computed& what, const Probe& pr) {
     if (pr.above) return *pr.above;
-    Option = kOptionEntropy;
-    return CollectState(pr.vector, pr.region);
+    ws.Option = kOptionEntropy;
+    return CollectState(ws, what, pr.vector, pr.region);
 }
 
 // Newton's method in ln p from `best`, a state whose enthalpy lies below h,
 // with the bracket [lo, hi] of ln p; `beyond` says whether a pressure above
 // the bracket was refused for its temperature.
-WaterState searchPressure(double h, double s, Probe best, double lo, double hi, bool beyond) {
+WaterState searchPressure(WorkingState& ws, const Computed& what, double h, double s, Probe best, double lo, double hi, bool beyond) {
     const double accepted = acceptedMiss(h);
     const auto residual = [&](const Probe& pr) { return pr.vector[kEnthalpy] - h; };
     Probe current = best;
@@ -442,7 +443,7 @@ WaterState searchPressure(double h, double s, Probe best, double lo, double hi, 
         const double slope = current.p * current.vector[kVolume];
         double next = y - residual(current) / slope;
         if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-        const Probe pr = probe(std::exp(next), s);
+        const Probe pr = probe(ws, what, std::exp(next), s);
         if (pr.acrossJump) {
             (*pr.acrossJump < h ? lo : hi) = next;
         } else if (pr.below) {
@@ -463,19 +464,19 @@ WaterState searchPressure(double h, double s, Probe best, double lo, double hi, 
         // the one asked for; from the nearest, a solve in pressure and
         // temperature together reaches it.
         if (best.above && best.region != kRegionTwoPhase)
-            if (const auto w = StateWithEnthalpyAndEntropy(h, s, best.p, best.vector[kTemperature]))
+            if (const auto w = StateWithEnthalpyAndEntropy(ws, what, h, s, best.p, best.vector[kTemperature]))
                 return *w;
         raise(beyond ? ErrorKind::TemperatureRangeTriple : ErrorKind::NoSolution);
     }
-    if (best.p != current.p) best = probe(best.p, s); // the working state of that state
-    return answer(best);
+    if (best.p != current.p) best = probe(ws, what, best.p, s); // the working state of that state
+    return answer(ws, what, best);
 }
 
-WaterState enthalpyEntropy(double h, double s) {
+WaterState enthalpyEntropy(WorkingState& ws, const Computed& what, double h, double s) {
     diag::Silence quiet; // the probes' diagnostic lines would only mislead
     double pLow = lowestPressure();
     const double accepted = acceptedMiss(h);
-    Probe lowest = probe(pLow, s);
+    Probe lowest = probe(ws, what, pLow, s);
     // Where the entropy's state at the lowest pressure lies below the triple
     // point (a mixture at 0.00084 degC, a liquid below 0 degC), so do those
     // up to the triple point's saturation pressure: the search starts there,
@@ -487,44 +488,45 @@ WaterState enthalpyEntropy(double h, double s) {
     if (lowest.ok && !fromTheTriplePoint(lowest.vector[kTemperature])) {
         belowTheTriplePoint = lowest.vector[kEnthalpy] - h <= accepted;
         pLow = SaturationPressure(kTriplePointTemperature);
-        lowest = probe(pLow, s);
+        lowest = probe(ws, what, pLow, s);
     }
     if (lowest.beyond) raise(ErrorKind::TemperatureRangeTriple);
     if (!lowest.ok) raise(ErrorKind::NoStateInRange);
     if (lowest.vector[kEnthalpy] > h) {
-        if (lowest.vector[kEnthalpy] - h <= accepted) return answer(lowest);
+        if (lowest.vector[kEnthalpy] - h <= accepted) return answer(ws, what, lowest);
         raise(belowTheTriplePoint ? ErrorKind::TemperatureRangeTriple : ErrorKind::NoStateInRange);
     }
     // The window's pressures first, so that their states are found as
     // before; above them if the enthalpy lies beyond. Where the window's
     // option 3 finds no state at 19 MPa (liquid near the saturation
     // temperature there), the states beyond its range tell.
-    const Probe window = probe(kHighestPressure, s);
-    const Probe edge = window.ok ? window : probe(kHighestPressure, s, true);
+    const Probe window = probe(ws, what, kHighestPressure, s);
+    const Probe edge = window.ok ? window : probe(ws, what, kHighestPressure, s, true);
     if (!(edge.ok && edge.vector[kEnthalpy] < h))
-        return searchPressure(h, s, lowest, std::log(pLow), std::log(kHighestPressure),
+        return searchPressure(ws, what, h, s, lowest, std::log(pLow), std::log(kHighestPressure),
                               window.beyond);
-    const Probe top = probe(kHighestToolPressure, s);
+    const Probe top = probe(ws, what, kHighestToolPressure, s);
     // Colder than the triple point at the highest pressure, and so at every
     // one: the temperature rises with the pressure at a fixed entropy.
     if (top.below) raise(ErrorKind::NoStateInRange);
     if (top.ok && top.vector[kEnthalpy] < h) {
-        if (h - top.vector[kEnthalpy] <= accepted) return answer(top);
+        if (h - top.vector[kEnthalpy] <= accepted) return answer(ws, what, top);
         raise(ErrorKind::NoStateInRange);
     }
-    return searchPressure(h, s, edge, std::log(kHighestPressure), std::log(kHighestToolPressure),
+    return searchPressure(ws, what, h, s, edge, std::log(kHighestPressure), std::log(kHighestToolPressure),
                           top.beyond);
 }
 
 } // namespace
 
-WaterState SolveWindowOption(std::int32_t option, double p, double second) {
+WaterState SolveWindowOption(WorkingState& ws, const Computed& what, std::int32_t option, double p,
+                             double second) {
     TStateVector v{};
     v[kPressure] = p;
     v[secondValueElement(option)] = second;
     std::int32_t region = 0;
-    DetermineState(option, region, v);
-    return CollectState(v, region);
+    DetermineState(ws, option, region, v);
+    return CollectState(ws, what, v, region);
 }
 
 std::optional<InputPair> pairOf(Quantity a, Quantity b) {
@@ -571,26 +573,26 @@ void requireGiven(InputPair pair, double first, double second) {
 
 // The state of a window's option in the tool's range: as the window finds
 // it up to 19 MPa, above from the states beyond the window's range.
-WaterState optionState(std::int32_t option, double p, double second) {
+WaterState optionState(WorkingState& ws, const Computed& what, std::int32_t option, double p, double second) {
     requireToolPressure(p);
-    if (p > kHighestPressure) return SolveOptionAbove(option, p, second);
-    return SolveWindowOption(option, p, second);
+    if (p > kHighestPressure) return SolveOptionAbove(ws, what, option, p, second);
+    return SolveWindowOption(ws, what, option, p, second);
 }
 
 // A p-T state without its saturated states, for a caller that asks for
 // nothing that needs them: optionState's to the bit in every field it has.
-WaterState temperatureStateWithoutLine(double p, double T) {
+WaterState temperatureStateWithoutLine(WorkingState& ws, const Computed& what, double p, double T) {
     requireToolPressure(p);
-    if (p > kHighestPressure) return SolveTemperatureAboveWithoutLine(p, T);
+    if (p > kHighestPressure) return SolveTemperatureAboveWithoutLine(ws, what, p, T);
     TStateVector v{};
     v[kPressure] = p;
     v[kTemperature] = T;
     std::int32_t region = 0;
-    DetermineTemperatureStateWithoutLine(region, v);
-    return CollectStateWithoutLine(v, region);
+    DetermineTemperatureStateWithoutLine(ws, region, v);
+    return CollectStateWithoutLine(what, v, region);
 }
 
-WaterState solvePair(InputPair pair, double first, double second) {
+WaterState solvePair(WorkingState& ws, const Computed& what, InputPair pair, double first, double second) {
     requireGiven(pair, first, second);
     switch (pair) {
     case InputPair::pT:
@@ -598,33 +600,42 @@ WaterState solvePair(InputPair pair, double first, double second) {
         // the triple point; here both are refused.
         if (!(second >= kTriplePointTemperature && second <= kHighestTemperature))
             raise(ErrorKind::TemperatureRangeTriple);
-        if (!ComputedNow().line) return temperatureStateWithoutLine(first, second);
-        return optionState(kOptionTemperature, first, second);
+        if (!what.line) return temperatureStateWithoutLine(ws, what, first, second);
+        return optionState(ws, what, kOptionTemperature, first, second);
     case InputPair::ph:
-        return optionState(kOptionEnthalpy, first, second);
+        return optionState(ws, what, kOptionEnthalpy, first, second);
     case InputPair::ps:
-        return optionState(kOptionEntropy, first, second);
+        return optionState(ws, what, kOptionEntropy, first, second);
     case InputPair::px:
-        return optionState(kOptionQuality, first, second);
+        return optionState(ws, what, kOptionQuality, first, second);
     case InputPair::Tx:
-        return temperatureQuality(first, second);
+        return temperatureQuality(ws, what, first, second);
     case InputPair::Tv:
-        return temperatureVolume(first, second);
+        return temperatureVolume(ws, what, first, second);
     case InputPair::pv:
-        return pressureVolume(first, second);
+        return pressureVolume(ws, what, first, second);
     case InputPair::hs:
-        return enthalpyEntropy(first, second);
+        return enthalpyEntropy(ws, what, first, second);
     }
     raise(ErrorKind::InvalidOption);
 }
 
 } // namespace
 
-WaterState SolveState(InputPair pair, double first, double second) {
+WaterState SolveState(WorkingState& ws, const Computed& what, InputPair pair, double first,
+                      double second) {
     fp::begin();
     // Every pair answers from the triple point, whichever values it found
     // the state from.
-    return fromTheTriplePoint(solvePair(pair, first, second));
+    return fromTheTriplePoint(solvePair(ws, what, pair, first, second));
+}
+
+WaterState SolveState(InputPair pair, double first, double second, const Computed& what) {
+    return SolveState(ThreadWorkingState(), what, pair, first, second);
+}
+
+WaterState SolveWindowOption(std::int32_t option, double p, double second, const Computed& what) {
+    return SolveWindowOption(ThreadWorkingState(), what, option, p, second);
 }
 
 namespace {
@@ -655,9 +666,9 @@ double fromUser(Quantity q, double value) {
 
 } // namespace
 
-WaterState SolveStateFromUser(InputPair pair, double first, double second) {
+WaterState SolveStateFromUser(InputPair pair, double first, double second, const Computed& what) {
     const PairInfo& i = pairInfo(pair);
-    return SolveState(pair, fromUser(i.first, first), fromUser(i.second, second));
+    return SolveState(pair, fromUser(i.first, first), fromUser(i.second, second), what);
 }
 
 namespace {
@@ -724,15 +735,10 @@ std::string givenText(const PairInfo& pair, const GivenValue& first, const Given
 
 WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second,
                              const Computed& what) {
-    const ComputingOnly only(what);
-    return SolveStateInUnits(pair, first, second);
-}
-
-WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second) {
     const PairInfo& i = pairInfo(pair);
     try {
         return SolveStateFromUser(pair, inWindowUnit(i.first, first),
-                                  inWindowUnit(i.second, second));
+                                  inWindowUnit(i.second, second), what);
     } catch (const Error& e) {
         // A solve that failed, by its own test or by a floating-point error
         // inside the formulation, is refused as a request without a

@@ -18,8 +18,10 @@
 // saturated liquid's or vapour's is that saturated phase.
 #pragma once
 
+#include "state/InputPair.h"
 #include "state/Quantities.h"
 #include "state/Units.h"
+#include "equation/tvpglob.h"
 #include "state/WaterState.h"
 
 #include <array>
@@ -29,49 +31,31 @@
 
 namespace aqualis {
 
-enum class InputPair { pT, ph, ps, px, Tx, Tv, pv, hs };
-
-struct PairInfo {
-    InputPair pair;
-    Quantity first, second;
-    std::string_view name; // "p-T"
-};
-
-inline constexpr std::array<PairInfo, 8> kInputPairs = {{
-    {InputPair::pT, Quantity::p, Quantity::T, "p-T"},
-    {InputPair::ph, Quantity::p, Quantity::h, "p-h"},
-    {InputPair::ps, Quantity::p, Quantity::s, "p-s"},
-    {InputPair::px, Quantity::p, Quantity::x, "p-x"},
-    {InputPair::Tx, Quantity::T, Quantity::x, "T-x"},
-    {InputPair::Tv, Quantity::T, Quantity::v, "T-v"},
-    {InputPair::pv, Quantity::p, Quantity::v, "p-v"},
-    {InputPair::hs, Quantity::h, Quantity::s, "h-s"},
-}};
-
-constexpr const PairInfo& pairInfo(InputPair pair) {
-    return kInputPairs[static_cast<int>(pair)];
-}
-
-// The pair that two quantities make, in either order; empty when they make
-// none (T and h, p and p).
-std::optional<InputPair> pairOf(Quantity a, Quantity b);
-
-// "p-T, p-h, p-s, p-x, T-x, T-v, p-v, h-s": for messages that name them.
-std::string PairNames();
-
 // The state of the window's option (1 to 4) for the pressure (MPa) and the
 // option's second value (degC, kJ/kg, kJ/(kg K) or the quality), found as
 // the window finds it: DetermineState, with its range and nothing more.
-WaterState SolveWindowOption(std::int32_t option, double p, double second);
+WaterState SolveWindowOption(std::int32_t option, double p, double second,
+                             const Computed& what = {});
+WaterState SolveWindowOption(WorkingState& ws, const Computed& what, std::int32_t option, double p,
+                             double second);
 
 // The state given by a pair, the two values in the pair's order and in the
 // calculation's units (MPa, degC, kJ/kg, kJ/(kg K), cm3/g, quality).
 // Raises the program's Error when the request has no state in the range.
-WaterState SolveState(InputPair pair, double first, double second);
+// Computed with only `what` (Computed, WaterState.h): every field it has is
+// the whole state's to the bit. A p-T state that needs no saturation line
+// is found without its saturated states (and so answers where their solves
+// would have failed); the other pairs solve them as always, and keep the
+// line.
+WaterState SolveState(InputPair pair, double first, double second, const Computed& what = {});
+// The same on a given working state (the thread's, for the one above).
+WaterState SolveState(WorkingState& ws, const Computed& what, InputPair pair, double first,
+                      double second);
 
 // The same from values in the window's units (bar, degC, kJ/kg, kJ/(kg K),
 // m3/kg, quality), each converted in extended precision and stored.
-WaterState SolveStateFromUser(InputPair pair, double first, double second);
+WaterState SolveStateFromUser(InputPair pair, double first, double second,
+                              const Computed& what = {});
 
 // The same from values in any units, for the interfaces beyond the
 // window's boxes (the command-line tool's own modes, the Python package,
@@ -82,14 +66,8 @@ WaterState SolveStateFromUser(InputPair pair, double first, double second);
 // formulation) with the no-solution message and the given values
 // ("SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 100 bar, s = 10
 // kJ/(kg K))").
-WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second);
-// The same computed with only `what` (Computed, WaterState.h): every field
-// it has is the whole state's to the bit. A p-T state that needs no
-// saturation line is found without its saturated states (and so answers
-// where their solves would have failed); the other pairs solve them as
-// always, and keep the line.
 WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second,
-                             const Computed& what);
+                             const Computed& what = {});
 
 // A given value of q in the calculation's unit, converted and refused
 // outside the range as SolveStateInUnits converts and refuses its givens

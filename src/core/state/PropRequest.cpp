@@ -3,6 +3,7 @@
 
 #include "equation/Constants.h"
 #include "equation/tvp03.h"
+#include "state/CollectState.h"
 #include "text/numtext.h"
 
 #include <stdexcept>
@@ -78,9 +79,12 @@ RequestResult RunPropertyRequest(const RequestTexts& in, char separator, Request
 
     out.option = option;
     out.request = v;
-    DetermineState(option, out.region, v);
-    // Before anything else can reuse the working state.
-    if (detail == RequestDetail::CompleteState) out.complete = CollectState(v, out.region);
+    // The window's requests share their thread's working state, as its
+    // presses of PROP follow one another.
+    WorkingState& ws = ThreadWorkingState();
+    DetermineState(ws, option, out.region, v);
+    if (detail == RequestDetail::CompleteState)
+        out.complete = CollectState(ws, Computed{}, v, out.region);
 
     // Written in order, each from its value in extended precision.
     const std::array<long double, 8> shown = DisplayValues(v);

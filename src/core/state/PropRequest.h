@@ -4,7 +4,7 @@
 // so that the window and the command-line tool run exactly the same steps.
 #pragma once
 
-#include "equation/tvpglob.h"
+#include "equation/StateVector.h"
 #include "state/Quantities.h"
 #include "state/WaterState.h"
 

@@ -18,7 +18,7 @@
 #pragma once
 
 #include "equation/Constants.h"
-#include "equation/tvpglob.h"
+#include "equation/StateVector.h"
 
 #include <array>
 #include <cstdint>

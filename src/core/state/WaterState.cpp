@@ -3,7 +3,6 @@
 
 #include "equation/Constants.h"
 #include "platform/fpu.h"
-#include "transport/StateTransport.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -60,26 +59,6 @@ std::optional<double> transportValue(const std::optional<transport::TransportPro
                                      double transport::TransportProperties::*member) {
     if (!t) return std::nullopt;
     return (*t).*member;
-}
-
-thread_local Computed computedNow;
-
-// The derived properties at (v, t), with the transport properties where
-// asked: DerivedFromVT gives the same derived properties to the bit.
-DerivedWithTransport derivedAt(double v, double t, bool transport) {
-    if (transport) return DerivedWithTransportFromVT(v, t);
-    return {DerivedFromVT(v, t), std::nullopt};
-}
-
-SaturatedPhase phase(const TStateVector& s) {
-    const Computed& what = computedNow;
-    SaturatedPhase out{s[kVolume], s[kEnergy], s[kEnthalpy], s[kEntropy], s[kExergy], {}, {}};
-    if (what.phaseDerived || what.phaseTransport) {
-        const DerivedWithTransport d = derivedAt(s[kVolume], s[kTemperature], what.phaseTransport);
-        out.derived = d.derived;
-        out.transport = d.transport;
-    }
-    return out;
 }
 
 [[noreturn]] void notCarried(std::string_view part, Quantity q) {
@@ -225,53 +204,6 @@ const char* PhaseNamePortuguese(FluidPhase phase) {
     return phaseNames(phase).portuguese;
 }
 
-ComputingOnly::ComputingOnly(const Computed& what) : before_(computedNow) {
-    computedNow = what;
-}
-
-ComputingOnly::~ComputingOnly() {
-    computedNow = before_;
-}
-
-const Computed& ComputedNow() {
-    return computedNow;
-}
-
-namespace {
-WaterState collectPoint(const TStateVector& result, std::int32_t region) {
-    WaterState w;
-    w.vector = result;
-    w.region = region;
-    const double t = result[kTemperature];
-    const Computed& what = computedNow;
-    if (region != kRegionTwoPhase && (what.derived || what.transport)) {
-        const DerivedWithTransport d = derivedAt(result[kVolume], t, what.transport);
-        w.derived = d.derived;
-        w.transport = d.transport;
-    }
-    w.f = HelmholtzFunction(result[kEnergy], t, result[kEntropy]);
-    w.g = GibbsFunction(result[kEnthalpy], t, result[kEntropy]);
-    return w;
-}
-} // namespace
-
-WaterState CollectStateWithoutLine(const TStateVector& result, std::int32_t region) {
-    return collectPoint(result, region);
-}
-
-WaterState CollectState(const TStateVector& result, std::int32_t region) {
-    WaterState w = collectPoint(result, region);
-    SaturationLine line;
-    line.T = TSat;
-    line.p = Target[0];
-    line.liquid = phase(SatLiquid);
-    line.vapour = phase(SatVapour);
-    line.hfg = fp::store(static_cast<long double>(SatVapour[kEnthalpy]) - SatLiquid[kEnthalpy]);
-    if (computedNow.sigma) line.sigma = SurfaceTensionAt(TSat);
-    w.sat = line;
-    return w;
-}
-
 // The bytes of a state: its blocks of doubles as they are, the region, and
 // before each part a state may lack a flag that says whether it has it. A
 // member added to WaterState (or to its parts) changes their sizes, and
@@ -282,6 +214,7 @@ static_assert(sizeof(SaturatedPhase) == 5 * sizeof(double) + sizeof(DerivedPrope
                                             sizeof(std::optional<transport::TransportProperties>));
 static_assert(sizeof(SaturationLine) ==
               3 * sizeof(double) + sizeof(std::optional<double>) + 2 * sizeof(SaturatedPhase));
+// The formulation's key fits beside the region, before the doubles.
 static_assert(sizeof(WaterState) == sizeof(TStateVector) + sizeof(double) +
                                         sizeof(std::optional<DerivedProperties>) +
                                         sizeof(std::optional<transport::TransportProperties>) +
@@ -323,7 +256,7 @@ constexpr std::size_t kPhaseBytes =
     5 * sizeof(double) + sizeof(DerivedProperties) + kOptionalBytes<transport::TransportProperties>;
 constexpr std::size_t kLineBytes = 3 * sizeof(double) + kOptionalBytes<double> + 2 * kPhaseBytes;
 constexpr std::size_t kStateBytes =
-    sizeof(TStateVector) + sizeof(std::int32_t) + kOptionalBytes<DerivedProperties> +
+    sizeof(TStateVector) + sizeof(std::int32_t) + 1 + kOptionalBytes<DerivedProperties> +
     kOptionalBytes<transport::TransportProperties> + 2 * sizeof(double) + 1 + kLineBytes;
 
 void putPhase(std::string& out, const SaturatedPhase& p) {
@@ -362,6 +295,7 @@ std::string StateBytes(const WaterState& w) {
     out.reserve(kStateBytes);
     putBlock(out, w.vector);
     putBlock(out, w.region);
+    putBlock(out, w.formulation);
     putOptional(out, w.derived);
     putOptional(out, w.transport);
     putBlock(out, w.f);
@@ -376,6 +310,8 @@ std::optional<WaterState> StateFromBytes(std::string_view bytes) {
     WaterState w;
     takeBlock(bytes, w.vector);
     takeBlock(bytes, w.region);
+    takeBlock(bytes, w.formulation);
+    if (w.formulation != FormulationKey::Equation1969) return std::nullopt;
     if (!takeOptional(bytes, w.derived) || !takeOptional(bytes, w.transport)) return std::nullopt;
     takeBlock(bytes, w.f);
     takeBlock(bytes, w.g);

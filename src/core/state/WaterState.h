@@ -11,7 +11,7 @@
 #pragma once
 
 #include "equation/TH2O_1.h"
-#include "equation/tvpglob.h"
+#include "equation/StateVector.h"
 #include "state/Quantities.h"
 #include "transport/Transport.h"
 
@@ -49,9 +49,13 @@ struct SaturationLine {
     std::optional<double> value(Quantity q) const;
 };
 
+// The formulations a state can come from (Formulation.h).
+enum class FormulationKey : std::uint8_t { Equation1969 = 0 };
+
 struct WaterState {
     TStateVector vector{}; // as DetermineState fills it
     std::int32_t region = 0;
+    FormulationKey formulation = FormulationKey::Equation1969; // the one that gave it
     // The properties from the second derivatives; a two-phase mixture has
     // none.
     std::optional<DerivedProperties> derived;
@@ -75,7 +79,8 @@ struct WaterState {
 // A state as bytes and back, every field to the bit: what the Python
 // package's pickles carry between processes of one build (the fields in
 // this machine's byte order, not a format to keep). StateFromBytes is empty
-// for bytes of another length or with a flag that is neither 0 nor 1.
+// for bytes of another length, with a flag that is neither 0 nor 1, or of a
+// formulation this build does not know.
 std::string StateBytes(const WaterState& w);
 std::optional<WaterState> StateFromBytes(std::string_view bytes);
 
@@ -130,30 +135,5 @@ struct Computed {
     static constexpr Computed Nothing() { return {false, false, false, false, false, false}; }
     bool operator==(const Computed&) const = default;
 };
-
-// While one lives, the states this thread collects are computed with only
-// what it names (the request that asks sets it: SolveStateInUnits).
-class ComputingOnly {
-  public:
-    explicit ComputingOnly(const Computed& what);
-    ~ComputingOnly();
-    ComputingOnly(const ComputingOnly&) = delete;
-    ComputingOnly& operator=(const ComputingOnly&) = delete;
-
-  private:
-    Computed before_;
-};
-// What the states collected on this thread now compute.
-const Computed& ComputedNow();
-
-// The state the working state holds after DetermineState (or another way of
-// finding a state that ends in FinishState): the result vector and region
-// code it handed out, with the derived and transport properties of the
-// state and of the saturated phases, and the line's surface tension (as
-// far as ComputedNow asks for them).
-WaterState CollectState(const TStateVector& result, std::int32_t region);
-// The same for a state that has no saturation line (its vector's kQuality
-// NaN).
-WaterState CollectStateWithoutLine(const TStateVector& result, std::int32_t region);
 
 } // namespace aqualis

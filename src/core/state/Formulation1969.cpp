@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "state/Formulation1969.h"
+
+#include "equation/Constants.h"
+#include "equation/tvpglob.h"
+#include "state/HighPressure.h"
+#include "state/InputPairs.h"
+
+namespace aqualis {
+
+namespace {
+
+using namespace constants;
+
+class Equation1969 final : public Formulation {
+  public:
+    std::string_view key() const override { return "1969"; }
+    FormulationKey id() const override { return FormulationKey::Equation1969; }
+
+    WaterState solve(InputPair pair, double first, double second,
+                     const Computed& what) const override {
+        return SolveState(ThreadWorkingState(), what, pair, first, second);
+    }
+
+    FormulationRange range() const override {
+        return {static_cast<double>(kLowestPressure), kHighestToolPressure,
+                kTriplePointTemperature, kHighestTemperature};
+    }
+
+    double saturationPressure(double T) const override { return SaturationPressure(T); }
+    double highestSaturationPressure() const override { return HighestSaturationPressure(); }
+
+    DeadState deadState() const override {
+        return {kDeadT0, kDeadP0, kDeadH0, kDeadS0};
+    }
+
+    FormulationConstants constants() const override {
+        return {static_cast<double>(kCriticalTemperature), static_cast<double>(kCriticalPressure),
+                kTriplePointTemperature, static_cast<double>(kGasConstant)};
+    }
+
+    void forgetKept() const override { ThreadWorkingState().kept.forget(); }
+};
+
+const Equation1969 equation1969;
+
+} // namespace
+
+const Formulation& Formulation1969() {
+    return equation1969;
+}
+
+const Formulation& FormulationOf(FormulationKey) {
+    // The only formulation there is.
+    return equation1969;
+}
+
+void SetSaturationReuse(bool on) {
+    SaturationCache::SetReuse(on);
+}
+
+bool SaturationReuse() {
+    return SaturationCache::Reuse();
+}
+
+long SaturationBlocksReused() {
+    return ThreadWorkingState().kept.reused;
+}
+
+} // namespace aqualis
