@@ -8,7 +8,11 @@
 namespace aqualis {
 
 CurveStore::CurveStore(QObject* parent, Compute compute)
-    : QObject(parent), compute_(compute ? std::move(compute) : Compute(ComputeCurves)) {
+    : QObject(parent), compute_(compute ? std::move(compute)
+                                        : Compute([](const CurveProgress& progress,
+                                                     const std::atomic<bool>* cancel) {
+                                              return ComputeCurves(progress, cancel);
+                                          })) {
     connect(&watcher_, &QFutureWatcher<DiagramCurves>::progressValueChanged, this,
             [this](int value) { emit progress(value, watcher_.progressMaximum()); });
     connect(&watcher_, &QFutureWatcher<DiagramCurves>::finished, this, [this] {

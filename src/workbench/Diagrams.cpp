@@ -5,8 +5,7 @@
 
 #include "equation/Constants.h"
 #include "platform/diag.h"
-#include "state/HighPressure.h"
-#include "state/InputPairs.h"
+#include "state/Formulation.h"
 #include "state/Units.h"
 #include "text/errors.h"
 
@@ -19,8 +18,6 @@ namespace aqualis {
 
 namespace {
 
-using constants::kCriticalPressure;
-using constants::kCriticalTemperature;
 using constants::kHighestPressure;
 using constants::kHighestTemperature;
 using constants::kHighestToolPressure;
@@ -68,9 +65,9 @@ std::vector<double> pressuresUpTo(double highest, int n) {
 
 // The dome's pressures: up to 190 bar evenly in log p, then evenly up to
 // the last saturated states, where the dome narrows fast.
-std::vector<double> domePressures() {
+std::vector<double> domePressures(const Formulation& f) {
     std::vector<double> out = pressuresUpTo(kHighestPressure, kDomePressures);
-    const double top = HighestSaturationPressure();
+    const double top = f.highestSaturationPressure();
     for (int k = 1; k <= kDomeTopPressures; ++k)
         out.push_back(kHighestPressure + (top - kHighestPressure) * k / kDomeTopPressures);
     out.back() = top;
@@ -81,16 +78,12 @@ std::vector<double> domePressures() {
 // window's option 4 finds them, from the lowest pressure, whose saturation
 // temperature lies a hair below the triple point, where the input pairs
 // refuse the state; above it, the pairs' states.
-WaterState saturatedAt(double p, double x) {
-    if (p <= kHighestPressure) return SolveWindowOption(kOptionQuality, p, x);
-    return SolveState(InputPair::px, p, x);
-}
 
-void dome(DiagramCurves& out) {
+void dome(const Formulation& f, DiagramCurves& out) {
     out.liquid.label = "líquido saturado";
     out.vapour.label = "vapor saturado";
-    for (double p : domePressures()) {
-        const SaturationLine line = *saturatedAt(p, 0).sat;
+    for (double p : domePressures(f)) {
+        const SaturationLine line = *f.saturatedState(p, 0).sat;
         out.liquid.points.push_back(pointOf(line.liquid, line));
         out.vapour.points.push_back(pointOf(line.vapour, line));
     }
@@ -100,21 +93,20 @@ void dome(DiagramCurves& out) {
 // critical point (its liquid no longer reaches the saturation pressure
 // there); for the dome's shape its top is closed at the critical point,
 // midway between the last liquid and vapour. Drawn dashed.
-void top(DiagramCurves& out) {
+void top(const Formulation& f, DiagramCurves& out) {
     const CurvePoint& l = out.liquid.points.back();
     const CurvePoint& g = out.vapour.points.back();
     out.beyond.label = "perto do ponto crítico";
-    out.beyond.points = {l,
-                         {(l.s + g.s) / 2, static_cast<double>(kCriticalTemperature),
-                          (l.h + g.h) / 2, bar(static_cast<double>(kCriticalPressure))},
-                         g};
+    const FormulationConstants c = f.constants();
+    out.beyond.points = {
+        l, {(l.s + g.s) / 2, c.criticalTemperature, (l.h + g.h) / 2, bar(c.criticalPressure)}, g};
 }
 
 // Compressed liquid from the triple point up to the saturation
 // temperature, the saturated liquid and vapour, superheated vapour up to
 // 1300 degC; above the last saturated states, from the triple point to
 // 1300 degC with no line to cross.
-Curve isobar(double pressureBar) {
+Curve isobar(const Formulation& f, double pressureBar) {
     Curve c;
     c.held = Quantity::p;
     c.value = pressureBar;
@@ -126,11 +118,11 @@ Curve isobar(double pressureBar) {
     // standard isobars have a state at every one.
     const auto add = [&](double T) {
         try {
-            c.points.push_back(pointOf(SolveState(InputPair::pT, p, T)));
+            c.points.push_back(pointOf(f.solve(InputPair::pT, p, T, Computed{})));
         } catch (const Error&) {
         }
     };
-    if (p > HighestSaturationPressure()) {
+    if (p > f.highestSaturationPressure()) {
         for (int k = 0; k < kColdSteps; ++k)
             add(kTriplePointTemperature + (kBendFrom - kTriplePointTemperature) * k / kColdSteps);
         for (int k = 0; k < kBendSteps; ++k)
@@ -139,7 +131,7 @@ Curve isobar(double pressureBar) {
             add(kBendTo + (kHighestTemperature - kBendTo) * k / kHotSteps);
         return c;
     }
-    const SaturationLine line = *saturatedAt(p, 0).sat;
+    const SaturationLine line = *f.saturatedState(p, 0).sat;
     const double Ts = line.T;
     for (int k = 0; k < kLiquidTemperatures; ++k)
         add(kTriplePointTemperature + (Ts - kTriplePointTemperature) * k / kLiquidTemperatures);
@@ -147,16 +139,16 @@ Curve isobar(double pressureBar) {
     c.points.push_back(pointOf(line.vapour, line));
     for (int k = 1; k <= kVapourTemperatures; ++k) {
         // Closer near the saturation temperature, where the curve bends.
-        const double f = static_cast<double>(k) / kVapourTemperatures;
+        const double r = static_cast<double>(k) / kVapourTemperatures;
         add(k == kVapourTemperatures ? kHighestTemperature
-                                     : Ts + (kHighestTemperature - Ts) * f * std::sqrt(f));
+                                     : Ts + (kHighestTemperature - Ts) * r * std::sqrt(r));
     }
     return c;
 }
 
 // Vapour from the lowest pressure, across the dome (where the temperature
 // has saturated states) and liquid or supercritical fluid up to 1000 bar.
-Curve isotherm(double T) {
+Curve isotherm(const Formulation& f, double T) {
     Curve c;
     c.held = Quantity::T;
     c.value = T;
@@ -164,7 +156,7 @@ Curve isotherm(double T) {
     std::optional<SaturationLine> line;
     try {
         diag::Silence quiet;
-        line = SolveState(InputPair::Tx, T, 0).sat;
+        line = f.solve(InputPair::Tx, T, 0, Computed{}).sat;
     } catch (const Error&) {
         // Above the last saturation temperature: no dome to cross.
     }
@@ -176,18 +168,18 @@ Curve isotherm(double T) {
             crossed = true;
             if (p == line->p) continue;
         }
-        c.points.push_back(pointOf(SolveState(InputPair::pT, p, T)));
+        c.points.push_back(pointOf(f.solve(InputPair::pT, p, T, Computed{})));
     }
     return c;
 }
 
-Curve qualityLine(double x) {
+Curve qualityLine(const Formulation& f, double x) {
     Curve c;
     c.held = Quantity::x;
     c.value = x;
     c.label = CurveLabel(c, Units(), '.');
-    for (double p : domePressures())
-        c.points.push_back(pointOf(saturatedAt(p, x)));
+    for (double p : domePressures(f))
+        c.points.push_back(pointOf(f.saturatedState(p, x)));
     return c;
 }
 
@@ -208,13 +200,14 @@ bool samePressure(const WaterState& a, const WaterState& b) {
 // corners and runs along the saturation line between them. A state outside
 // the range (below the triple point) is left out: the path goes straight
 // across it.
-void alongIsobar(std::vector<CurvePoint>& path, double p, double h0, double h1) {
+void alongIsobar(const Formulation& f, std::vector<CurvePoint>& path, double p, double h0,
+                 double h1) {
     if (h0 == h1) return;
     diag::Silence quiet;
     std::optional<SaturationLine> line;
-    if (p <= HighestSaturationPressure()) {
+    if (p <= f.highestSaturationPressure()) {
         try {
-            line = saturatedAt(p, 0).sat;
+            line = f.saturatedState(p, 0).sat;
         } catch (const Error&) {
             // Below the line's first pressure: no dome to cross.
         }
@@ -237,7 +230,7 @@ void alongIsobar(std::vector<CurvePoint>& path, double p, double h0, double h1) 
             continue;
         }
         try {
-            path.push_back(pointOf(SolveState(InputPair::ph, p, h)));
+            path.push_back(pointOf(f.solve(InputPair::ph, p, h, Computed{})));
         } catch (const Error&) {
         }
     }
@@ -252,8 +245,8 @@ std::vector<CurvePoint> acrossPressures(const WaterState& from, const WaterState
     diag::Silence quiet;
     for (int k = 1; k < kPathSteps; ++k) {
         try {
-            path.push_back(
-                pointOf(SolveState(pair, std::exp(lo + (hi - lo) * k / kPathSteps), held)));
+            const double p = std::exp(lo + (hi - lo) * k / kPathSteps);
+            path.push_back(pointOf(FormulationOf(from).solve(pair, p, held, Computed{})));
         } catch (const Error&) {
             // Outside the range between the two: the path goes straight across.
         }
@@ -286,7 +279,8 @@ std::string CurveLabel(const Curve& curve, const Units& units, char separator) {
 std::vector<CurvePoint> PathBetween(const WaterState& from, const WaterState& to) {
     if (!samePressure(from, to)) return {pointOf(from), pointOf(to)};
     std::vector<CurvePoint> path{pointOf(from)};
-    alongIsobar(path, StatePressure(from), from.vector[kEnthalpy], to.vector[kEnthalpy]);
+    alongIsobar(FormulationOf(from), path, StatePressure(from), from.vector[kEnthalpy],
+                to.vector[kEnthalpy]);
     path.push_back(pointOf(to));
     return path;
 }
@@ -312,7 +306,8 @@ LegPath PathOfLeg(const WaterState& from, const CyclePoint& to) {
     case ProcessKind::Cooling: {
         std::vector<CurvePoint> path{pointOf(from)};
         const double p = StatePressure(to.inlet);
-        alongIsobar(path, p, from.vector[kEnthalpy], to.state.vector[kEnthalpy]);
+        alongIsobar(FormulationOf(from), path, p, from.vector[kEnthalpy],
+                    to.state.vector[kEnthalpy]);
         path.push_back(pointOf(to.state));
         return {std::move(path), false, bar(p)};
     }
@@ -340,12 +335,13 @@ std::vector<double> CyclePressures(const std::vector<LegPath>& legs) {
     return out;
 }
 
-Curve IsobarCurve(double pressureBar) {
+Curve IsobarCurve(double pressureBar, const Formulation& formulation) {
     diag::Silence quiet;
-    return isobar(pressureBar);
+    return isobar(formulation, pressureBar);
 }
 
-DiagramCurves ComputeCurves(const CurveProgress& progress, const std::atomic<bool>* cancel) {
+DiagramCurves ComputeCurves(const CurveProgress& progress, const std::atomic<bool>* cancel,
+                            const Formulation& f) {
     diag::Silence quiet;
     DiagramCurves out;
     const int total =
@@ -356,20 +352,20 @@ DiagramCurves ComputeCurves(const CurveProgress& progress, const std::atomic<boo
         if (progress) progress(done, total);
         return !(cancel && cancel->load());
     };
-    dome(out);
+    dome(f, out);
     if (!step()) return out;
-    top(out);
+    top(f, out);
     if (!step()) return out;
     for (double p : kIsobarsBar) {
-        out.isobars.push_back(isobar(p));
+        out.isobars.push_back(isobar(f, p));
         if (!step()) return out;
     }
     for (double T : kIsothermsDegC) {
-        out.isotherms.push_back(isotherm(T));
+        out.isotherms.push_back(isotherm(f, T));
         if (!step()) return out;
     }
     for (double x : kQualities) {
-        out.qualityLines.push_back(qualityLine(x));
+        out.qualityLines.push_back(qualityLine(f, x));
         if (!step()) return out;
     }
     return out;

@@ -9,6 +9,7 @@
 // carries its pressure, so that what a curve claims can be checked.
 #pragma once
 
+#include "state/Formulation.h"
 #include "state/Quantities.h"
 
 #include <atomic>
@@ -65,10 +66,11 @@ using CurveProgress = std::function<void(int done, int total)>;
 // the solvers' diagnostic lines are kept quiet. Where `cancel` becomes true
 // it stops between curves and returns what it has.
 DiagramCurves ComputeCurves(const CurveProgress& progress = {},
-                            const std::atomic<bool>* cancel = nullptr);
+                            const std::atomic<bool>* cancel = nullptr,
+                            const Formulation& formulation = DefaultFormulation());
 
 // The points a diagram joins two states by where no process made the one
-// from the other: along their isobar where they have the same pressure (a
+// from the other (with the formulation of `from`): along their isobar where they have the same pressure (a
 // heater, a condenser; the same to kSamePressure, as the cycle's summary
 // tells such a leg), else the straight line between them (its two ends).
 struct WaterState;
@@ -107,6 +109,6 @@ std::vector<double> CyclePressures(const std::vector<LegPath>& legs);
 
 // The isobar of a pressure (bar) across the diagram, as the standard ones
 // run: from the triple point to 1300 degC.
-Curve IsobarCurve(double pressureBar);
+Curve IsobarCurve(double pressureBar, const Formulation& formulation = DefaultFormulation());
 
 } // namespace aqualis

@@ -3,6 +3,7 @@
 
 #include "equation/Constants.h"
 #include "platform/fpu.h"
+#include "state/Formulation.h"
 #include "state/InputPairs.h"
 #include "text/errors.h"
 
@@ -15,9 +16,13 @@ namespace aqualis {
 namespace {
 
 using ld = long double;
-using constants::kDeadT0;
 using constants::kKelvinOffset;
 using fp::store;
+
+// A state made from another comes from the formulation that gave it.
+WaterState stateLike(const WaterState& from, InputPair pair, double first, double second) {
+    return FormulationOf(from).solve(pair, first, second, Computed{});
+}
 
 double enthalpyOf(const WaterState& w) {
     return w.vector[kEnthalpy];
@@ -41,7 +46,7 @@ void adiabaticOutlet(ProcessResult& r) {
     const double pIn = StatePressure(r.inlet);
     if (expansion ? p.value > pIn : p.value < pIn)
         raise(expansion ? ErrorKind::ExpansionPressure : ErrorKind::CompressionPressure);
-    const WaterState ideal = SolveState(InputPair::ps, p.value, entropyOf(r.inlet));
+    const WaterState ideal = stateLike(r.inlet, InputPair::ps, p.value, entropyOf(r.inlet));
     r.isentropic = ideal;
     if (p.efficiency == 1) {
         r.outlet = ideal;
@@ -51,7 +56,7 @@ void adiabaticOutlet(ProcessResult& r) {
     double hOut =
         expansion ? store(hIn - p.efficiency * (hIn - hs)) : store(hIn + (hs - hIn) / p.efficiency);
     fp::check(hOut);
-    r.outlet = SolveState(InputPair::ph, p.value, hOut);
+    r.outlet = stateLike(r.inlet, InputPair::ph, p.value, hOut);
 }
 
 InputPair isobarTo(Quantity target) {
@@ -75,7 +80,7 @@ void isobaricOutlet(ProcessResult& r) {
     const InputPair pair = isobarTo(p.target);
     if (p.boundaryT && !(*p.boundaryT > 0 && std::isfinite(*p.boundaryT)))
         raise(ErrorKind::BoundaryTemperature);
-    r.outlet = SolveState(pair, StatePressure(r.inlet), p.value);
+    r.outlet = stateLike(r.inlet, pair, StatePressure(r.inlet), p.value);
     const double hIn = enthalpyOf(r.inlet), hOut = enthalpyOf(r.outlet);
     if (heating ? hOut < hIn : hOut > hIn)
         raise(heating ? ErrorKind::HeatingDirection : ErrorKind::CoolingDirection);
@@ -124,17 +129,19 @@ Process Cooling(Quantity target, double value, std::optional<double> boundaryT) 
 ProcessBalance BalanceOf(const WaterState& inlet, const WaterState& outlet, bool adiabatic,
                          std::optional<double> boundaryT) {
     fp::begin();
+    // The dead state of the exergy is the formulation's.
+    const double T0 = FormulationOf(inlet).deadState().T0;
     const ld hIn = enthalpyOf(inlet), hOut = enthalpyOf(outlet);
     const ld entropyRise = static_cast<ld>(entropyOf(outlet)) - entropyOf(inlet);
     ProcessBalance b;
     if (adiabatic) {
         b.work = store(hIn - hOut);
-        b.destroyed = store(kDeadT0 * entropyRise);
+        b.destroyed = store(T0 * entropyRise);
     } else if (boundaryT) {
         b.heat = store(hOut - hIn);
-        const ld carnotFactor = 1 - kDeadT0 / static_cast<ld>(*boundaryT);
+        const ld carnotFactor = 1 - T0 / static_cast<ld>(*boundaryT);
         b.heatExergy = store(b.heat * carnotFactor);
-        b.destroyed = store(kDeadT0 * entropyRise - b.heat * kDeadT0 / *boundaryT);
+        b.destroyed = store(T0 * entropyRise - b.heat * T0 / *boundaryT);
     } else {
         b.heat = store(hOut - hIn);
         b.heatExergy = store(static_cast<ld>(outlet.vector[kExergy]) - inlet.vector[kExergy]);
@@ -153,7 +160,7 @@ ProcessResult RunProcess(const WaterState& inlet, const Process& process) {
         break;
     case ProcessKind::Throttling:
         if (process.value > StatePressure(inlet)) raise(ErrorKind::ThrottlingPressure);
-        r.outlet = SolveState(InputPair::ph, process.value, enthalpyOf(inlet));
+        r.outlet = stateLike(inlet, InputPair::ph, process.value, enthalpyOf(inlet));
         break;
     case ProcessKind::Heating:
     case ProcessKind::Cooling:

@@ -57,6 +57,10 @@ class Formulation {
     // which the saturated liquid and vapour are given.
     virtual double saturationPressure(double T) const = 0;
     virtual double highestSaturationPressure() const = 0;
+    // The state of quality x on the saturation line at p (MPa), from the
+    // lowest pressure of the range (whose saturation temperature may lie a
+    // hair below the triple point) up to the highest saturation pressure.
+    virtual WaterState saturatedState(double p, double x) const = 0;
 
     virtual DeadState deadState() const = 0;
     virtual FormulationConstants constants() const = 0;
@@ -65,6 +69,9 @@ class Formulation {
     // recent pressures), for measurements and tests that start cold.
     virtual void forgetKept() const = 0;
 };
+
+// The formulation a request that names none is answered by.
+const Formulation& DefaultFormulation();
 
 // The formulation that gave a state.
 const Formulation& FormulationOf(FormulationKey key);

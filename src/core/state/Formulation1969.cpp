@@ -30,6 +30,13 @@ class Equation1969 final : public Formulation {
     double saturationPressure(double T) const override { return SaturationPressure(T); }
     double highestSaturationPressure() const override { return HighestSaturationPressure(); }
 
+    // Up to 190 bar as the window's option 4 finds it, from the lowest
+    // pressure, where the input pairs refuse the state; above, the pair's.
+    WaterState saturatedState(double p, double x) const override {
+        if (p <= kHighestPressure) return SolveWindowOption(kOptionQuality, p, x);
+        return solve(InputPair::px, p, x, Computed{});
+    }
+
     DeadState deadState() const override {
         return {kDeadT0, kDeadP0, kDeadH0, kDeadS0};
     }
@@ -47,6 +54,10 @@ const Equation1969 equation1969;
 } // namespace
 
 const Formulation& Formulation1969() {
+    return equation1969;
+}
+
+const Formulation& DefaultFormulation() {
     return equation1969;
 }
 
