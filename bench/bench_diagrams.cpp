@@ -3,10 +3,10 @@
 // (what the T-s chart draws); and what the chart computes again, on the
 // window's thread, whenever the table changes: the Rankine cycle's legs
 // and its two isobars.
-#include "Cycle.h"
+#include "calculation/Cycle.h"
 #include "Diagrams.h"
-#include "Processes.h"
-#include "state/InputPairs.h"
+#include "calculation/Processes.h"
+#include "solve/InputPairs.h"
 
 #include <benchmark/benchmark.h>
 

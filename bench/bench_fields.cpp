@@ -6,10 +6,10 @@
 // saturation blocks kept and not.
 #include "equation/tvp03.h"
 #include "records.h"
-#include "state/Formulation1969.h"
-#include "state/HighPressure.h"
-#include "state/InputPairs.h"
-#include "state/Record.h"
+#include "equation/Formulation1969.h"
+#include "equation/HighPressure.h"
+#include "solve/InputPairs.h"
+#include "solve/Record.h"
 #include "text/errors.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // saturation-pressure equation, over a fixed spread of states.
 #include "equation/TH2O_1.h"
 #include "plain_formulation.h"
-#include "transport/StateTransport.h"
+#include "equation/StateTransport.h"
 
 #include <benchmark/benchmark.h>
 

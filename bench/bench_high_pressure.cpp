@@ -7,7 +7,7 @@
 // pressure at every request; and across the critical region, where the
 // isotherms flatten. p-h beside them, for what a search along the isobar
 // costs.
-#include "state/InputPairs.h"
+#include "solve/InputPairs.h"
 
 #include <benchmark/benchmark.h>
 

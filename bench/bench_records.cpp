@@ -6,8 +6,8 @@
 // requests, in the same run.
 #include "records.h"
 #include "requests.h"
-#include "state/InputPairs.h"
-#include "state/PropRequest.h"
+#include "solve/InputPairs.h"
+#include "equation/PropRequest.h"
 #include "text/errors.h"
 
 #include <benchmark/benchmark.h>

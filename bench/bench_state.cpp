@@ -5,7 +5,7 @@
 #include "equation/tvpglob.h"
 #include "platform/diag.h"
 #include "requests.h"
-#include "state/PropRequest.h"
+#include "equation/PropRequest.h"
 #include "text/errors.h"
 
 #include <benchmark/benchmark.h>

@@ -8,10 +8,10 @@
 #include "equation/tvp03.h"
 #include "equation/tvpglob.h"
 #include "requests.h"
-#include "state/Formulation1969.h"
-#include "state/HighPressure.h"
-#include "state/InputPairs.h"
-#include "state/Record.h"
+#include "equation/Formulation1969.h"
+#include "equation/HighPressure.h"
+#include "solve/InputPairs.h"
+#include "solve/Record.h"
 #include "text/errors.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 //   request_loop PAIR FILE       PAIR as in kInputPairs (0: p-T), FILE of
 //                                (first, second) doubles in native order
 #include "platform/fpu.h"
-#include "state/InputPairs.h"
+#include "solve/InputPairs.h"
 #include "text/errors.h"
 
 #include <algorithm>

@@ -10,12 +10,12 @@
 #include "equation/Constants.h"
 #include "equation/tvp03.h"
 #include "platform/diag.h"
-#include "state/Formulation1969.h"
-#include "state/HighPressure.h"
-#include "state/InputPairs.h"
-#include "state/Record.h"
+#include "equation/Formulation1969.h"
+#include "equation/HighPressure.h"
+#include "solve/InputPairs.h"
+#include "solve/Record.h"
 #include "text/errors.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 
 #include <cmath>
 #include <cstdio>

@@ -12,7 +12,7 @@
 #include "io.h"
 #include "platform/diag.h"
 #include "platform/fpu.h"
-#include "state/OrderedPool.h"
+#include "platform/OrderedPool.h"
 #include "text/errors.h"
 
 #include <functional>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cycles.h"
 
-#include "Cycle.h"
+#include "calculation/Cycle.h"
 #include "concat.h"
 #include "modes.h"
 #include "records.h"
 #include "text/Csv.h"
 #include "text/errors.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // options.h.
 #include "Version.h"
 #include "cycles.h"
-#include "state/Formulation1969.h"
+#include "equation/Formulation1969.h"
 #include "io.h"
 #include "modes.h"
 #include "options.h"

@@ -4,8 +4,8 @@
 #include "answers.h"
 #include "concat.h"
 #include "records.h"
-#include "state/InputPairs.h"
-#include "state/PropRequest.h"
+#include "solve/InputPairs.h"
+#include "equation/PropRequest.h"
 #include "text/Fields.h"
 #include "text/errors.h"
 

@@ -2,9 +2,9 @@
 #include "options.h"
 
 #include "concat.h"
-#include "state/OrderedPool.h"
+#include "platform/OrderedPool.h"
 #include "text/errors.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 
 #include <charconv>
 #include <cstdio>

@@ -3,10 +3,10 @@
 // command line and its --lines input share.
 #pragma once
 
-#include "Processes.h"
-#include "state/InputPairs.h"
+#include "calculation/Processes.h"
+#include "solve/InputPairs.h"
 #include "state/Quantities.h"
-#include "state/Record.h"
+#include "solve/Record.h"
 #include "state/Units.h"
 
 #include <optional>

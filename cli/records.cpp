@@ -2,10 +2,10 @@
 #include "records.h"
 
 #include "concat.h"
-#include "state/Record.h"
+#include "solve/Record.h"
 #include "text/Csv.h"
 #include "text/Utf8.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 
 #include <algorithm>
 #include <array>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "options.h"
-#include "state/PropRequest.h"
-#include "state/Record.h"
+#include "equation/PropRequest.h"
+#include "solve/Record.h"
 #include "state/Units.h"
 #include "state/WaterState.h"
 #include "text/errors.h"

@@ -7,7 +7,7 @@
 // The first byte picks the separator ("." or ","), the rest is the text.
 #include "state/Units.h"
 #include "text/errors.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 
 #include <cmath>
 #include <cstdint>

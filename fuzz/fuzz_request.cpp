@@ -6,7 +6,7 @@
 // messages; no crash, no hang (the solvers' iteration limits bound every
 // request), no leak.
 #include "platform/diag.h"
-#include "state/PropRequest.h"
+#include "equation/PropRequest.h"
 #include "text/errors.h"
 
 #include <cstdint>

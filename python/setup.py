@@ -1,13 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the compiled module of the package from the project's own sources
-# (the calculation library, the workbench's processes and cycles, and
-# python/src/module.cpp) with the options the project's CMake Release build
+# (the calculation's libraries in src/core, the processes and cycles in
+# src/calculation, and python/src/module.cpp) with the options the project's CMake Release build
 # uses, so that pip gives the same bits as fast:
 #     pip install --no-build-isolation .       (from this folder)
 #     python3 -m build --no-isolation .        (an sdist, and a wheel from it)
 # An sdist carries a copy of the calculation's sources in core/ and of the
-# processes' in workbench/, made when it is made; in the project they are
-# only in src/core and src/workbench.
+# processes' in calculation/, made when it is made; in the project they are
+# only in src/core and src/calculation.
 import os
 import re
 import shutil
@@ -23,10 +23,7 @@ from setuptools.command.sdist import sdist
 here = Path(__file__).resolve().parent
 packed = here / "core"  # in an sdist
 core = packed if packed.is_dir() else here.parent / "src" / "core"
-workbench = here / "workbench" if packed.is_dir() else here.parent / "src" / "workbench"
-# The workbench's processes and cycles, which the module shows (the rest of
-# the workbench is the window's).
-WORKBENCH_FILES = ["Processes.h", "Processes.cpp", "Cycle.h", "Cycle.cpp"]
+calculation = here / "calculation" if packed.is_dir() else here.parent / "src" / "calculation"
 
 
 def version():
@@ -38,15 +35,20 @@ def version():
     return re.search(pattern, text, re.MULTILINE).group(1)
 
 
-def core_sources():
-    # Every source of the calculation library (src/core/CMakeLists.txt lists
-    # the same files), relative to this folder, as setuptools wants them.
-    return sorted(os.path.relpath(path, here) for path in core.rglob("*.cpp"))
+def sources():
+    # Every source of the calculation's libraries and of the processes (their
+    # CMakeLists.txt list the same files), relative to this folder, as
+    # setuptools wants them.
+    return sorted(os.path.relpath(path, here)
+                  for folder in (core, calculation) for path in folder.rglob("*.cpp"))
 
 
-def workbench_sources():
-    return [os.path.relpath(workbench / name, here) for name in WORKBENCH_FILES
-            if name.endswith(".cpp")]
+def include_dirs():
+    # Each library's public include folder, and the 1969 formulation's
+    # private one for its own sources.
+    folders = sorted(core.glob("*/include")) + [core / "equation" / "private",
+                                                calculation / "include"]
+    return [os.path.relpath(folder, here) for folder in folders]
 
 
 def core_options():
@@ -101,7 +103,7 @@ class egg_info_in_build(egg_info):
 
 class sdist_with_core(sdist):
     """An sdist that builds on its own: the calculation's sources in core/,
-    the processes' in workbench/ and the project's licence beside the
+    the processes' in calculation/ and the project's licence beside the
     package's files (the sources that lie outside this folder are not
     written where their paths point)."""
 
@@ -112,9 +114,7 @@ class sdist_with_core(sdist):
             wanted = shutil.ignore_patterns("*.txt", "CMakeLists.txt", "README*", "__pycache__")
             shutil.copytree(core, Path(base_dir) / "core", ignore=wanted)
             shutil.copy(core / "compile-options.txt", Path(base_dir) / "core")
-            (Path(base_dir) / "workbench").mkdir()
-            for name in WORKBENCH_FILES:
-                shutil.copy(workbench / name, Path(base_dir) / "workbench")
+            shutil.copytree(calculation, Path(base_dir) / "calculation", ignore=wanted)
             shutil.copy(here.parent / "LICENSE", base_dir)
 
 
@@ -122,8 +122,8 @@ os.chdir(here)
 ParallelCompile("AQUALIS_BUILD_JOBS").install()
 module = Pybind11Extension(
     "aqualis._aqualis",
-    sources=["src/module.cpp"] + core_sources() + workbench_sources(),
-    include_dirs=[os.path.relpath(core, here), os.path.relpath(workbench, here)],
+    sources=["src/module.cpp"] + sources(),
+    include_dirs=include_dirs(),
     cxx_std=20,
     extra_compile_args=["-fvisibility=hidden"] + core_options(),
 )

@@ -12,16 +12,16 @@
 // Numbers cross in the call's units (the window's unless it asks for
 // others: bar, degC, kJ/kg, kJ/(kg K), m3/kg, ...). The solvers'
 // diagnostic lines become warnings (SolverWarning) when the call ends.
-#include "Cycle.h"
-#include "Processes.h"
+#include "calculation/Cycle.h"
+#include "calculation/Processes.h"
 #include "Version.h"
 #include "platform/diag.h"
 #include "platform/fpu.h"
-#include "state/InputPairs.h"
-#include "state/OrderedPool.h"
-#include "state/PropRequest.h"
+#include "solve/InputPairs.h"
+#include "platform/OrderedPool.h"
+#include "equation/PropRequest.h"
 #include "state/Quantities.h"
-#include "state/Record.h"
+#include "solve/Record.h"
 #include "state/Units.h"
 #include "state/WaterState.h"
 #include "text/errors.h"

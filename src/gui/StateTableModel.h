@@ -17,7 +17,7 @@
 
 #include "StateTable.h"
 #include "TableReader.h"
-#include "state/PropRequest.h"
+#include "equation/PropRequest.h"
 
 #include <QAbstractTableModel>
 #include <QString>

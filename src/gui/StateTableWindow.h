@@ -9,9 +9,9 @@
 // texts, the changes and the file are StateTableModel's.
 #pragma once
 
-#include "Processes.h"
-#include "state/InputPairs.h"
-#include "state/Record.h"
+#include "calculation/Processes.h"
+#include "solve/InputPairs.h"
+#include "solve/Record.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 #include "FramePlacement.h"
 #include "WindowTexts.h"
 #include "platform/decimal_separator.h"
-#include "state/PropRequest.h"
+#include "equation/PropRequest.h"
 #include "ui_Unittvp.h"
 
 #include <QAction>

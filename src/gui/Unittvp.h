@@ -9,7 +9,7 @@
 // boxes; the window remembers its size and position between runs.
 #pragma once
 
-#include "state/PropRequest.h"
+#include "equation/PropRequest.h"
 #include "state/Quantities.h"
 
 #include <QWidget>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Diagrams.h"
 
-#include "Cycle.h"
+#include "calculation/Cycle.h"
 
 #include "equation/Constants.h"
 #include "platform/diag.h"
-#include "state/Formulation.h"
+#include "solve/Formulations.h"
 #include "state/Units.h"
 #include "text/errors.h"
 
@@ -99,7 +99,10 @@ void top(const Formulation& f, DiagramCurves& out) {
     out.beyond.label = "perto do ponto crítico";
     const FormulationConstants c = f.constants();
     out.beyond.points = {
-        l, {(l.s + g.s) / 2, c.criticalTemperature, (l.h + g.h) / 2, bar(c.criticalPressure)}, g};
+        l,
+        {(l.s + g.s) / 2, static_cast<double>(c.criticalTemperature), (l.h + g.h) / 2,
+         bar(static_cast<double>(c.criticalPressure))},
+        g};
 }
 
 // Compressed liquid from the triple point up to the saturation

@@ -9,7 +9,7 @@
 // carries its pressure, so that what a curve claims can be checked.
 #pragma once
 
-#include "state/Formulation.h"
+#include "solve/Formulations.h"
 #include "state/Quantities.h"
 
 #include <atomic>

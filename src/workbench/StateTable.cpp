@@ -4,11 +4,13 @@
 #include "TableReader.h"
 #include "WindowTexts.h"
 #include "platform/diag.h"
+#include "equation/Formulation1969.h"
 #include "platform/files.h"
+#include "solve/Formulations.h"
 #include "text/Csv.h"
 #include "text/Utf8.h"
 #include "text/errors.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 
 #include <algorithm>
 #include <atomic>

@@ -27,9 +27,9 @@
 // made from it, so that one undo takes the whole back.
 #pragma once
 
-#include "Processes.h"
-#include "state/InputPairs.h"
-#include "state/Record.h"
+#include "calculation/Processes.h"
+#include "solve/InputPairs.h"
+#include "solve/Record.h"
 #include "state/Units.h"
 #include "state/WaterState.h"
 

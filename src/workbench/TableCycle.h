@@ -4,7 +4,7 @@
 // one did. What the cycle's summary and the diagrams' paths read.
 #pragma once
 
-#include "Cycle.h"
+#include "calculation/Cycle.h"
 #include "StateTable.h"
 
 #include <vector>

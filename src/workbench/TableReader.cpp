@@ -5,7 +5,7 @@
 #include "WindowTexts.h"
 #include "platform/files.h"
 #include "platform/fpu.h"
-#include "state/OrderedPool.h"
+#include "platform/OrderedPool.h"
 #include "text/Csv.h"
 #include "text/Utf8.h"
 #include "text/errors.h"

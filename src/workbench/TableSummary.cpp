@@ -4,7 +4,7 @@
 #include "TableCycle.h"
 #include "text/Csv.h"
 #include "text/errors.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@
 // summary half in one system and half in another would be misread.
 #pragma once
 
-#include "Cycle.h"
+#include "calculation/Cycle.h"
 #include "StateTable.h"
 
 #include <functional>

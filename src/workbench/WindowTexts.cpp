@@ -3,7 +3,7 @@
 
 #include "equation/Constants.h"
 #include "platform/fpu.h"
-#include "state/PropRequest.h"
+#include "equation/PropRequest.h"
 #include "state/Quantities.h"
 #include "state/Units.h"
 #include "state/WaterState.h"

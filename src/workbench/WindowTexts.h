@@ -5,7 +5,7 @@
 // are tested as texts.
 #pragma once
 
-#include "equation/StateVector.h"
+#include "state/StateVector.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the values and ranges, and the records.
 #include "options.h"
 #include "records.h"
-#include "state/InputPairs.h"
+#include "solve/InputPairs.h"
 #include "text/Csv.h"
 #include "text/errors.h"
 

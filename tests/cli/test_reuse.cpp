@@ -6,7 +6,7 @@
 #include "capture.h"
 #include "equation/SaturationCache.h"
 #include "equation/tvp03.h"
-#include "state/Formulation1969.h"
+#include "equation/Formulation1969.h"
 #include "run_program.h"
 #include "text/errors.h"
 

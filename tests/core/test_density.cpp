@@ -5,7 +5,7 @@
 // liquid branch that ends before the pressure; cold liquid, whose
 // isotherm has spurious roots inside the dome.
 #include "equation/TH2O_1.h"
-#include "state/Density.h"
+#include "equation/Density.h"
 
 #include <gtest/gtest.h>
 

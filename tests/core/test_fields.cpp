@@ -6,11 +6,11 @@
 #include "capture.h"
 #include "equation/tvp03.h"
 #include "platform/diag.h"
-#include "state/Formulation1969.h"
-#include "state/InputPairs.h"
-#include "state/Record.h"
+#include "equation/Formulation1969.h"
+#include "solve/InputPairs.h"
+#include "solve/Record.h"
 #include "text/errors.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "equation/Constants.h"
 #include "equation/TH2O_1.h"
 #include "platform/diag.h"
-#include "state/HighPressure.h"
-#include "state/InputPairs.h"
+#include "equation/HighPressure.h"
+#include "solve/InputPairs.h"
 #include "text/errors.h"
 
 #include <gtest/gtest.h>

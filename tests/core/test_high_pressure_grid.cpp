@@ -11,7 +11,7 @@
 // trip is asked to answer the question, not to come back to the same state.
 #include "equation/TH2O_1.h"
 #include "platform/diag.h"
-#include "state/InputPairs.h"
+#include "solve/InputPairs.h"
 #include "text/errors.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "comma_locale.h"
 #include "platform/decimal_separator.h"
 #include "text/errors.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 
 #include <gtest/gtest.h>
 

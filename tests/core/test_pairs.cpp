@@ -6,8 +6,9 @@
 #include "equation/TH2O_1.h"
 #include "equation/tvp03.h"
 #include "platform/diag.h"
-#include "state/HighPressure.h"
-#include "state/InputPairs.h"
+#include "equation/HighPressure.h"
+#include "equation/Formulation1969.h"
+#include "solve/InputPairs.h"
 #include "text/errors.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the items, whichever thread finished first, and a pool destroyed with
 // items in flight (as when a failure unwinds its owner) ends without a
 // hang, finishes what it began and frees every item.
-#include "state/OrderedPool.h"
+#include "platform/OrderedPool.h"
 
 #include <gtest/gtest.h>
 

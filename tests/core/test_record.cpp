@@ -3,8 +3,9 @@
 // key, in its part; and the value each field reads is the one its part
 // holds, checked by identities between the parts rather than by the
 // readers themselves.
-#include "state/InputPairs.h"
-#include "state/Record.h"
+#include "solve/InputPairs.h"
+#include "solve/Formulations.h"
+#include "solve/Record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One property request from box texts to box texts.
 #include "equation/tvpglob.h"
-#include "state/PropRequest.h"
+#include "equation/PropRequest.h"
 #include "text/errors.h"
 
 #include <gtest/gtest.h>

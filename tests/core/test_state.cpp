@@ -7,7 +7,7 @@
 #include "equation/TH2O_1.h"
 #include "equation/tvp03.h"
 #include "same_state.h"
-#include "state/InputPairs.h"
+#include "solve/InputPairs.h"
 #include "text/errors.h"
 
 #include <gtest/gtest.h>

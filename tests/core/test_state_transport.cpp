@@ -7,10 +7,11 @@
 #include "digits.h"
 #include "equation/TH2O_1.h"
 #include "platform/fpu.h"
-#include "state/InputPairs.h"
+#include "equation/Formulation1969.h"
+#include "solve/InputPairs.h"
 #include "state/Units.h"
 #include "text/errors.h"
-#include "transport/StateTransport.h"
+#include "equation/StateTransport.h"
 
 #include <gtest/gtest.h>
 

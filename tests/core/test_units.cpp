@@ -3,7 +3,7 @@
 // every unit, numbers with units after them, and states asked in other
 // units.
 #include "digits.h"
-#include "state/InputPairs.h"
+#include "solve/InputPairs.h"
 #include "state/Units.h"
 #include "text/errors.h"
 

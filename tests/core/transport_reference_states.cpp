@@ -7,9 +7,9 @@
 #include "equation/Constants.h"
 #include "equation/tvpglob.h"
 #include "platform/fpu.h"
-#include "state/InputPairs.h"
-#include "text/numtext.h"
-#include "transport/StateTransport.h"
+#include "solve/InputPairs.h"
+#include "platform/numtext.h"
+#include "equation/StateTransport.h"
 
 #include <cstdio>
 #include <string>

@@ -12,12 +12,12 @@
 #include "TableReader.h"
 #include "Unittvp.h"
 #include "WindowTexts.h"
-#include "equation/tvp03.h"
+#include "equation/Formulation1969.h"
 #include "same_state.h"
 #include "scratch_disk.h"
-#include "state/InputPairs.h"
+#include "solve/InputPairs.h"
 #include "text/errors.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 #include "typed_pairs.h"
 
 #include <QAction>
@@ -51,6 +51,9 @@ using namespace aqualis;
 
 // The solves of this thread, counted through the linker's --wrap (see
 // CMakeLists.txt): the library carries no counter.
+namespace aqualis {
+struct WorkingState; // the 1969 formulation's, passed through as it is
+}
 namespace {
 thread_local long solves = 0;
 }

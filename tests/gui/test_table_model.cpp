@@ -8,7 +8,7 @@
 #include "StateTableModel.h"
 #include "TableFile.h"
 #include "TableReader.h"
-#include "state/PropRequest.h"
+#include "equation/PropRequest.h"
 #include "text/errors.h"
 
 #include <QCoreApplication>

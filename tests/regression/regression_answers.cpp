@@ -13,7 +13,7 @@
 #include "equation/TH2O_1.h"
 #include "platform/diag.h"
 #include "platform/fpu.h"
-#include "state/PropRequest.h"
+#include "equation/PropRequest.h"
 #include "text/errors.h"
 
 #include <cmath>

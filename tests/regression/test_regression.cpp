@@ -6,8 +6,9 @@
 #include "platform/diag.h"
 #include "run_program.h"
 #include "same_state.h"
-#include "state/InputPairs.h"
-#include "state/PropRequest.h"
+#include "equation/Formulation1969.h"
+#include "solve/InputPairs.h"
+#include "equation/PropRequest.h"
 #include "text/errors.h"
 
 #include <gtest/gtest.h>

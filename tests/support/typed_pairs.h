@@ -3,7 +3,7 @@
 // window's units, or with a unit after the number.
 #pragma once
 
-#include "state/InputPairs.h"
+#include "solve/InputPairs.h"
 
 namespace aqualis::testing {
 

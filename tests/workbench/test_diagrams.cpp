@@ -3,11 +3,11 @@
 // saturated states found another way, every isobar point has its pressure
 // and every isotherm point its temperature (found again from other pairs),
 // the lines of constant quality lie between the dome's phases.
-#include "Cycle.h"
+#include "calculation/Cycle.h"
 #include "Diagrams.h"
-#include "Processes.h"
+#include "calculation/Processes.h"
 #include "platform/diag.h"
-#include "state/InputPairs.h"
+#include "solve/InputPairs.h"
 #include "state/Units.h"
 
 #include <gtest/gtest.h>

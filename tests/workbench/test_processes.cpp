@@ -3,13 +3,13 @@
 // checked against the states the input pairs give, heat exergy against the
 // integral it stands for, the cycle's two balances, and every refusal with
 // the program's message.
-#include "Cycle.h"
-#include "Processes.h"
+#include "calculation/Cycle.h"
+#include "calculation/Processes.h"
 #include "equation/Constants.h"
 #include "same_state.h"
-#include "state/InputPairs.h"
+#include "solve/InputPairs.h"
 #include "text/errors.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "StateTable.h"
 #include "TableReader.h"
 #include "platform/files.h"
-#include "state/PropRequest.h"
+#include "equation/PropRequest.h"
 #include "text/Csv.h"
 #include "text/errors.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 #include "typed_pairs.h"
 
 #include <gtest/gtest.h>

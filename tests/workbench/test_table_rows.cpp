@@ -6,15 +6,15 @@
 // dependent that would fail, a deletion that would orphan a row), and the
 // saved file: such rows read back as the same rows, and a file of the
 // format before them still loads to the states it holds.
-#include "Cycle.h"
+#include "calculation/Cycle.h"
 #include "StateTable.h"
 #include "TableCycle.h"
 #include "TableReader.h"
 #include "same_state.h"
-#include "state/PropRequest.h"
+#include "equation/PropRequest.h"
 #include "text/Csv.h"
 #include "text/errors.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 
 #include <gtest/gtest.h>
 

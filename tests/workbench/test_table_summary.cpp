@@ -7,7 +7,7 @@
 #include "TableSummary.h"
 #include "text/Csv.h"
 #include "text/errors.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 
 #include <gtest/gtest.h>
 

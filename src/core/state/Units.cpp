@@ -4,7 +4,7 @@
 #include "platform/fpu.h"
 #include "text/Fields.h"
 #include "text/errors.h"
-#include "text/numtext.h"
+#include "platform/numtext.h"
 
 #include <algorithm>
 #include <charconv>

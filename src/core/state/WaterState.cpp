@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "state/WaterState.h"
 
-#include "equation/Constants.h"
 #include "platform/fpu.h"
 
 #include <cstring>
@@ -151,29 +150,6 @@ const char* RegionName(std::int32_t region) {
 
 const char* RegionNamePortuguese(std::int32_t region) {
     return regionNames(region).portuguese;
-}
-
-FluidPhase PhaseOf(const WaterState& w) {
-    using constants::kCriticalPressure;
-    using constants::kCriticalTemperature;
-    const long double T = w.vector[kTemperature], p = w.vector[kPressure];
-    if (w.region == kRegionSupercriticalFluid ||
-        (T > kCriticalTemperature && p > kCriticalPressure))
-        return FluidPhase::SupercriticalFluid;
-    switch (w.region) {
-    case kRegionLiquid:
-        return FluidPhase::CompressedLiquid;
-    case kRegionTwoPhase: {
-        // Only a state with a saturation line can be one of its phases.
-        const double x = w.vector[kQuality];
-        if (!w.sat) return FluidPhase::TwoPhaseMixture;
-        if (x == 0) return FluidPhase::SaturatedLiquid;
-        if (x == 1) return FluidPhase::SaturatedVapour;
-        return FluidPhase::TwoPhaseMixture;
-    }
-    default:
-        return FluidPhase::SuperheatedVapour;
-    }
 }
 
 namespace {

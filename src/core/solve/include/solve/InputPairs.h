@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A state of water from any of the eight input pairs (InputPair.h), with
+// the given values in the calculation's units, the window's or any other,
+// from a formulation (by default the default one, Formulations.h).
+#pragma once
+
+#include "state/Formulation.h"
+#include "state/InputPair.h"
+#include "state/Quantities.h"
+#include "state/Units.h"
+#include "state/WaterState.h"
+
+namespace aqualis {
+
+// The state given by a pair, the two values in the pair's order and in the
+// calculation's units (MPa, degC, kJ/kg, kJ/(kg K), cm3/g, quality), from
+// the default formulation (Formulation::solve).
+WaterState SolveState(InputPair pair, double first, double second, const Computed& what = {});
+
+// The same from values in the window's units (bar, degC, kJ/kg, kJ/(kg K),
+// m3/kg, quality), each converted in extended precision and stored.
+WaterState SolveStateFromUser(InputPair pair, double first, double second,
+                              const Computed& what = {});
+
+// The same from values in any units, for the interfaces beyond the
+// window's boxes (the command-line tool's own modes, the Python package,
+// the table of states). A pressure or temperature outside the tool's range
+// in another unit than the window's is refused with a message in that unit
+// ("PRESSAO 20000 psia ACIMA DA MAXIMA ADMITIDA, 14504 psia (1000 BAR)");
+// a solve that fails (its own test, or a floating-point error in the
+// formulation) with the no-solution message and the given values
+// ("SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 100 bar, s = 10
+// kJ/(kg K))").
+WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second,
+                             const Computed& what = {});
+
+// A given value of q in the calculation's unit, converted and refused
+// outside the range as SolveStateInUnits converts and refuses its givens
+// (a unit of nullptr: the window's).
+double CalculationValue(Quantity q, const GivenValue& given);
+
+} // namespace aqualis

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The complete state of water that every interface beyond the window's
+// boxes shows: the eight results of a request (volume, temperature,
+// pressure, internal energy, enthalpy, entropy, flow exergy, meta-quality),
+// the region, the properties from the second derivatives of the Helmholtz
+// function, the transport properties, and the saturation line at the
+// state's pressure.
+//
+// Values are held in the calculation's units (see Quantities.h); value()
+// and userValue() give any quantity by its table entry.
+#pragma once
+
+#include "state/DerivedProperties.h"
+#include "state/StateVector.h"
+#include "state/Quantities.h"
+#include "transport/Transport.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace aqualis {
+
+// A saturated phase: liquid or vapour at the saturation temperature.
+struct SaturatedPhase {
+    double v, u, h, s, ex;
+    DerivedProperties derived;
+    std::optional<transport::TransportProperties> transport;
+
+    // Any quantity the quantity table says each phase carries, in the
+    // calculation's unit; empty where the phase has none.
+    std::optional<double> value(Quantity q) const;
+};
+
+// The saturated liquid and vapour at the state's pressure (for a two-phase
+// state given by temperature, at that temperature).
+struct SaturationLine {
+    double T;   // degC
+    double p;   // MPa, the pressure the saturated states were solved at
+    double hfg; // hg - hf, kJ/kg
+    // The surface tension of the liquid, N/m; none above the critical
+    // temperature of its formulation.
+    std::optional<double> sigma;
+    SaturatedPhase liquid, vapour;
+
+    // A quantity the quantity table says the line carries; empty where it
+    // has none.
+    std::optional<double> value(Quantity q) const;
+};
+
+// The formulations a state can come from (Formulation.h).
+enum class FormulationKey : std::uint8_t { Equation1969 = 0 };
+
+struct WaterState {
+    TStateVector vector{}; // as DetermineState fills it
+    std::int32_t region = 0;
+    FormulationKey formulation = FormulationKey::Equation1969; // the one that gave it
+    // The properties from the second derivatives; a two-phase mixture has
+    // none.
+    std::optional<DerivedProperties> derived;
+    // Where it has derivatives: the transport properties, from them.
+    std::optional<transport::TransportProperties> transport;
+    double f = 0, g = 0; // u - Ts, h - Ts, kJ/kg
+    // The saturation line at its pressure; none above the pressure of the
+    // last saturated states (220.47 bar, HighPressure.h), where the state
+    // has no meta-quality either (element kQuality of its vector is NaN).
+    std::optional<SaturationLine> sat;
+
+    // A quantity in the calculation's unit; empty where the state has none
+    // (cp, cv, w, gamma, mu_jt, kappa_t, beta and the transport properties
+    // of a two-phase mixture; the meta-quality of a state without a
+    // saturation line).
+    std::optional<double> value(Quantity q) const;
+    // The same in the user's unit, formed in extended precision and stored.
+    std::optional<double> userValue(Quantity q) const;
+};
+
+// A state as bytes and back, every field to the bit: what the Python
+// package's pickles carry between processes of one build (the fields in
+// this machine's byte order, not a format to keep). StateFromBytes is empty
+// for bytes of another length, with a flag that is neither 0 nor 1, or of a
+// formulation this build does not know.
+std::string StateBytes(const WaterState& w);
+std::optional<WaterState> StateFromBytes(std::string_view bytes);
+
+// The value in the user's unit, stored as a double.
+double userValueOf(Quantity q, double calculated);
+
+// "compressed liquid", "two-phase mixture", "superheated vapour", "above
+// the critical temperature", "supercritical fluid".
+const char* RegionName(std::int32_t region);
+// The same in the window's Portuguese.
+const char* RegionNamePortuguese(std::int32_t region);
+
+// The phase of a state in the words other programs and textbooks use,
+// beside the window's region code (whose code 4, "above the critical
+// temperature", is superheated vapour below the critical pressure):
+// - a two-phase state of quality exactly 0 or 1 is the saturated liquid or
+//   vapour (p-x and T-x at those qualities; the pairs with a volume give
+//   them for a volume within rounding of the saturated phase's);
+//   a state without a saturation line (above 220.47 bar) is neither;
+// - supercritical fluid is a state above both the critical pressure and
+//   the critical temperature (region 5).
+enum class FluidPhase {
+    CompressedLiquid,
+    SaturatedLiquid,
+    TwoPhaseMixture,
+    SaturatedVapour,
+    SuperheatedVapour,
+    SupercriticalFluid,
+};
+// PhaseOf (solve/Formulations.h) tells it, by the state's formulation.
+// "compressed liquid", ..., "supercritical fluid"; and in the window's
+// Portuguese ("líquido comprimido", ...).
+const char* PhaseName(FluidPhase phase);
+const char* PhaseNamePortuguese(FluidPhase phase);
+
+// What a state is computed with beyond its vector, region, f and g: its
+// properties from the second derivatives, its transport properties (which
+// take theirs from them), its saturation line (which a p-T state needs only
+// for its meta-quality and the line's own fields: the saturated states of
+// the other pairs classify them, and they keep it), and the line's phases'
+// derived and transport properties and its surface tension. A part left
+// out is empty (the phases' derived properties zero): the caller reads
+// only what it asked for. Everything by default.
+struct Computed {
+    bool derived = true;
+    bool transport = true;
+    bool line = true;
+    bool phaseDerived = true;
+    bool phaseTransport = true;
+    bool sigma = true;
+
+    static constexpr Computed Nothing() { return {false, false, false, false, false, false}; }
+    bool operator==(const Computed&) const = default;
+};
+
+} // namespace aqualis
