@@ -3,8 +3,8 @@
 
 #include "equation/Constants.h"
 #include "platform/fpu.h"
-#include "text/errors.h"
 #include "platform/numtext.h"
+#include "text/errors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "equation/CollectState.h"
 
+#include "equation/StateTransport.h"
 #include "equation/TH2O_1.h"
 #include "platform/fpu.h"
-#include "equation/StateTransport.h"
 
 namespace aqualis {
 

@@ -2,9 +2,9 @@
 #include "equation/Formulation1969.h"
 
 #include "equation/Constants.h"
-#include "equation/tvpglob.h"
 #include "equation/HighPressure.h"
 #include "equation/PairSolvers.h"
+#include "equation/tvpglob.h"
 
 namespace aqualis {
 
@@ -23,8 +23,8 @@ class Equation1969 final : public Formulation {
     }
 
     FormulationRange range() const override {
-        return {LowestAdmittedPressure(), kHighestToolPressure,
-                kTriplePointTemperature, kHighestTemperature};
+        return {LowestAdmittedPressure(), kHighestToolPressure, kTriplePointTemperature,
+                kHighestTemperature};
     }
 
     double saturationPressure(double T) const override { return SaturationPressure(T); }
@@ -37,9 +37,7 @@ class Equation1969 final : public Formulation {
         return solve(InputPair::px, p, x, Computed{});
     }
 
-    DeadState deadState() const override {
-        return {kDeadT0, kDeadP0, kDeadH0, kDeadS0};
-    }
+    DeadState deadState() const override { return {kDeadT0, kDeadP0, kDeadH0, kDeadS0}; }
 
     FormulationConstants constants() const override {
         return {kCriticalTemperature, kCriticalPressure, kTriplePointTemperature, kGasConstant};

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "equation/HighPressure.h"
 
+#include "equation/CollectState.h"
 #include "equation/Constants.h"
+#include "equation/Density.h"
+#include "equation/Roots.h"
 #include "equation/TH2O_1.h"
 #include "equation/tvp03.h"
 #include "platform/fpu.h"
-#include "equation/CollectState.h"
-#include "equation/Density.h"
-#include "equation/Roots.h"
 #include "text/errors.h"
 
 #include <cmath>
@@ -273,8 +273,8 @@ template <class F> class IsobarSearch {
 // ws.State := the state on the isobar between lo and hi (degC) whose matched
 // value is the target; on one branch where given, else on the branch the
 // isobar says at each temperature.
-void searchIsobar(WorkingState& ws, const Isobar& isobar, Matched m, double target, double lo, double hi,
-                  std::optional<Branch> branch, IsobarGap* gap) {
+void searchIsobar(WorkingState& ws, const Isobar& isobar, Matched m, double target, double lo,
+                  double hi, std::optional<Branch> branch, IsobarGap* gap) {
     const auto f = [&ws, &isobar, branch, m, target](double T) {
         stateOn(ws, isobar, T, branch ? *branch : BranchOn(isobar, T));
         return mismatch(ws, m, target);
@@ -304,11 +304,11 @@ WaterState matchOnIsobar(WorkingState& ws, const Computed& what, const Isobar& i
             return FinishAbove(ws, what, isobar, kRegionTwoPhase);
         }
         if (target < liquid)
-            searchIsobar(ws, isobar, m, target, kLowestSolvedTemperature, isobar.tsat, Branch::Liquid,
-                         gap);
+            searchIsobar(ws, isobar, m, target, kLowestSolvedTemperature, isobar.tsat,
+                         Branch::Liquid, gap);
         else
-            searchIsobar(ws, isobar, m, target, isobar.tsat, kHighestSolvedTemperature, Branch::Vapour,
-                         gap);
+            searchIsobar(ws, isobar, m, target, isobar.tsat, kHighestSolvedTemperature,
+                         Branch::Vapour, gap);
     } else {
         searchIsobar(ws, isobar, m, target, kLowestSolvedTemperature, kHighestSolvedTemperature,
                      std::nullopt, gap);
@@ -350,7 +350,7 @@ WaterState SolveTemperatureAboveWithoutLine(WorkingState& ws, const Computed& wh
     fp::begin();
     const PressureBlock* kept = ws.kept.find(BlockKind::Isobar, p);
     const Isobar isobar = kept ? kept->isobar : isobarWithoutStates(p);
-    if (!kept) ws.kept.keep(BlockKind::Isobar, p, {0, isobar, false, {}, {}});
+    if (!kept) ws.kept.keepForNext(BlockKind::Isobar, p, {0, isobar, false, {}, {}});
     ws.Option = kOptionTemperature;
     ws.Target[0] = p;
     ws.Target[1] = T;

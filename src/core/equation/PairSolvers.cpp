@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "equation/PairSolvers.h"
 
+#include "equation/CollectState.h"
 #include "equation/Constants.h"
+#include "equation/Density.h"
+#include "equation/HighPressure.h"
+#include "equation/Roots.h"
 #include "equation/TH2O_1.h"
 #include "equation/tvp03.h"
 #include "platform/diag.h"
 #include "platform/fpu.h"
-#include "equation/Density.h"
-#include "equation/CollectState.h"
-#include "equation/HighPressure.h"
-#include "equation/Roots.h"
-#include "text/errors.h"
 #include "platform/numtext.h"
+#include "text/errors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,7 +164,8 @@ WaterState temperatureQuality(WorkingState& ws, const Computed& what, double T, 
 // ws.State := the state at (v, T) of the given region (liquid or vapour), with
 // the saturation line at its pressure. Above 19 MPa the region is the
 // isobar's at T, which is the given one wherever the caller knows it.
-WaterState singlePhase(WorkingState& ws, const Computed& what, std::int32_t option, double v, double T, std::int32_t region) {
+WaterState singlePhase(WorkingState& ws, const Computed& what, std::int32_t option, double v,
+                       double T, std::int32_t region) {
     FillState(ws, v, T);
     const double p = ws.State[kPressure];
     requireSolvedToolPressure(p);
@@ -217,7 +218,8 @@ WaterState temperatureVolume(WorkingState& ws, const Computed& what, double T, d
         ws.Target[1] = v;
         if (OnTheSaturatedVolume(v, ws.SatVapour[kVolume])) return saturatedPhase(ws, what, 1);
         if (OnTheSaturatedVolume(v, ws.SatLiquid[kVolume])) return saturatedPhase(ws, what, 0);
-        if (v >= ws.SatLiquid[kVolume] && v <= ws.SatVapour[kVolume]) return mixtureWithVolume(ws, what, v);
+        if (v >= ws.SatLiquid[kVolume] && v <= ws.SatVapour[kVolume])
+            return mixtureWithVolume(ws, what, v);
         const std::int32_t region = v < ws.SatLiquid[kVolume] ? kRegionLiquid : kRegionSuperheated;
         return singlePhase(ws, what, kOptionTemperatureVolume, v, T, region);
     }
@@ -426,7 +428,8 @@ WaterState answer(WorkingState& ws, const Computed& what, const Probe& pr) {
 // Newton's method in ln p from `best`, a state whose enthalpy lies below h,
 // with the bracket [lo, hi] of ln p; `beyond` says whether a pressure above
 // the bracket was refused for its temperature.
-WaterState searchPressure(WorkingState& ws, const Computed& what, double h, double s, Probe best, double lo, double hi, bool beyond) {
+WaterState searchPressure(WorkingState& ws, const Computed& what, double h, double s, Probe best,
+                          double lo, double hi, bool beyond) {
     const double accepted = acceptedMiss(h);
     const auto residual = [&](const Probe& pr) { return pr.vector[kEnthalpy] - h; };
     Probe current = best;
@@ -457,7 +460,8 @@ WaterState searchPressure(WorkingState& ws, const Computed& what, double h, doub
         // the one asked for; from the nearest, a solve in pressure and
         // temperature together reaches it.
         if (best.above && best.region != kRegionTwoPhase)
-            if (const auto w = StateWithEnthalpyAndEntropy(ws, what, h, s, best.p, best.vector[kTemperature]))
+            if (const auto w =
+                    StateWithEnthalpyAndEntropy(ws, what, h, s, best.p, best.vector[kTemperature]))
                 return *w;
         raise(beyond ? ErrorKind::TemperatureRangeTriple : ErrorKind::NoSolution);
     }
@@ -506,8 +510,8 @@ WaterState enthalpyEntropy(WorkingState& ws, const Computed& what, double h, dou
         if (h - top.vector[kEnthalpy] <= accepted) return answer(ws, what, top);
         raise(ErrorKind::NoStateInRange);
     }
-    return searchPressure(ws, what, h, s, edge, std::log(kHighestPressure), std::log(kHighestToolPressure),
-                          top.beyond);
+    return searchPressure(ws, what, h, s, edge, std::log(kHighestPressure),
+                          std::log(kHighestToolPressure), top.beyond);
 }
 
 } // namespace
@@ -551,7 +555,8 @@ void requireGiven(InputPair pair, double first, double second) {
 
 // The state of a window's option in the tool's range: as the window finds
 // it up to 19 MPa, above from the states beyond the window's range.
-WaterState optionState(WorkingState& ws, const Computed& what, std::int32_t option, double p, double second) {
+WaterState optionState(WorkingState& ws, const Computed& what, std::int32_t option, double p,
+                       double second) {
     requireToolPressure(p);
     if (p > kHighestPressure) return SolveOptionAbove(ws, what, option, p, second);
     return SolveWindowOption(ws, what, option, p, second);
@@ -570,7 +575,8 @@ WaterState temperatureStateWithoutLine(WorkingState& ws, const Computed& what, d
     return CollectStateWithoutLine(what, v, region);
 }
 
-WaterState solvePair(WorkingState& ws, const Computed& what, InputPair pair, double first, double second) {
+WaterState solvePair(WorkingState& ws, const Computed& what, InputPair pair, double first,
+                     double second) {
     requireGiven(pair, first, second);
     switch (pair) {
     case InputPair::pT:

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "equation/PropRequest.h"
 
+#include "equation/CollectState.h"
 #include "equation/Constants.h"
 #include "equation/tvp03.h"
-#include "equation/CollectState.h"
 #include "platform/numtext.h"
 
 #include <stdexcept>

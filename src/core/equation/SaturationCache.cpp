@@ -23,11 +23,12 @@ SaturationCache::Key SaturationCache::keyOf(BlockKind kind, double p) {
 }
 
 const PressureBlock* SaturationCache::find(BlockKind kind, double p) {
-    if (!Reuse() || order_.empty()) return nullptr;
+    if (!Reuse()) return nullptr;
     const Key key = keyOf(kind, p);
     // A run of requests at one pressure (a table's rows, a sweep) finds
     // its block in front without hashing.
-    if (order_.front().first == key) return &order_.front().second;
+    if (!order_.empty() && order_.front().first == key) return &order_.front().second;
+    if (hasNext_ && next_.first == key) return &next_.second;
     const auto at = index_.find(key);
     if (at == index_.end()) return nullptr;
     order_.splice(order_.begin(), order_, at->second);
@@ -50,9 +51,16 @@ void SaturationCache::keep(BlockKind kind, double p, const PressureBlock& block)
     index_.emplace(key, order_.begin());
 }
 
+void SaturationCache::keepForNext(BlockKind kind, double p, const PressureBlock& block) {
+    if (!Reuse()) return;
+    next_ = {keyOf(kind, p), block};
+    hasNext_ = true;
+}
+
 void SaturationCache::forget() {
     index_.clear();
     order_.clear();
+    hasNext_ = false;
 }
 
 } // namespace aqualis

@@ -155,8 +155,8 @@ void Jacobian(WorkingState& ws, std::int32_t n, TVector2 x, TMatrix2x3& A, doubl
         A[i][n] = -F0[i];
 }
 
-SolveOutcome NewtonSolve(WorkingState& ws, std::int32_t n, std::int32_t maxIterations, TVector2& x, double step,
-                         double tol) {
+SolveOutcome NewtonSolve(WorkingState& ws, std::int32_t n, std::int32_t maxIterations, TVector2& x,
+                         double step, double tol) {
     fp::begin();
     SolveOutcome out;
     for (std::int32_t pass = 1; pass <= maxIterations; ++pass) {
@@ -189,7 +189,8 @@ SolveOutcome NewtonSolve(WorkingState& ws, std::int32_t n, std::int32_t maxItera
 // ---------------------------------------------------------------------------
 // Residual equations
 
-void Residuals(WorkingState& ws, std::int32_t /*n: the option alone decides*/, TVector2 x, TVector2& F) {
+void Residuals(WorkingState& ws, std::int32_t /*n: the option alone decides*/, TVector2 x,
+               TVector2& F) {
     const double v = x[0];
     double T;
     switch (ws.Option) {
@@ -261,8 +262,8 @@ SolveOutcome solve(WorkingState& ws, std::int32_t n, TVector2& x) {
 // state within 0.13 of its derivative bound.
 constexpr double kRelativePressureMiss = 10 * kNewtonTolerance;
 
-void requireAnswered(const WorkingState& ws, const SolveOutcome& outcome, std::int32_t n, double pressureResidual,
-                     double secondResidual) {
+void requireAnswered(const WorkingState& ws, const SolveOutcome& outcome, std::int32_t n,
+                     double pressureResidual, double secondResidual) {
     const TMatrix2x3& J = outcome.jacobian;
     const double reach = n * kNewtonTolerance;
     const double pressureBound = (std::fabs(J[0][0]) + (n == 2 ? std::fabs(J[0][1]) : 0)) * reach;
@@ -284,7 +285,8 @@ double secondResidualOf(const WorkingState& ws, const TStateVector& vec, std::in
 }
 
 // A saturated state at ws.TSat under option 12, from the start volume v0.
-void solveSaturated(WorkingState& ws, double v0, std::int32_t requestOption, TStateVector& into, double quality) {
+void solveSaturated(WorkingState& ws, double v0, std::int32_t requestOption, TStateVector& into,
+                    double quality) {
     TVector2 x = {v0, ws.TSat};
     ws.Option = kOptionSaturated;
     const SolveOutcome outcome = solve(ws, 1, x);
@@ -307,8 +309,9 @@ double between(const WorkingState& ws, double value, int e) {
 // Start temperature of a compressed-liquid solve: ws.TSat scaled by the ratio
 // of the given value to the saturated liquid's.
 double scaledStartTemperature(const WorkingState& ws, int e) {
-    double t = store(ws.TSat - static_cast<ld>(ws.TSat) * (static_cast<ld>(ws.SatLiquid[e]) - ws.Target[1]) /
-                                ws.SatLiquid[e]);
+    double t =
+        store(ws.TSat - static_cast<ld>(ws.TSat) *
+                            (static_cast<ld>(ws.SatLiquid[e]) - ws.Target[1]) / ws.SatLiquid[e]);
     fp::check(t);
     return t;
 }
@@ -363,14 +366,16 @@ void solveSuperheated(WorkingState& ws, std::int32_t option, double q) {
         x = {idealGasVolume(ws.Target[1], ws.Target[0]), ws.Target[1]};
         n = 1;
     } else {
-        x = {store(static_cast<ld>(ws.SatVapour[0]) * q), store(static_cast<ld>(ws.SatVapour[1]) * q)};
+        x = {store(static_cast<ld>(ws.SatVapour[0]) * q),
+             store(static_cast<ld>(ws.SatVapour[1]) * q)};
         fp::check(x[0], x[1]);
         n = 2;
     }
     const SolveOutcome outcome = solve(ws, n, x);
     requireConverged(outcome, std::string(messages::kNewtonLimit));
     fillFrom(x, ws.State);
-    requireAnswered(ws, outcome, n, pressureResidualOf(ws, ws.State), secondResidualOf(ws, ws.State, option));
+    requireAnswered(ws, outcome, n, pressureResidualOf(ws, ws.State),
+                    secondResidualOf(ws, ws.State, option));
     // Far beyond the range the solve can land on a root of the equation
     // below the saturation temperature (vapour at 5 degC and 190 bar).
     if (static_cast<ld>(ws.State[kTemperature]) < static_cast<ld>(ws.TSat) - n * kNewtonTolerance)
@@ -396,7 +401,8 @@ void solveCompressedLiquid(WorkingState& ws, std::int32_t option) {
     const SolveOutcome outcome = solve(ws, n, x);
     requireConverged(outcome, std::string(messages::kNewtonLimit));
     fillFrom(x, ws.State);
-    requireAnswered(ws, outcome, n, pressureResidualOf(ws, ws.State), secondResidualOf(ws, ws.State, option));
+    requireAnswered(ws, outcome, n, pressureResidualOf(ws, ws.State),
+                    secondResidualOf(ws, ws.State, option));
     if (static_cast<ld>(ws.State[kTemperature]) > static_cast<ld>(ws.TSat) + n * kNewtonTolerance)
         raise(ErrorKind::NoSolution);
 }
@@ -445,7 +451,8 @@ void MixSaturatedStates(WorkingState& ws, double q) {
     const double w = store(1.0L - q);
     fp::check();
     for (int i = 0; i <= 9; ++i) {
-        double mixed = store(static_cast<ld>(w) * ws.SatLiquid[i] + static_cast<ld>(q) * ws.SatVapour[i]);
+        double mixed =
+            store(static_cast<ld>(w) * ws.SatLiquid[i] + static_cast<ld>(q) * ws.SatVapour[i]);
         fp::check(mixed);
         ws.State[i] = mixed;
     }
@@ -455,7 +462,8 @@ void MixSaturatedStates(WorkingState& ws, double q) {
 namespace {
 // 13: above the critical temperature.
 void finishRegion(WorkingState& ws, std::int32_t& region) {
-    if (static_cast<ld>(ws.State[kTemperature]) > kCriticalTemperature) ws.Region = kRegionSupercritical;
+    if (static_cast<ld>(ws.State[kTemperature]) > kCriticalTemperature)
+        ws.Region = kRegionSupercritical;
     region = ws.Region;
 }
 
@@ -494,7 +502,8 @@ void solveByQuality(WorkingState& ws, std::int32_t option, double q) {
 
 } // namespace
 
-void DetermineState(WorkingState& ws, std::int32_t option, std::int32_t& region, TStateVector& state) {
+void DetermineState(WorkingState& ws, std::int32_t option, std::int32_t& region,
+                    TStateVector& state) {
     fp::begin();
     takeRequest(ws, option, state);
     checkRequest(ws, option);
@@ -503,7 +512,8 @@ void DetermineState(WorkingState& ws, std::int32_t option, std::int32_t& region,
     FinishState(ws, region, state); // 10 to 13
 }
 
-void DetermineTemperatureStateWithoutLine(WorkingState& ws, std::int32_t& region, TStateVector& state) {
+void DetermineTemperatureStateWithoutLine(WorkingState& ws, std::int32_t& region,
+                                          TStateVector& state) {
     fp::begin();
     takeRequest(ws, kOptionTemperature, state);
     checkRequest(ws, kOptionTemperature);
@@ -513,7 +523,8 @@ void DetermineTemperatureStateWithoutLine(WorkingState& ws, std::int32_t& region
     } else {
         const long linesBefore = diag::linesAsked();
         SolveSaturationTemperature(ws);
-        if (diag::linesAsked() == linesBefore) ws.kept.keep(BlockKind::Window, p, {ws.TSat, {}, false, {}, {}});
+        if (diag::linesAsked() == linesBefore)
+            ws.kept.keepForNext(BlockKind::Window, p, {ws.TSat, {}, false, {}, {}});
     }
     solveByQuality(ws, kOptionTemperature, qualityNumber(ws, kOptionTemperature));
     ws.State[kQuality] = std::numeric_limits<double>::quiet_NaN();

@@ -2,9 +2,9 @@
 #include "state/Units.h"
 
 #include "platform/fpu.h"
+#include "platform/numtext.h"
 #include "text/Fields.h"
 #include "text/errors.h"
-#include "platform/numtext.h"
 
 #include <algorithm>
 #include <charconv>

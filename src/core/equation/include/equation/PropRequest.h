@@ -4,8 +4,8 @@
 // so that the window and the command-line tool run exactly the same steps.
 #pragma once
 
-#include "state/StateVector.h"
 #include "state/Quantities.h"
+#include "state/StateVector.h"
 #include "state/WaterState.h"
 
 #include <array>

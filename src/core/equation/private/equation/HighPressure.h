@@ -20,8 +20,8 @@
 // finds with what `what` asks for (Computed, WaterState.h).
 #pragma once
 
-#include "equation/tvpglob.h"
 #include "equation/Density.h"
+#include "equation/tvpglob.h"
 #include "state/WaterState.h"
 
 #include <cstdint>

@@ -50,6 +50,11 @@ class SaturationCache {
     // Keeps `block` for p (in place of the least recently used one when
     // full), if reuse is on.
     void keep(BlockKind kind, double p, const PressureBlock& block);
+    // Keeps a block without its saturated states for the next request
+    // alone (a run of p-T states at one pressure): such a block is cheap to
+    // solve again, and a file of random pressures would only churn the
+    // recent ones with it.
+    void keepForNext(BlockKind kind, double p, const PressureBlock& block);
     // Forgets every block (for measurements and tests that start cold).
     void forget();
     std::size_t size() const { return index_.size(); }
@@ -73,6 +78,8 @@ class SaturationCache {
 
     using Entry = std::pair<Key, PressureBlock>;
     std::list<Entry> order_; // most recently used first
+    bool hasNext_ = false;
+    Entry next_; // keepForNext's block
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
 };
 

@@ -55,8 +55,8 @@ void Jacobian(WorkingState& ws, std::int32_t n, TVector2 x, TMatrix2x3& A, doubl
 // Full Newton steps on x until the mean absolute correction falls below tol.
 // Writes "SISTEMA INFORMA: NUMERO MAXIMO DE ITERACOES EXCEDIDO" when no pass
 // met the test in maxIterations passes.
-SolveOutcome NewtonSolve(WorkingState& ws, std::int32_t n, std::int32_t maxIterations, TVector2& x, double step,
-                         double tol);
+SolveOutcome NewtonSolve(WorkingState& ws, std::int32_t n, std::int32_t maxIterations, TVector2& x,
+                         double step, double tol);
 
 // --- Residual equations ----------------------------------------------------
 
@@ -70,7 +70,8 @@ void Residuals(WorkingState& ws, std::int32_t n, TVector2 x, TVector2& F);
 // the pressure (element 2) and the option's second value (element 1, 4, 5
 // or 10). On return `state` holds all eleven elements of the result and
 // `region` the region code. On an error `state` is unchanged.
-void DetermineState(WorkingState& ws, std::int32_t option, std::int32_t& region, TStateVector& state);
+void DetermineState(WorkingState& ws, std::int32_t option, std::int32_t& region,
+                    TStateVector& state);
 
 // Option 1 (pressure and temperature) without the saturated liquid and
 // vapour, for a caller that asks neither for the meta-quality nor for the
@@ -81,7 +82,8 @@ void DetermineState(WorkingState& ws, std::int32_t option, std::int32_t& region,
 // and SatVapour keep what they held. A request whose saturated solves would
 // have failed or written a line is answered all the same, since they are
 // not run.
-void DetermineTemperatureStateWithoutLine(WorkingState& ws, std::int32_t& region, TStateVector& state);
+void DetermineTemperatureStateWithoutLine(WorkingState& ws, std::int32_t& region,
+                                          TStateVector& state);
 
 // The steps of DetermineState that other ways of finding a state share.
 // Each works on the working state it is given as DetermineState does.

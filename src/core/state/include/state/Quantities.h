@@ -17,8 +17,8 @@
 // extended precision.
 #pragma once
 
-#include "state/UnitFactors.h"
 #include "state/StateVector.h"
+#include "state/UnitFactors.h"
 
 #include <array>
 #include <cstdint>

@@ -11,8 +11,8 @@
 #pragma once
 
 #include "state/DerivedProperties.h"
-#include "state/StateVector.h"
 #include "state/Quantities.h"
+#include "state/StateVector.h"
 #include "transport/Transport.h"
 
 #include <cstdint>
