@@ -35,7 +35,7 @@ const Unit* unit(std::string_view name) {
 RowInputs madeFrom(RowId inlet, ProcessKind kind, Quantity q, GivenValue value, double eta = 1,
                    std::optional<GivenValue> boundaryT = {}) {
     RowInputs in;
-    in.sourcesToChange() = {inlet, {kind, q, value, eta, boundaryT}};
+    in.sourcesToChange() = {{{inlet, 1}}, {kind, q, value, eta, boundaryT}};
     return in;
 }
 
