@@ -24,9 +24,10 @@ here = Path(__file__).resolve().parent
 packed = here / "core"  # in an sdist
 core = packed if packed.is_dir() else here.parent / "src" / "core"
 workbench = here / "workbench" if packed.is_dir() else here.parent / "src" / "workbench"
-# The workbench's processes and cycles, which the module shows (the rest of
-# the workbench is the window's).
-WORKBENCH_FILES = ["Processes.h", "Processes.cpp", "Cycle.h", "Cycle.cpp"]
+# The workbench's processes, what each takes, and cycles, which the module
+# shows (the rest of the workbench is the window's).
+WORKBENCH_FILES = ["Processes.h", "Processes.cpp", "ProcessOptions.h", "ProcessOptions.cpp",
+                   "Cycle.h", "Cycle.cpp"]
 
 
 def version():
