@@ -7,6 +7,7 @@
 // saved file: such rows read back as the same rows, and a file of the
 // format before them still loads to the states it holds.
 #include "Cycle.h"
+#include "DependencyOrder.h"
 #include "StateTable.h"
 #include "TableCycle.h"
 #include "TableReader.h"
@@ -23,7 +24,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace aqualis {
 namespace {
@@ -264,6 +268,50 @@ TEST(Following, WhatWouldLeaveARowWithoutAStateIsRefused) {
               "state_dependents: OS ESTADOS 4, 5 SAO FEITOS A PARTIR DOS ESTADOS A EXCLUIR");
     EXPECT_EQ(messageOf([&] { t.checkRemoval({0, 1, 2, 3, 4}); }), "(no error)");
     EXPECT_EQ(messageOf([&] { t.checkRemoval({4}); }), "(no error)");
+}
+
+// A made row holds its inlets with the share of the flow each brings; each
+// of today's processes takes one, the whole flow, and a row that says
+// otherwise is none that any interface makes.
+TEST(MadeRows, TakeOneInletThatBringsTheWholeFlow) {
+    const StateTable t = StateTable::fromCsv(
+        "state,label,input,given 1,given 2\r\n1,,p-T,80,480\r\n2,,expand,#1,p=0.08 bar\r\n");
+    const RowSources& made = *t.row(1).inputs.from;
+    ASSERT_EQ(made.inlets.size(), 1u);
+    EXPECT_EQ(made.inlets[0].row, t.row(0).id);
+    EXPECT_EQ(made.inlets[0].fraction, 1);
+    const RowId inlet = t.row(0).id;
+    for (const std::vector<RowInlet>& inlets :
+         {std::vector<RowInlet>{{inlet, 0.5}}, std::vector<RowInlet>{{inlet, 0.5}, {inlet, 0.5}}}) {
+        TableRow row = t.row(1);
+        row.inputs.sourcesToChange().inlets = inlets;
+        EXPECT_THROW(ResolveRow(row, [&](RowId id) { return t.rowWithId(id); }), std::logic_error);
+    }
+}
+
+// The walk that orders the rows made from others for an edit and for the
+// file's reader: each place closed after every place it leads to, whichever
+// start reaches it first, and a loop refused with the walk's start and the
+// place that closes it.
+TEST(DependencyOrder, EachAfterWhatItLeadsToAndALoopRefused) {
+    // 0 leads to 1 and 2, both to 3; 4 to 0.
+    std::vector<std::vector<std::size_t>> next = {{1, 2}, {3}, {3}, {}, {0}};
+    const auto along = [&](std::size_t place) { return next[place]; };
+    std::vector<std::size_t> closed;
+    WalkDependencies(
+        {2, 4}, along, [&](std::size_t place) { closed.push_back(place); },
+        [](std::size_t, std::size_t) { throw std::runtime_error("a loop"); });
+    EXPECT_EQ(closed, (std::vector<std::size_t>{3, 2, 1, 0, 4}));
+    next[3] = {4}; // 1 → 3 → 4 → 0 → 1
+    std::pair<std::size_t, std::size_t> loop{};
+    EXPECT_THROW(WalkDependencies(
+                     {1}, along, [](std::size_t) {},
+                     [&](std::size_t start, std::size_t at) {
+                         loop = {start, at};
+                         throw std::runtime_error("a loop");
+                     }),
+                 std::runtime_error);
+    EXPECT_EQ(loop, (std::pair<std::size_t, std::size_t>{1, 0}));
 }
 
 // --- The saved file ----------------------------------------------------------------
