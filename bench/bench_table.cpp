@@ -135,13 +135,13 @@ void BM_EditFollowedInALargeTable(benchmark::State& state) {
     const std::size_t edited = 500000;
     t.setInputs(edited, PairInputs(InputPair::pT, {80, nullptr}, {480, nullptr}));
     RowInputs made;
-    made.sourcesToChange() = {t.row(edited).id,
+    made.sourcesToChange() = {{{t.row(edited).id, 1}},
                               {ProcessKind::Expansion, Quantity::p, {0.08, nullptr}, 0.85, {}}};
     t.append(made);
-    made.sourcesToChange() = {t.row(t.size() - 1).id,
+    made.sourcesToChange() = {{{t.row(t.size() - 1).id, 1}},
                               {ProcessKind::Cooling, Quantity::x, {0, nullptr}, 1, {}}};
     t.append(made);
-    made.sourcesToChange() = {t.row(t.size() - 1).id,
+    made.sourcesToChange() = {{{t.row(t.size() - 1).id, 1}},
                               {ProcessKind::Compression, Quantity::p, {80, nullptr}, 0.85, {}}};
     t.append(made);
     TableRow hotter = t.row(edited), cooler = t.row(edited);

@@ -2,6 +2,7 @@
 #include "cycles.h"
 
 #include "calculation/Cycle.h"
+#include "calculation/ProcessOptions.h"
 #include "concat.h"
 #include "modes.h"
 #include "records.h"
@@ -22,13 +23,10 @@ constexpr std::string_view kPowerUnit = "kW";
 constexpr std::size_t kLabelWidth = 26;
 
 ProcessInputs inputsOf(const ProcessRequest& r, const Units& units) {
-    ProcessInputs in;
-    in.kind = r.kind;
-    in.quantity = r.quantity;
-    in.value = ReadGiven(r.quantity, r.value, units);
-    if (!r.efficiency.empty()) in.efficiency = text::readDouble(r.efficiency, '.');
-    if (!r.boundary.empty()) in.boundaryT = ReadGiven(Quantity::T, r.boundary, units);
-    return in;
+    ProcessTexts texts{r.kind, r.quantity, r.value, {}};
+    texts.options[static_cast<std::size_t>(ProcessOption::Efficiency)] = r.efficiency;
+    texts.options[static_cast<std::size_t>(ProcessOption::BoundaryTemperature)] = r.boundary;
+    return ReadProcessValues(texts, units, '.');
 }
 
 ProcessResult run(const WaterState& inlet, const ProcessRequest& r, const Units& units) {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "options.h"
 
+#include "calculation/ProcessOptions.h"
 #include "concat.h"
 #include "platform/OrderedPool.h"
 #include "text/errors.h"
 #include "platform/numtext.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -79,44 +81,72 @@ namespace {
 
 constexpr std::string_view kStepSeparator = "/";
 
-// The words of a process after its name, into `r`: p= (and eta= for
-// expand and compress), or one of T=, h=, x= (and Tb=) for heat and cool.
-ProcessRequest processOf(ProcessKind kind, const std::vector<std::string_view>& words) {
-    const std::string_view name = info(kind).key;
-    const bool adiabatic = info(kind).adiabatic;
-    const bool efficient = kind == ProcessKind::Expansion || kind == ProcessKind::Compression;
-    ProcessRequest r{kind, Quantity::p, "", "", ""};
-    bool valueGiven = false;
-    for (std::string_view w : words) {
-        const auto eq = w.find('=');
-        const std::string_view key = eq == std::string_view::npos ? w : w.substr(0, eq);
-        const std::string value(eq == std::string_view::npos ? "" : w.substr(eq + 1));
-        const auto q = quantityWithKey(key);
-        std::string* slot = nullptr;
-        if (eq == std::string_view::npos) {
-            throw UsageError(concat({"'", w, "' is not NAME=VALUE (after ", name, ")"}));
-        } else if (efficient && key == "eta") {
-            slot = &r.efficiency;
-        } else if (!adiabatic && key == "Tb") {
-            slot = &r.boundary;
-        } else if (q && (adiabatic ? *q == Quantity::p : isHeatTarget(*q))) {
-            if (valueGiven) throw UsageError(concat({name, " takes one outlet value"}));
-            r.quantity = *q;
-            slot = &r.value;
-            valueGiven = true;
-        } else {
-            throw UsageError(concat(
-                {"'", key, "' is no value of ", name, " (", name,
-                 adiabatic ? (efficient ? " p=P [eta=E]" : " p=P") : " T=|h=|x= [Tb=T]", ")"}));
-        }
-        if (!slot->empty() && slot != &r.value)
-            throw UsageError(concat({name, " takes one ", key}));
-        *slot = value;
+// How a process is written here: "expand p=P [eta=E]", "heat T=|h=|x= [Tb=T]"
+// (each value by the capital of its key).
+std::string processUsage(ProcessKind kind) {
+    const auto placeholder = [](std::string_view key) {
+        return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))));
+    };
+    std::string out(info(kind).key);
+    const auto outlets = info(kind).outlets;
+    for (std::size_t i = 0; i < outlets.size(); ++i) {
+        const std::string_view key = info(outlets[i]).key;
+        out.append(i == 0 ? " " : "|").append(key).append("=");
+        if (outlets.size() == 1) out += placeholder(key);
     }
-    if (!valueGiven)
-        throw UsageError(
-            concat({name, adiabatic ? " needs the outlet's pressure p=" : " needs T=, h= or x="}));
-    return r;
+    for (const ProcessOptionInfo& o : kProcessOptions)
+        if (takes(kind, o.option))
+            out.append(" [").append(o.key).append("=").append(placeholder(o.key)).append("]");
+    return out;
+}
+
+// "needs the outlet's pressure p=", "needs T=, h= or x=".
+std::string outletNeeded(ProcessKind kind) {
+    const auto outlets = info(kind).outlets;
+    if (outlets.size() == 1)
+        return concat(
+            {"the outlet's ", info(outlets[0]).description, " ", info(outlets[0]).key, "="});
+    std::string out;
+    for (std::size_t i = 0; i < outlets.size(); ++i) {
+        if (i > 0) out += i + 1 == outlets.size() ? " or " : ", ";
+        out.append(info(outlets[i]).key).append("=");
+    }
+    return out;
+}
+
+// The program's refusal of a process's words, as this tool says it.
+UsageError usageErrorOf(const ProcessPartError& e) {
+    const std::string_view name = info(e.process()).key;
+    switch (e.fault()) {
+    case ProcessPartFault::NotAssignment:
+        return UsageError(concat({"'", e.part(), "' is not NAME=VALUE (after ", name, ")"}));
+    case ProcessPartFault::Unknown:
+    case ProcessPartFault::OptionNotTaken:
+    case ProcessPartFault::OutletNotTaken:
+        return UsageError(concat(
+            {"'", e.key(), "' is no value of ", name, " (", processUsage(e.process()), ")"}));
+    case ProcessPartFault::Repeated:
+        return UsageError(concat({name, " takes one ", e.key()}));
+    case ProcessPartFault::SecondOutlet:
+        return UsageError(concat({name, " takes one outlet value"}));
+    case ProcessPartFault::NoOutlet:
+        break;
+    }
+    return UsageError(concat({name, " needs ", outletNeeded(e.process())}));
+}
+
+// The words of a process after its name: its outlet (p= for expand,
+// compress and throttle, one of T=, h=, x= for heat and cool) and its
+// options, read by the program's one reader of them.
+ProcessRequest processOf(ProcessKind kind, const std::vector<std::string_view>& words) {
+    try {
+        const ProcessTexts texts = ReadProcessParts(kind, words);
+        const auto option = [&](ProcessOption o) { return texts.option(o).value_or(""); };
+        return {kind, texts.outlet, texts.value, option(ProcessOption::Efficiency),
+                option(ProcessOption::BoundaryTemperature)};
+    } catch (const ProcessPartError& e) {
+        throw usageErrorOf(e);
+    }
 }
 
 } // namespace

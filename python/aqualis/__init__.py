@@ -316,14 +316,19 @@ def _is_array(value: Any) -> bool:
 def _run(kind: str, state: State, quantity: str, value: Any, efficiency: Any, Tb: Any,
          errors: str, workers: Optional[int]) -> Any:
     """One process, or arrays of them where the outlet value or the
-    efficiency is an array."""
+    efficiency is an array. The efficiency is None for the processes that
+    take none."""
     boundary = None if Tb is None else _given("Tb", Tb)
     if not (_is_array(value) or _is_array(efficiency)):
-        return _aqualis.process(state, kind, quantity, _given(quantity, value), float(efficiency), boundary)
+        return _aqualis.process(state, kind, quantity, _given(quantity, value),
+                                None if efficiency is None else float(efficiency), boundary)
     if errors not in ("nan", "raise"):
         raise ValueError(f'errors must be "nan" or "raise", not {errors!r}')
-    values, efficiencies = np.broadcast_arrays(np.asarray(value, dtype=np.float64),
-                                               np.asarray(efficiency, dtype=np.float64))
+    if efficiency is None:
+        values, efficiencies = np.asarray(value, dtype=np.float64), None
+    else:
+        values, efficiencies = np.broadcast_arrays(np.asarray(value, dtype=np.float64),
+                                                   np.asarray(efficiency, dtype=np.float64))
     return _aqualis.processes(state, kind, quantity, values, efficiencies, boundary,
                               errors == "raise", _workers(workers))
 
@@ -378,7 +383,7 @@ def throttle(state: State, p: Union[float, str], *, errors: str = "nan",
 def throttle(state: State, p: _Array, *, errors: str = "nan",
              workers: Optional[int] = None) -> StateArrays: ...
 def throttle(state: State, p: Any, *, errors: str = "nan", workers: Optional[int] = None) -> Any:
-    return _run("throttle", _inlet("throttle", state), "p", p, 1.0, None, errors, workers)
+    return _run("throttle", _inlet("throttle", state), "p", p, None, None, errors, workers)
 
 
 expand.__doc__ = """An expansion (a turbine) from `state` to the pressure p with the
@@ -420,7 +425,7 @@ def _exchange(kind: str, state: Any, target: Mapping[str, Any], Tb: Any, errors:
         raise TypeError(f"{kind}() runs to one of T, h or x (the outlet's temperature, enthalpy "
                         f"or quality at the inlet's pressure); got {got}")
     (quantity, value), = given.items()
-    return _run(kind, _inlet(kind, state), quantity, value, 1.0, Tb, errors, workers)
+    return _run(kind, _inlet(kind, state), quantity, value, None, Tb, errors, workers)
 
 
 _EXCHANGE = """ at the inlet's pressure to the outlet's

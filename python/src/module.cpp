@@ -8,11 +8,12 @@
 // process.
 //
 // A state is an object with a read-only attribute for each field of the
-// record (state/Record.h); arrays of states have an array for each.
+// record (solve/Record.h); arrays of states have an array for each.
 // Numbers cross in the call's units (the window's unless it asks for
 // others: bar, degC, kJ/kg, kJ/(kg K), m3/kg, ...). The solvers'
 // diagnostic lines become warnings (SolverWarning) when the call ends.
 #include "calculation/Cycle.h"
+#include "calculation/ProcessOptions.h"
 #include "calculation/Processes.h"
 #include "Version.h"
 #include "platform/diag.h"
@@ -1064,14 +1065,21 @@ ProcessKind processKindOf(const std::string& key) {
     return *kind;
 }
 
-// The quantity a process of `kind` runs to, refused where it runs to no
-// such thing (before any thread could meet it).
-Quantity targetOf(ProcessKind kind, const std::string& key) {
-    const auto q = quantityWithKey(key);
-    if (!q || (info(kind).adiabatic ? *q != Quantity::p : !isHeatTarget(*q)))
-        throw py::value_error("a process " + std::string(info(kind).key) + " runs to no '" + key +
-                              "'");
-    return *q;
+// The quantity a process of `kind` runs to, checked with the options given
+// by the program's one reader of a process's parts (before any thread could
+// meet a refusal): the package's keywords name the outlet's quantity, and
+// the efficiency and the boundary temperature where its function takes
+// them.
+Quantity targetOf(ProcessKind kind, const std::string& quantity, bool efficiencyGiven,
+                  bool boundaryGiven) {
+    ProcessPartReader parts(kind);
+    parts.take(quantity, "", quantity);
+    const auto option = [&](ProcessOption o, bool given) {
+        if (given) parts.take(info(o).key, "", info(o).key);
+    };
+    option(ProcessOption::Efficiency, efficiencyGiven);
+    option(ProcessOption::BoundaryTemperature, boundaryGiven);
+    return parts.finish().outlet;
 }
 
 // A value in the call's unit, or a text with its unit.
@@ -1090,13 +1098,13 @@ std::shared_ptr<const Shown> shownIn(const WaterState& w, const Units& units) {
 // One process from a state, its values in the state's units (or texts with
 // their units).
 py::object process(const StateView& inlet, const std::string& kind, const std::string& quantity,
-                   const ValueOrText& value, double efficiency,
+                   const ValueOrText& value, std::optional<double> efficiency,
                    const std::optional<ValueOrText>& boundary) {
     const ProcessKind k = processKindOf(kind);
-    const Quantity q = targetOf(k, quantity);
+    const Quantity q = targetOf(k, quantity, efficiency.has_value(), boundary.has_value());
     auto shown = collecting([&] {
         const Units& units = inlet.shown->units;
-        const ProcessInputs in{k, q, givenOf(q, value, units), efficiency,
+        const ProcessInputs in{k, q, givenOf(q, value, units), efficiency.value_or(1),
                                boundaryOf(boundary, units)};
         auto out = std::make_shared<ProcessShown>();
         out->result = RunProcess(inlet.shown->state, ToProcess(in));
@@ -1108,6 +1116,12 @@ py::object process(const StateView& inlet, const std::string& kind, const std::s
     return py::cast(ProcessView{shown});
 }
 
+GivenArray onesShaped(const GivenArray& like) {
+    GivenArray ones(std::vector<py::ssize_t>(like.shape(), like.shape() + like.ndim()));
+    std::fill(ones.mutable_data(), ones.mutable_data() + ones.size(), 1.0);
+    return ones;
+}
+
 // The flat keys of a process's figures among the outlets' arrays.
 std::string processKey(const BalanceFigure& f) {
     return "process." + std::string(f.key);
@@ -1117,15 +1131,17 @@ std::string processKey(const BalanceFigure& f) {
 // (and of efficiencies of the same shape): the outlets' arrays as states()
 // makes them, with the process's figures under processKey.
 py::object processes(const StateView& inlet, const std::string& kind, const std::string& quantity,
-                     const GivenArray& values, const GivenArray& efficiencies,
+                     const GivenArray& values, const std::optional<GivenArray>& efficiencies,
                      const std::optional<ValueOrText>& boundary, bool raiseFirst,
                      unsigned workers) {
     const ProcessKind k = processKindOf(kind);
-    const Quantity q = targetOf(k, quantity);
+    const Quantity q = targetOf(k, quantity, efficiencies.has_value(), boundary.has_value());
     fp::initialise();
     const Units& units = inlet.shown->units;
     const std::optional<GivenValue> tb = boundaryOf(boundary, units);
-    const Given given{nullptr, Strided<double>(values), Strided<double>(efficiencies), {}, {}};
+    // A process that takes no efficiency is reckoned with 1.
+    const GivenArray eachEfficiency = efficiencies ? *efficiencies : onesShaped(values);
+    const Given given{nullptr, Strided<double>(values), Strided<double>(eachEfficiency), {}, {}};
     const std::vector<py::ssize_t>& shape = given.first.shape();
     if (given.second.shape() != shape)
         throw py::value_error("the outlet values and the efficiencies differ in shape");
@@ -1223,8 +1239,7 @@ std::vector<Member<ProcessView>> processMembers() {
          "the isentropic efficiency of an expansion or compression; None for the others",
          [](const P& p) {
              const Process& pr = p.shown->result.process;
-             const bool has =
-                 pr.kind == ProcessKind::Expansion || pr.kind == ProcessKind::Compression;
+             const bool has = takes(pr.kind, ProcessOption::Efficiency);
              return floatOrNone(has ? std::optional<double>(pr.efficiency) : std::nullopt);
          }},
     };

@@ -236,3 +236,29 @@ def test_misuse_is_a_type_error():
         aqualis.expand({"p": 80}, p=1)
     with pytest.raises(TypeError, match="states and processes"):
         aqualis.cycle([steam, 3])
+
+
+def test_what_a_process_does_not_take_is_refused_by_the_programs_one_reader():
+    # The keywords give each process what it takes; below them, the compiled
+    # module checks what it is handed as the table file and the command line
+    # check a process's options.
+    from aqualis import _aqualis
+    steam = aqualis.state(p=80, T=480)
+    cases = [
+        (lambda: _aqualis.process(steam, "throttle", "p", 10.0, 0.5, None),
+         "OPCAO 'eta' NAO ADMITIDA NO PROCESSO throttle (AS OPCOES SAO p)"),
+        (lambda: _aqualis.process(steam, "expand", "p", 1.0, 1.0, "900K"),
+         "OPCAO 'Tb' NAO ADMITIDA NO PROCESSO expand (AS OPCOES SAO p, eta)"),
+        (lambda: _aqualis.process(steam, "cool", "p", 1.0, None, None),
+         "SAIDA 'p' NAO ADMITIDA NO PROCESSO cool (AS SAIDAS SAO T, h, x)"),
+        (lambda: _aqualis.processes(steam, "throttle", "p", np.array([10.0]), np.array([0.5]),
+                                    None, True, 1),
+         "OPCAO 'eta' NAO ADMITIDA NO PROCESSO throttle (AS OPCOES SAO p)"),
+    ]
+    for call, message in cases:
+        with pytest.raises(aqualis.Error) as caught:
+            call()
+        assert caught.value.code == "process_option" and caught.value.message == message
+    # Through the keywords, each process as before.
+    assert list(aqualis.throttle(steam, p=[10, 1])["p"]) == pytest.approx([10, 1])
+    assert aqualis.throttle(steam, p=10).efficiency is None

@@ -7,7 +7,6 @@
 #include "solve/InputPairs.h"
 #include "text/errors.h"
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -106,10 +105,6 @@ std::optional<ProcessKind> processKindWithKey(std::string_view key) {
     return std::nullopt;
 }
 
-bool isHeatTarget(Quantity q) {
-    return std::find(kHeatTargets.begin(), kHeatTargets.end(), q) != kHeatTargets.end();
-}
-
 Process Expansion(double p, double efficiency) {
     return {ProcessKind::Expansion, p, Quantity::p, efficiency, {}};
 }
@@ -187,7 +182,7 @@ Process ToProcess(const ProcessInputs& in) {
     Process p;
     p.kind = in.kind;
     p.target = in.quantity;
-    if (info(in.kind).adiabatic ? in.quantity != Quantity::p : !isHeatTarget(in.quantity))
+    if (!runsTo(in.kind, in.quantity))
         throw std::invalid_argument("no process " + std::string(info(in.kind).key) + " to " +
                                     std::string(info(in.quantity).key));
     p.value = CalculationValue(in.quantity, in.value);

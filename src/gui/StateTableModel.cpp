@@ -477,27 +477,6 @@ std::string typed(const QString& text) {
 
 } // namespace
 
-namespace {
-
-// The quantity an outlet's value is of: the one it names before "="
-// ("x=0", "p = 0,08 bar"), or `fallback`; `value` left with the number and
-// its unit. A heating or cooling runs to T, h or x, the others to a
-// pressure.
-Quantity outletTarget(ProcessKind kind, Quantity fallback, QString& value) {
-    value = value.trimmed();
-    const qsizetype equals = value.indexOf('=');
-    if (equals <= 0) return fallback;
-    const std::string key = utf8(value.left(equals).trimmed());
-    const bool adiabatic = info(kind).adiabatic;
-    const auto q = quantityWithKey(key);
-    if (!q || (adiabatic ? *q != Quantity::p : !isHeatTarget(*q)))
-        raise(ErrorKind::UnknownUnit, messages::unknownQuantity(key, adiabatic ? "p" : "T, h, x"));
-    value = value.mid(equals + 1).trimmed();
-    return *q;
-}
-
-} // namespace
-
 RowId StateTableModel::idOfState(std::size_t number) const {
     if (number < 1 || number > table_.size())
         raise(ErrorKind::StateReference, messages::noSuchState(number));
@@ -511,7 +490,7 @@ void StateTableModel::readGiven(RowInputs& in, int which, const QString& text,
     const auto number = ReferenceNumber(typed(text));
     if (number || in.givenFrom(which)) {
         RowSources& from = in.sourcesToChange();
-        (which == 1 ? from.firstFrom : from.secondFrom) = number ? idOfState(*number) : 0;
+        from.givenFrom(which) = number ? idOfState(*number) : 0;
         if (number) return;
     }
     (which == 1 ? in.first : in.second) = ReadGiven(q, typed(text), units, separator_);
@@ -533,16 +512,19 @@ bool StateTableModel::appendTyped(InputPair pair, const QString& first, const QS
 ProcessInputs StateTableModel::readProcess(ProcessKind kind, Quantity target, const QString& value,
                                            const QString& efficiency,
                                            const QString& boundaryT) const {
-    ProcessInputs p;
-    p.kind = kind;
-    QString outlet = value;
-    p.quantity = outletTarget(kind, target, outlet);
-    p.value = ReadGiven(p.quantity, typed(outlet), units_, separator_);
-    if (!efficiency.trimmed().isEmpty())
-        p.efficiency = text::readDouble(utf8(efficiency.trimmed()), separator_);
-    if (!boundaryT.trimmed().isEmpty())
-        p.boundaryT = ReadGiven(Quantity::T, typed(boundaryT), units_, separator_);
-    return p;
+    // The outlet's box holds its value ("0,08", of `target`) or names its
+    // quantity ("x=0"); each option's box holds its value alone.
+    ProcessPartReader parts(kind, target);
+    parts.read(typed(value));
+    const auto option = [&](ProcessOption o, const QString& text) {
+        const std::string given = typed(text.trimmed());
+        if (given.empty()) return;
+        const std::string_view key = info(o).key;
+        parts.take(key, given, std::string(key) + "=" + given);
+    };
+    option(ProcessOption::Efficiency, efficiency);
+    option(ProcessOption::BoundaryTemperature, boundaryT);
+    return ReadProcessValues(parts.finish(), units_, separator_);
 }
 
 bool StateTableModel::appendProcess(int inletState, ProcessKind kind, Quantity target,
@@ -552,7 +534,7 @@ bool StateTableModel::appendProcess(int inletState, ProcessKind kind, Quantity t
     if (!unlessRefused([&] {
             RowInputs in;
             RowSources& made = in.sourcesToChange();
-            made.inlet = idOfState(static_cast<std::size_t>(std::max(0, inletState)));
+            made.inlets = {{idOfState(static_cast<std::size_t>(std::max(0, inletState))), 1}};
             made.process = readProcess(kind, target, value, efficiency, boundaryT);
             one.push_back(std::make_shared<const TableRow>(table_.makeRow(in, typed(label))));
         }))
@@ -688,35 +670,16 @@ bool StateTableModel::changeProcess(int row, int which, const QString& text) {
                 auto number = ReferenceNumber(typedText);
                 if (!number) number = ReferenceNumber("#" + typedText);
                 if (!number) raise(ErrorKind::StateReference, messages::noSuchState(0));
-                made.inlet = idOfState(*number);
+                made.inlets.front().row = idOfState(*number);
                 return;
             }
             // As the cell shows it ("p = 0,08 bar; η = 0,85"): the outlet's
             // value, or the number alone in the unit the cell showed beside
             // it, then the options typed; an option left out stays as it
             // was, "Tb =" with no value takes the boundary away.
-            const QStringList parts = text.split(';');
-            QString value = parts.front();
-            const Quantity q = outletTarget(p.kind, p.quantity, value);
-            Units shown = units_;
-            if (q == p.quantity) shown.set(q, p.value.unit ? *p.value.unit : WindowUnit(q));
-            p.value = ReadGiven(q, typed(value), shown, separator_);
-            p.quantity = q;
-            for (qsizetype i = 1; i < parts.size(); ++i) {
-                const qsizetype equals = parts[i].indexOf('=');
-                const QString key = parts[i].left(equals).trimmed();
-                const QString option = parts[i].mid(equals + 1).trimmed();
-                if (equals > 0 && (key == "η" || key == "eta")) {
-                    p.efficiency = text::readDouble(utf8(option), separator_);
-                } else if (equals > 0 && key == "Tb") {
-                    p.boundaryT.reset();
-                    if (!option.isEmpty())
-                        p.boundaryT = ReadGiven(Quantity::T, typed(option), units_, separator_);
-                } else {
-                    raise(ErrorKind::UnknownUnit,
-                          messages::unknownQuantity(utf8(parts[i].trimmed()), "η, Tb"));
-                }
-            }
+            const std::string typedText = typed(text);
+            p = ReadProcessValues(ReadProcessParts(p.kind, ProcessTextParts(typedText), p.quantity),
+                                  units_, separator_, &p);
         }))
         return false;
     return replaceFollowed(row, std::move(r), "alteração do processo");

@@ -128,9 +128,11 @@ class StateTableModel : public QAbstractTableModel {
     bool appendTyped(InputPair pair, const QString& first, const QString& second,
                      const QString& label = {});
     // A state made by a process from state `inletState` (its number, from
-    // 1): the outlet's value of `target` typed as a given is, the
-    // isentropic efficiency (empty: 1) and the boundary temperature (empty:
-    // none). Refused as appendTyped is. True when appended.
+    // 1): the outlet's value of `target` typed as a given is (or naming its
+    // quantity, "x=0"), the isentropic efficiency (empty: 1) and the
+    // boundary temperature (empty: none). Refused as appendTyped is, and
+    // as the table's file refuses an option the process does not take.
+    // True when appended.
     bool appendProcess(int inletState, ProcessKind kind, Quantity target, const QString& value,
                        const QString& efficiency = {}, const QString& boundaryT = {},
                        const QString& label = {});

@@ -165,19 +165,12 @@ StateTableWindow::StateTableWindow(StateTableModel& model, QWidget* hiddenOwner,
 
 namespace {
 
-// The processes the input row offers after the pairs, as a user names the
-// machine or what happens in it.
-struct ProcessChoice {
-    ProcessKind kind;
-    const char* label;
-};
-constexpr ProcessChoice kProcessChoices[] = {
-    {ProcessKind::Expansion, "turbina (expansão)"},
-    {ProcessKind::Compression, "bomba (compressão)"},
-    {ProcessKind::Throttling, "válvula (estrangulamento)"},
-    {ProcessKind::Heating, "aquecimento"},
-    {ProcessKind::Cooling, "resfriamento"},
-};
+// A process as the input row offers it after the pairs: by the machine it
+// happens in where a user names that ("turbina (expansão)").
+QString choiceText(const ProcessKindInfo& process) {
+    if (process.machine.empty()) return fromUtf8(process.label);
+    return fromUtf8(process.machine) + " (" + fromUtf8(process.label) + ")";
+}
 
 } // namespace
 
@@ -188,9 +181,9 @@ void StateTableWindow::buildInputRow(QHBoxLayout* row) {
         pairBox_->addItem(fromUtf8(p.name));
     // After the pairs, a state made from another by a process.
     pairBox_->insertSeparator(pairBox_->count());
-    for (const ProcessChoice& c : kProcessChoices)
-        pairBox_->addItem(QString("a partir do estado: ") + QString::fromUtf8(c.label),
-                          static_cast<int>(c.kind));
+    for (const ProcessKindInfo& process : kProcessKinds)
+        pairBox_->addItem(QString("a partir do estado: ") + choiceText(process),
+                          static_cast<int>(process.kind));
     pairBox_->setToolTip("O par de dados do estado, ou o processo que o faz a partir de outro");
     firstEdit_ = new QLineEdit(this);
     firstEdit_->setObjectName("first");
@@ -247,11 +240,10 @@ void StateTableWindow::updatePlaceholders() {
         return text;
     };
     const std::optional<ProcessKind> process = chosenProcess();
-    const bool efficiency =
-        process && (*process == ProcessKind::Expansion || *process == ProcessKind::Compression);
+    const bool efficiency = process && takes(*process, ProcessOption::Efficiency);
     const bool heat = process && !info(*process).adiabatic;
     efficiencyEdit_->setVisible(efficiency);
-    boundaryEdit_->setVisible(heat);
+    boundaryEdit_->setVisible(process && takes(*process, ProcessOption::BoundaryTemperature));
     if (process) {
         firstEdit_->setPlaceholderText("estado de entrada (número)");
         secondEdit_->setPlaceholderText(heat ? placeholder(Quantity::T) + " de saída, ou h=… ou x=…"

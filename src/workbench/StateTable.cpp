@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StateTable.h"
 
+#include "DependencyOrder.h"
 #include "TableReader.h"
 #include "WindowTexts.h"
 #include "platform/diag.h"
@@ -84,8 +85,9 @@ RowSources& RowInputs::sourcesToChange() {
 std::vector<RowId> RowInputs::sources() const {
     std::vector<RowId> out;
     if (!from) return out;
-    for (RowId id : {from->inlet, from->firstFrom, from->secondFrom})
+    ForEachSource(*from, [&](RowId id) {
         if (id != 0 && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+    });
     return out;
 }
 
@@ -152,6 +154,20 @@ bool Covers(const Computed& have, const Computed& need) {
            (have.phaseTransport || !need.phaseTransport) && (have.sigma || !need.sigma);
 }
 
+namespace {
+
+// The row a process starts from. Each of today's processes takes one
+// inlet, which brings the whole flow; the interfaces make no other.
+template <class Source> const TableRow& soleInlet(const RowInputs& in, const Source& source) {
+    const std::vector<RowInlet>& inlets = in.from->inlets;
+    if (inlets.size() != info(in.process().kind).inlets || inlets.size() != 1 ||
+        inlets.front().fraction != 1)
+        throw std::logic_error("a process of one inlet with other inlets");
+    return source(inlets.front().row);
+}
+
+} // namespace
+
 void ResolveRow(TableRow& row, const RowLookup& rowWithId, const Computed& what) {
     RowInputs& in = row.inputs;
     const auto source = [&](RowId id) -> const TableRow& {
@@ -162,7 +178,7 @@ void ResolveRow(TableRow& row, const RowLookup& rowWithId, const Computed& what)
     if (in.made()) {
         diag::Silence quiet;
         auto made = std::make_shared<ProcessResult>(
-            RunProcess(source(in.inlet()).state, ToProcess(in.process())));
+            RunProcess(soleInlet(in, source).state, ToProcess(in.process())));
         row.state = made->outlet;
         row.made = std::move(made);
         row.computed = Computed{};
@@ -484,37 +500,20 @@ TableChange StateTable::withDependents(TableChange change) const {
         add(p);
     if (madeFrom.empty()) return change;
 
-    // The rows reached from the changed ones, each after every row it is
-    // made from: a depth-first walk, the reverse of the order it leaves
-    // them in. A row reached again while still open is made from itself.
-    enum Mark { Unseen, Open, Closed };
-    std::unordered_map<std::size_t, Mark> mark;
+    // The rows reached from the changed ones, walked from each to those made
+    // from it: the reverse of the order the walk closes them in is each
+    // after every row it is made from.
     std::vector<std::size_t> closed;
-    struct Step {
-        std::size_t place, next;
-    };
-    for (std::size_t start : change.at) {
-        if (mark[start] == Closed) continue;
-        std::vector<Step> path{{start, 0}};
-        mark[start] = Open;
-        while (!path.empty()) {
-            const std::size_t place = path.back().place;
+    WalkDependencies(
+        change.at,
+        [&](std::size_t place) {
             const auto found = madeFrom.find(current(place).id);
-            if (found != madeFrom.end() && path.back().next < found->second.size()) {
-                const std::size_t next = found->second[path.back().next++];
-                Mark& m = mark[next];
-                if (m == Open) raise(ErrorKind::StateReference, messages::referenceLoop(start + 1));
-                if (m == Unseen) {
-                    m = Open;
-                    path.push_back({next, 0});
-                }
-                continue;
-            }
-            mark[place] = Closed;
-            closed.push_back(place);
-            path.pop_back();
-        }
-    }
+            return found == madeFrom.end() ? std::vector<std::size_t>() : found->second;
+        },
+        [&](std::size_t place) { closed.push_back(place); },
+        [](std::size_t start, std::size_t) {
+            raise(ErrorKind::StateReference, messages::referenceLoop(start + 1));
+        });
 
     const RowLookup lookup = [&](RowId id) -> const TableRow* {
         for (const RowPointer& r : change.rows)
@@ -587,32 +586,13 @@ std::string reference(RowId id, const NumberOf& numberOf) {
     return out;
 }
 
-const Unit& unitOf(const ProcessInputs& in) {
-    return in.value.unit ? *in.value.unit : WindowUnit(in.quantity);
-}
-
-std::string boundaryShown(const GivenValue& t, char separator) {
-    const Unit& unit = t.unit ? *t.unit : WindowUnit(Quantity::T);
-    return withUnit(text::shortest(t.value, separator), unit.symbol);
-}
-
-// A process's outlet as the table shows it, with its options, as it is
-// edited ("p = 0,08 bar; η = 0,85", "x = 0", "T = 480 °C; Tb = 900 K").
-std::string outletShown(const ProcessInputs& in, char separator) {
-    std::string out = std::string(info(in.quantity).key) + " = " +
-                      withUnit(text::shortest(in.value.value, separator), unitOf(in).symbol);
-    if (in.kind == ProcessKind::Expansion || in.kind == ProcessKind::Compression)
-        out += "; η = " + text::shortest(in.efficiency, separator);
-    if (in.boundaryT) out += "; Tb = " + boundaryShown(*in.boundaryT, separator);
-    return out;
-}
-
 // "expansão de 1, η = 0,85"; a heating's boundary as it was given.
 std::string processShown(const RowInputs& in, const NumberOf& numberOf, char separator) {
     const ProcessInputs& p = in.process();
     std::string out = std::string(info(p.kind).label) + " de " + numberOf(in.inlet());
-    if (p.kind == ProcessKind::Expansion || p.kind == ProcessKind::Compression)
-        out += ", η = " + text::shortest(p.efficiency, separator);
+    if (takes(p.kind, ProcessOption::Efficiency))
+        out += ", " + std::string(info(ProcessOption::Efficiency).symbol) + " = " +
+               text::shortest(p.efficiency, separator);
     if (p.boundaryT) {
         const Unit& unit = p.boundaryT->unit ? *p.boundaryT->unit : WindowUnit(Quantity::T);
         out +=
@@ -624,7 +604,8 @@ std::string processShown(const RowInputs& in, const NumberOf& numberOf, char sep
 std::string givenCell(const TableRow& row, int which, const NumberOf& numberOf, char separator) {
     const RowInputs& in = row.inputs;
     if (in.made())
-        return which == 1 ? reference(in.inlet(), numberOf) : outletShown(in.process(), separator);
+        return which == 1 ? reference(in.inlet(), numberOf)
+                          : ProcessTextShown(in.process(), separator);
     if (const RowId from = in.givenFrom(which)) return reference(from, numberOf);
     return givenShown(in, which, separator);
 }
@@ -906,14 +887,6 @@ std::string TableSelectionText(const StateTable& table, const std::vector<std::s
 
 namespace {
 
-constexpr std::string_view kEfficiencyKey = "eta";
-constexpr std::string_view kBoundaryKey = "Tb";
-constexpr std::string_view kProcessPartSeparator = "; ";
-
-std::string withUnitName(double value, const Unit& unit) {
-    return withUnit(text::shortest(value, '.'), unit.dimension == Dimension::None ? "" : unit.name);
-}
-
 // A row's given as the file keeps it: a reference as "#N", a process's
 // inlet as "#N" and its outlet with its options ("p=0.08 bar; eta=0.85",
 // "T=600 degC; Tb=900 K").
@@ -935,54 +908,6 @@ std::string_view trimmed(std::string_view text) {
 }
 
 } // namespace
-
-std::string ProcessText(const ProcessInputs& p) {
-    std::string out =
-        std::string(info(p.quantity).key) + "=" + withUnitName(p.value.value, unitOf(p));
-    if (info(p.kind).adiabatic && p.kind != ProcessKind::Throttling)
-        out.append(kProcessPartSeparator)
-            .append(kEfficiencyKey)
-            .append("=")
-            .append(text::shortest(p.efficiency, '.'));
-    if (p.boundaryT) {
-        const Unit& unit = p.boundaryT->unit ? *p.boundaryT->unit : WindowUnit(Quantity::T);
-        out.append(kProcessPartSeparator)
-            .append(kBoundaryKey)
-            .append("=")
-            .append(withUnitName(p.boundaryT->value, unit));
-    }
-    return out;
-}
-
-ProcessInputs ReadProcessText(ProcessKind kind, std::string_view text, char separator) {
-    ProcessInputs p;
-    p.kind = kind;
-    bool outlet = false;
-    while (!text.empty()) {
-        const std::size_t end = text.find(';');
-        const std::string_view part = trimmed(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        const std::size_t equals = part.find('=');
-        if (equals == std::string_view::npos)
-            raise(ErrorKind::TableFile, messages::tableUnknownInput(part));
-        const std::string_view key = trimmed(part.substr(0, equals));
-        const std::string_view value = trimmed(part.substr(equals + 1));
-        if (key == kEfficiencyKey) {
-            p.efficiency = text::readDouble(value, separator);
-        } else if (key == kBoundaryKey) {
-            p.boundaryT = ReadGiven(Quantity::T, value, Units(), separator);
-        } else if (const auto q = quantityWithKey(key);
-                   q && !outlet && (*q == Quantity::p || isHeatTarget(*q))) {
-            p.quantity = *q;
-            p.value = ReadGiven(*q, value, Units(), separator);
-            outlet = true;
-        } else {
-            raise(ErrorKind::TableFile, messages::tableUnknownInput(part));
-        }
-    }
-    if (!outlet) raise(ErrorKind::TableFile, messages::tableUnknownInput(text));
-    return p;
-}
 
 std::optional<std::size_t> ReferenceNumber(std::string_view text) {
     text = trimmed(text);

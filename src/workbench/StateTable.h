@@ -27,6 +27,7 @@
 // made from it, so that one undo takes the whole back.
 #pragma once
 
+#include "calculation/ProcessOptions.h"
 #include "calculation/Processes.h"
 #include "solve/InputPairs.h"
 #include "solve/Record.h"
@@ -51,17 +52,39 @@ using RowId = std::uint64_t;
 // A new identity, never given before in this process (never 0).
 RowId NewRowId();
 
-// What a row is made from besides what was typed: a process from an inlet
-// row, or a pair's given taken from another row's state.
+// One of the rows a made row's process takes its water from, with the
+// share of the outlet's mass flow it brings.
+struct RowInlet {
+    RowId row = 0;
+    double fraction = 1;
+};
+
+// What a row is made from besides what was typed: a process from inlet
+// rows, or a pair's given taken from another row's state.
 struct RowSources {
-    // Made by `process` from the row `inlet` (0: none).
-    RowId inlet = 0;
+    // Made by `process` from these rows (none: not made by a process); each
+    // of today's processes takes one, which brings the whole flow
+    // (ProcessKindInfo::inlets).
+    std::vector<RowInlet> inlets;
     ProcessInputs process;
     // A given of a pair taken from another row's state (0: as typed): its
     // value is that state's value of the given's quantity, in the
     // calculation's unit, to the bit.
     RowId firstFrom = 0, secondFrom = 0;
+
+    RowId& givenFrom(int which) { return which == 1 ? firstFrom : secondFrom; }
+    RowId givenFrom(int which) const { return which == 1 ? firstFrom : secondFrom; }
 };
+
+// Every identity in `sources` that names another row (0 where it names
+// none), the one list of them: the inlets', then the givens'. `visit` takes
+// a RowId& (a RowId for const sources).
+template <class Sources, class Visit> void ForEachSource(Sources& sources, Visit&& visit) {
+    for (auto& inlet : sources.inlets)
+        visit(inlet.row);
+    visit(sources.firstFrom);
+    visit(sources.secondFrom);
+}
 
 // How a row's state was asked for: a pair and its two values in their
 // units, or the window's request (its option, 1 to 4, with the pressure in
@@ -78,15 +101,18 @@ struct RowInputs {
 
     bool fromWindow() const { return windowOption != 0; }
     const GivenValue& given(int which) const { return which == 1 ? first : second; }
-    bool made() const { return inlet() != 0; }
-    RowId inlet() const { return from ? from->inlet : 0; }
+    bool made() const { return from && !from->inlets.empty(); }
+    // The row a made row's process starts from (its first inlet; 0: none).
+    RowId inlet() const { return made() ? from->inlets.front().row : 0; }
     // The process of a made row.
     const ProcessInputs& process() const { return from->process; }
-    RowId givenFrom(int which) const {
-        return from ? (which == 1 ? from->firstFrom : from->secondFrom) : 0;
+    RowId givenFrom(int which) const { return from ? from->givenFrom(which) : 0; }
+    bool madeFromOthers() const {
+        bool any = false;
+        if (from) ForEachSource(*from, [&](RowId id) { any = any || id != 0; });
+        return any;
     }
-    bool madeFromOthers() const { return inlet() || givenFrom(1) || givenFrom(2); }
-    // The rows it is made from (none, one or two).
+    // The rows it is made from, each once, in ForEachSource's order.
     std::vector<RowId> sources() const;
     // Its sources to change: a copy of its own, which the others sharing
     // them do not see.
@@ -389,12 +415,6 @@ std::string InputText(const RowInputs& inputs, int which);
 RowInputs InputsNamed(std::string_view name);
 GivenValue ReadInput(const RowInputs& inputs, int which, std::string_view text, char separator);
 
-// A process as the file keeps it in a made row's second given: its outlet
-// with its unit, then its options ("p=0.08 bar; eta=0.85", "x=0; Tb=300
-// K"); and back, numbers with `separator` as the decimal separator (the
-// program's Error TableFile for a part it does not know).
-std::string ProcessText(const ProcessInputs& process);
-ProcessInputs ReadProcessText(ProcessKind kind, std::string_view text, char separator);
 // A reference to a state by its number, as typed and as the file keeps it:
 // "#3" is state 3; none for a text that is no such reference.
 std::optional<std::size_t> ReferenceNumber(std::string_view text);

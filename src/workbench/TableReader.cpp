@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TableReader.h"
 
+#include "DependencyOrder.h"
 #include "TableSummary.h"
 #include "WindowTexts.h"
 #include "platform/files.h"
@@ -73,7 +74,7 @@ TableRow rowRead(const CsvRecord& record, const Batch& batch) {
     if (const auto kind = processKindWithKey(record.fields[2])) {
         RowInputs in;
         RowSources& made = in.sourcesToChange();
-        made.inlet = stateNumber(given(1));
+        made.inlets = {{stateNumber(given(1)), 1}};
         made.process = ReadProcessText(*kind, given(2), decimalOf(given(2), batch.separator));
         return {std::move(label), in, {}};
     }
@@ -82,7 +83,7 @@ TableRow rowRead(const CsvRecord& record, const Batch& batch) {
         const std::string_view text = given(which);
         if (!in.fromWindow() && ReferenceNumber(text)) {
             RowSources& from = in.sourcesToChange();
-            (which == 1 ? from.firstFrom : from.secondFrom) = stateNumber(text);
+            from.givenFrom(which) = stateNumber(text);
         } else
             (which == 1 ? in.first : in.second) =
                 ReadInput(in, which, text, decimalOf(text, batch.separator));
@@ -129,12 +130,11 @@ void resolveWaiting(std::vector<RowPointer>& rows,
     std::unordered_map<std::size_t, TableRow> pending;
     for (const auto& [place, line] : waiting) {
         TableRow r = *rows[place];
-        RowSources& from = r.inputs.sourcesToChange();
-        for (RowId* source : {&from.inlet, &from.firstFrom, &from.secondFrom}) {
-            if (*source == 0) continue;
-            if (*source > rows.size()) tableError(line, messages::noSuchState(*source));
-            *source = rows[*source - 1]->id;
-        }
+        ForEachSource(r.inputs.sourcesToChange(), [&](RowId& source) {
+            if (source == 0) return;
+            if (source > rows.size()) tableError(line, messages::noSuchState(source));
+            source = rows[source - 1]->id;
+        });
         pending.emplace(place, std::move(r));
     }
     std::unordered_map<RowId, std::size_t> placeOf;
@@ -144,39 +144,31 @@ void resolveWaiting(std::vector<RowPointer>& rows,
         const auto found = placeOf.find(id);
         return found == placeOf.end() ? nullptr : rows[found->second].get();
     };
-    // Depth first: a row once all it is made from are found.
-    enum Mark { Unseen, Open, Closed };
-    std::unordered_map<std::size_t, Mark> mark;
-    for (const auto& [start, startLine] : waiting) {
-        if (mark[start] == Closed) continue;
-        std::vector<std::pair<std::size_t, std::size_t>> path{{start, 0}}; // place, next source
-        mark[start] = Open;
-        while (!path.empty()) {
-            const std::size_t place = path.back().first;
-            const TableRow& row = pending.at(place);
-            const std::vector<RowId> sources = row.inputs.sources();
-            if (path.back().second < sources.size()) {
-                const std::size_t next = placeOf.at(sources[path.back().second++]);
-                if (!pending.count(next)) continue;
-                Mark& m = mark[next];
-                if (m == Open) tableError(lineOf.at(place), messages::referenceLoop(place + 1));
-                if (m == Unseen) {
-                    m = Open;
-                    path.push_back({next, 0});
-                }
-                continue;
-            }
-            TableRow found = row;
+    // Each row found once all it is made from are.
+    std::vector<std::size_t> starts;
+    for (const auto& [place, line] : waiting)
+        starts.push_back(place);
+    WalkDependencies(
+        starts,
+        [&](std::size_t place) {
+            std::vector<std::size_t> waitedFor;
+            for (RowId source : pending.at(place).inputs.sources())
+                if (const std::size_t p = placeOf.at(source); pending.count(p))
+                    waitedFor.push_back(p);
+            return waitedFor;
+        },
+        [&](std::size_t place) {
+            TableRow found = pending.at(place);
             try {
                 ResolveRow(found, lookup, what);
             } catch (const Error& e) {
                 tableError(lineOf.at(place), e.message());
             }
             rows[place] = std::make_shared<const TableRow>(std::move(found));
-            mark[place] = Closed;
-            path.pop_back();
-        }
-    }
+        },
+        [&](std::size_t, std::size_t at) {
+            tableError(lineOf.at(at), messages::referenceLoop(at + 1));
+        });
 }
 
 } // namespace

@@ -75,6 +75,12 @@ TEST(CliOptions, ProcessesAndStatesOfAChain) {
     EXPECT_EQ(o.steps[4].process->kind, ProcessKind::Throttling);
     EXPECT_EQ(o.steps[5].process->quantity, Quantity::h);
     EXPECT_EQ(parseOptions({"process", "p=1", "x=1", "compress", "p=2"}).mode, Mode::Process);
+    // The efficiency by the symbol the table shows it with, as the table
+    // reads it.
+    EXPECT_EQ(parseOptions({"process", "p=80", "T=480", "expand", "p=8kPa", "η=0.9"})
+                  .steps[1]
+                  .process->efficiency,
+              "0.9");
 }
 
 TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
@@ -118,6 +124,13 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         {{"cycle", "p=1", "x=0", "heat", "p=3"}, "'p' is no value of heat (heat T=|h=|x= [Tb=T])"},
         {{"cycle", "p=1", "x=0", "expand", "p=0.5", "eta=1", "eta=0.5"}, "expand takes one eta"},
         {{"cycle", "p=1", "x=0", "compress", "2"}, "'2' is not NAME=VALUE (after compress)"},
+        // What a process does not take, as the table file refuses it too.
+        {{"cycle", "p=1", "x=0", "expand", "p=0.5", "Tb=900K"},
+         "'Tb' is no value of expand (expand p=P [eta=E])"},
+        {{"cycle", "p=1", "x=0", "throttle", "p=0.5", "η=0.9"},
+         "'η' is no value of throttle (throttle p=P)"},
+        {{"cycle", "p=1", "x=0", "heat", "T=200", "Tb=900K", "Tb=1000K"}, "heat takes one Tb"},
+        {{"cycle", "p=1", "x=0", "cool", "eta=0.9"}, "'eta' is no value of cool"},
         {{"--mass-flow", "a", "cycle"}, "--mass-flow needs a mass flow in kg/s, not 'a'"},
     };
     for (const auto& c : cases) {

@@ -373,6 +373,67 @@ class TableModelTest : public QObject {
         QCOMPARE(saved.row(3).state.vector, m.table().row(3).state.vector);
         QCOMPARE(*saved.placeOf(saved.row(4).inputs.givenFrom(2)), std::size_t{0});
     }
+
+    // The input row and the cell editor read a process's parts by the one
+    // reader the file reads them by: what a process does not take is
+    // refused with the file's message (there after the line), and the
+    // table stays as it was.
+    void whatAProcessDoesNotTakeIsRefusedWhereItIsTyped() {
+        auto model = open();
+        QVERIFY(model);
+        StateTableModel& m = *model;
+        QSignalSpy refusals(&m, &StateTableModel::refused);
+        QVERIFY(m.appendTyped(InputPair::pT, "80", "480"));
+        QVERIFY(m.appendProcess(1, ProcessKind::Expansion, Quantity::p, "0.08", "0.85"));
+        QVERIFY(m.appendProcess(1, ProcessKind::Throttling, Quantity::p, "10"));
+        QVERIFY(m.appendProcess(1, ProcessKind::Cooling, Quantity::T, "x=0", "", "20"));
+        const StateTable before = m.table();
+        const QString noBoundary =
+            "OPCAO 'Tb' NAO ADMITIDA NO PROCESSO expand (AS OPCOES SAO p, eta)";
+        const QString noEfficiency =
+            "OPCAO 'eta' NAO ADMITIDA NO PROCESSO throttle (AS OPCOES SAO p)";
+        const auto cell = [&](int row, const QString& text) {
+            return m.setData(m.index(row, TableColumn::Given2), text);
+        };
+        const std::vector<std::pair<std::function<bool()>, QString>> cases = {
+            // The input row.
+            {[&] {
+                 return m.appendProcess(1, ProcessKind::Expansion, Quantity::p, "0.08", "0.85",
+                                        "900 K");
+             },
+             noBoundary},
+            {[&] { return m.appendProcess(1, ProcessKind::Throttling, Quantity::p, "10", "0.5"); },
+             noEfficiency},
+            {[&] { return m.appendProcess(1, ProcessKind::Heating, Quantity::T, "p=100"); },
+             "SAIDA 'p' NAO ADMITIDA NO PROCESSO heat (AS SAIDAS SAO T, h, x)"},
+            // The cell editor.
+            {[&] { return cell(1, "p = 0.08 bar; Tb = 900 K"); }, noBoundary},
+            {[&] { return cell(2, "p = 10 bar; eta = 0.5"); }, noEfficiency},
+            {[&] { return cell(2, "p = 10 bar; η = 0.5"); },
+             "OPCAO 'η' NAO ADMITIDA NO PROCESSO throttle (AS OPCOES SAO p)"},
+            {[&] { return cell(3, "x = 0; T = 20"); }, "SAIDA 'T' ALEM DE OUTRA NO PROCESSO cool"},
+            {[&] { return cell(1, "0.08; η = 0.9; eta = 0.8"); },
+             "OPCAO 'eta' REPETIDA NO PROCESSO expand"},
+            {[&] { return cell(1, "η = 0.9"); },
+             "FALTA A SAIDA DO PROCESSO expand (AS SAIDAS SAO p)"},
+        };
+        for (const auto& [change, message] : cases) {
+            refusals.clear();
+            QVERIFY(!change());
+            QCOMPARE(refusals.size(), 1);
+            QCOMPARE(refusals.last()[0].value<Refusal>().message, message);
+        }
+        QCOMPARE(m.table().size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i)
+            QCOMPARE(m.table().shared(i).get(), before.shared(i).get());
+        // What each takes is taken as before: the throttling's outlet in
+        // another unit, the cooling's boundary taken away.
+        QVERIFY(cell(2, "p = 1 MPa"));
+        QCOMPARE(StatePressure(m.table().row(2).state), 1.0);
+        QCOMPARE(m.index(3, TableColumn::Given2).data().toString(), QString("x = 0; Tb = 20 °C"));
+        QVERIFY(cell(3, "x = 0; Tb ="));
+        QVERIFY(!m.table().row(3).inputs.process().boundaryT);
+    }
 };
 
 int main(int argc, char** argv) {

@@ -6,6 +6,7 @@
 // dependent that would fail, a deletion that would orphan a row), and the
 // saved file: such rows read back as the same rows, and a file of the
 // format before them still loads to the states it holds.
+#include "DependencyOrder.h"
 #include "calculation/Cycle.h"
 #include "StateTable.h"
 #include "TableCycle.h"
@@ -19,9 +20,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace aqualis {
 namespace {
@@ -35,7 +41,7 @@ const Unit* unit(std::string_view name) {
 RowInputs madeFrom(RowId inlet, ProcessKind kind, Quantity q, GivenValue value, double eta = 1,
                    std::optional<GivenValue> boundaryT = {}) {
     RowInputs in;
-    in.sourcesToChange() = {inlet, {kind, q, value, eta, boundaryT}};
+    in.sourcesToChange() = {{{inlet, 1}}, {kind, q, value, eta, boundaryT}};
     return in;
 }
 
@@ -264,6 +270,50 @@ TEST(Following, WhatWouldLeaveARowWithoutAStateIsRefused) {
     EXPECT_EQ(messageOf([&] { t.checkRemoval({4}); }), "(no error)");
 }
 
+// A made row holds its inlets with the share of the flow each brings; each
+// of today's processes takes one, the whole flow, and a row that says
+// otherwise is none that any interface makes.
+TEST(MadeRows, TakeOneInletThatBringsTheWholeFlow) {
+    const StateTable t = StateTable::fromCsv(
+        "state,label,input,given 1,given 2\r\n1,,p-T,80,480\r\n2,,expand,#1,p=0.08 bar\r\n");
+    const RowSources& made = *t.row(1).inputs.from;
+    ASSERT_EQ(made.inlets.size(), 1u);
+    EXPECT_EQ(made.inlets[0].row, t.row(0).id);
+    EXPECT_EQ(made.inlets[0].fraction, 1);
+    const RowId inlet = t.row(0).id;
+    for (const std::vector<RowInlet>& inlets :
+         {std::vector<RowInlet>{{inlet, 0.5}}, std::vector<RowInlet>{{inlet, 0.5}, {inlet, 0.5}}}) {
+        TableRow row = t.row(1);
+        row.inputs.sourcesToChange().inlets = inlets;
+        EXPECT_THROW(ResolveRow(row, [&](RowId id) { return t.rowWithId(id); }), std::logic_error);
+    }
+}
+
+// The walk that orders the rows made from others for an edit and for the
+// file's reader: each place closed after every place it leads to, whichever
+// start reaches it first, and a loop refused with the walk's start and the
+// place that closes it.
+TEST(DependencyOrder, EachAfterWhatItLeadsToAndALoopRefused) {
+    // 0 leads to 1 and 2, both to 3; 4 to 0.
+    std::vector<std::vector<std::size_t>> next = {{1, 2}, {3}, {3}, {}, {0}};
+    const auto along = [&](std::size_t place) { return next[place]; };
+    std::vector<std::size_t> closed;
+    WalkDependencies(
+        {2, 4}, along, [&](std::size_t place) { closed.push_back(place); },
+        [](std::size_t, std::size_t) { throw std::runtime_error("a loop"); });
+    EXPECT_EQ(closed, (std::vector<std::size_t>{3, 2, 1, 0, 4}));
+    next[3] = {4}; // 1 → 3 → 4 → 0 → 1
+    std::pair<std::size_t, std::size_t> loop{};
+    EXPECT_THROW(WalkDependencies(
+                     {1}, along, [](std::size_t) {},
+                     [&](std::size_t start, std::size_t at) {
+                         loop = {start, at};
+                         throw std::runtime_error("a loop");
+                     }),
+                 std::runtime_error);
+    EXPECT_EQ(loop, (std::pair<std::size_t, std::size_t>{1, 0}));
+}
+
 // --- The saved file ----------------------------------------------------------------
 
 void expectSameRows(const StateTable& a, const StateTable& b, const std::string& what) {
@@ -344,6 +394,89 @@ TEST(MadeRowsFile, ReferencesThatPointNowhereOrLoopAreRefusedWithTheirLine) {
             EXPECT_TRUE(isSystemMessage(e.message())) << e.message();
         }
     }
+}
+
+// An option a process does not take, which a file or an import (a table
+// a spreadsheet saved again) may hold, is refused with its line, as the
+// command line refuses it; a heating to a pressure was once taken too, and
+// failed outside the program's errors.
+TEST(MadeRowsFile, AnOptionOrOutletTheProcessDoesNotTakeIsRefusedWithItsLine) {
+    const std::string header = "state,label,input,given 1,given 2\r\n1,,p-T,80,480\r\n";
+    const struct {
+        std::string text, message;
+    } cases[] = {
+        {header + "2,,expand,#1,p=0.08 bar; Tb=900 K\r\n",
+         "TABELA DE ESTADOS, LINHA 3: OPCAO 'Tb' NAO ADMITIDA NO PROCESSO expand (AS OPCOES SAO "
+         "p, eta)"},
+        {header + "2,,cool,#1,x=0\r\n3,,throttle,#1,p=10 bar; eta=0.5\r\n",
+         "TABELA DE ESTADOS, LINHA 4: OPCAO 'eta' NAO ADMITIDA NO PROCESSO throttle (AS OPCOES "
+         "SAO p)"},
+        {"state;label;input;given 1;given 2\n1;;p-T;80;480\n2;;throttle;#1;\"p=10; eta=0,5\"\n",
+         "TABELA DE ESTADOS, LINHA 3: OPCAO 'eta' NAO ADMITIDA NO PROCESSO throttle (AS OPCOES "
+         "SAO p)"},
+        {header + "2,,heat,#1,p=3 bar\r\n",
+         "TABELA DE ESTADOS, LINHA 3: SAIDA 'p' NAO ADMITIDA NO PROCESSO heat (AS SAIDAS SAO T, "
+         "h, x)"},
+        {header + "2,,expand,#1,p=0.08 bar; eta=0.9; eta=0.8\r\n",
+         "TABELA DE ESTADOS, LINHA 3: OPCAO 'eta' REPETIDA NO PROCESSO expand"},
+    };
+    for (const auto& c : cases) {
+        try {
+            StateTable::fromCsv(c.text);
+            ADD_FAILURE() << "read: " << c.text;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::TableFile) << c.text;
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A table of every process, in several units, with labels a spreadsheet
+// must guard and a row made from one after it, saved by the version before
+// a process's options had one reader: read and written again byte for
+// byte, its states, balances and processes' texts with it.
+TEST(MadeRowsFile, ATableOfProcessesSavedBeforeIsWrittenBackByteForByte) {
+    const std::string text = fileText(AQUALIS_PROCESS_TABLE);
+    const StateTable t = StateTable::fromCsv(text);
+    ASSERT_EQ(t.size(), 10u);
+    EXPECT_EQ(t.row(0).inputs.givenFrom(2), t.row(1).id);
+    EXPECT_EQ(t.row(6).inputs.process().kind, ProcessKind::Throttling);
+    EXPECT_EQ(t.toCsv(Units()), text);
+}
+
+// The saved table of that version with an expansion given a boundary
+// temperature (which it took, and wrote back with it): the table is set
+// aside as damaged with the line and the reason, as every table that
+// cannot be read, and the same file imported is refused with them.
+TEST(MadeRowsFile, ABoundaryOnAnExpansionSetsTheSavedTableAside) {
+    namespace fs = std::filesystem;
+    std::string name = fs::temp_directory_path() / "aqualis-rows-XXXXXX";
+    const std::string dir = mkdtemp(name.data());
+    const std::string path = dir + "/states.csv";
+    fs::copy_file(AQUALIS_BOUNDARY_TABLE, path);
+    const std::string why = "TABELA DE ESTADOS, LINHA 4: OPCAO 'Tb' NAO ADMITIDA NO PROCESSO "
+                            "expand (AS OPCOES SAO p, eta)";
+    const LoadedTable loaded = LoadTable(path);
+    EXPECT_TRUE(loaded.table.empty());
+    EXPECT_EQ(loaded.setAsidePath, path + ".damaged");
+    EXPECT_NE(loaded.message.find(why), std::string::npos) << loaded.message;
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(fileText(loaded.setAsidePath), fileText(AQUALIS_BOUNDARY_TABLE));
+    try {
+        ReadTableFile(AQUALIS_BOUNDARY_TABLE);
+        ADD_FAILURE() << "imported";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::TableFile);
+        EXPECT_EQ(e.message(), why);
+    }
+    fs::remove_all(dir);
 }
 
 // A table saved before rows could be made from others (window requests,

@@ -157,7 +157,8 @@ std::string noPair(std::string_view a, std::string_view b, std::string_view pair
 
 namespace {
 constexpr std::string_view kTableFileHead = "TABELA DE ESTADOS, LINHA ";
-}
+constexpr std::string_view kUnknownInputHead = "ENTRADA DESCONHECIDA ";
+} // namespace
 
 std::string tableFile(std::size_t line, std::string_view what) {
     std::string out(kTableFileHead);
@@ -166,7 +167,7 @@ std::string tableFile(std::size_t line, std::string_view what) {
 }
 
 std::string tableUnknownInput(std::string_view name) {
-    return quoted(name, "").insert(0, "ENTRADA DESCONHECIDA ");
+    return quoted(name, "").insert(0, kUnknownInputHead);
 }
 
 namespace {
@@ -204,6 +205,44 @@ std::string cycleInlet(std::size_t state, std::size_t before) {
     std::string out(kCycleInletHead);
     out.append(std::to_string(state)).append(kCycleInletMiddle).append(std::to_string(before));
     return out;
+}
+
+namespace {
+constexpr std::string_view kOptionHead = "OPCAO ";
+constexpr std::string_view kOutletHead = "SAIDA ";
+constexpr std::string_view kNotTakenMiddle = " NAO ADMITIDA NO PROCESSO ";
+constexpr std::string_view kRepeatedMiddle = " REPETIDA NO PROCESSO ";
+constexpr std::string_view kSecondOutletMiddle = " ALEM DE OUTRA NO PROCESSO ";
+constexpr std::string_view kNoOutletHead = "FALTA A SAIDA DO PROCESSO ";
+} // namespace
+
+std::string optionNotTaken(std::string_view key, std::string_view process, std::string_view known) {
+    return headed(kOptionHead, key, kNotTakenMiddle)
+        .append(process)
+        .append(" (AS OPCOES SAO ")
+        .append(known)
+        .append(")");
+}
+
+std::string outletNotTaken(std::string_view key, std::string_view process, std::string_view known) {
+    return headed(kOutletHead, key, kNotTakenMiddle)
+        .append(process)
+        .append(" (AS SAIDAS SAO ")
+        .append(known)
+        .append(")");
+}
+
+std::string optionRepeated(std::string_view key, std::string_view process) {
+    return headed(kOptionHead, key, kRepeatedMiddle).append(process);
+}
+
+std::string secondOutlet(std::string_view key, std::string_view process) {
+    return headed(kOutletHead, key, kSecondOutletMiddle).append(process);
+}
+
+std::string noOutlet(std::string_view process, std::string_view known) {
+    return std::string(kNoOutletHead).append(process).append(" (AS SAIDAS SAO ").append(known) +
+           ")";
 }
 
 namespace {
@@ -375,6 +414,7 @@ std::string_view fixedMessage(ErrorKind kind) {
     case ErrorKind::CycleInlet:
     case ErrorKind::StateReference:
     case ErrorKind::StateDependents:
+    case ErrorKind::ProcessOption:
         break; // these carry a message built from their circumstances
     }
     return "internal error: message missing";
@@ -489,6 +529,20 @@ bool isStateMessage(std::string_view message) {
            isSystemMessage(message.substr(middle + kDependentFailsMiddle.size()));
 }
 
+// The refusals of a process's parts: "OPCAO 'K' ... PROCESSO P...", "SAIDA
+// 'K' ... PROCESSO P...", and "ENTRADA DESCONHECIDA 'TEXT'".
+bool isProcessPart(std::string_view message) {
+    using namespace messages;
+    if (isBetween(message, std::string(kUnknownInputHead) + "'", "'")) return true;
+    for (std::string_view head : {kOptionHead, kOutletHead}) {
+        if (!startsWith(message, std::string(head) + "'")) continue;
+        for (std::string_view middle : {kNotTakenMiddle, kRepeatedMiddle, kSecondOutletMiddle})
+            if (message.find(std::string("'").append(middle)) != std::string_view::npos)
+                return true;
+    }
+    return false;
+}
+
 // "LINHA COM MAIS DE N BYTES"
 bool isLineTooLong(std::string_view message) {
     return isNumberBetween(message, messages::kLineTooLongHead, messages::kLineTooLongTail);
@@ -552,7 +606,7 @@ bool isSystemMessage(std::string_view message) {
     static constexpr std::array heads = {
         messages::kTwoStatesHead,     messages::kTableFileHead,       messages::kUnknownUnitHead,
         messages::kUnknownSystemHead, messages::kUnknownQuantityHead, messages::kTwoQuantitiesHead,
-        messages::kUnknownFieldHead,
+        messages::kUnknownFieldHead,  messages::kNoOutletHead,
     };
     for (std::string_view head : heads)
         if (startsWith(message, head)) return true;
@@ -577,6 +631,7 @@ bool isSystemMessage(std::string_view message) {
         isNumbered(message, messages::kInOutInProgramLanguageHead))
         return true;
     if (isCycleInlet(message) || isLineTooLong(message) || isStateMessage(message)) return true;
+    if (isProcessPart(message)) return true;
     return quotes(message, " is not a valid floating point value") ||
            quotes(message, " is not a valid integer value");
 }

@@ -17,30 +17,50 @@
 #include "state/WaterState.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace aqualis {
 
 enum class ProcessKind { Expansion, Compression, Throttling, Heating, Cooling };
 
+// What a process runs to: the adiabatic ones to their outlet's pressure,
+// heating and cooling to its temperature, enthalpy or quality at the
+// inlet's pressure.
+inline constexpr std::array<Quantity, 1> kPressureOutlet = {Quantity::p};
+inline constexpr std::array<Quantity, 3> kHeatTargets = {Quantity::T, Quantity::h, Quantity::x};
+
 struct ProcessKindInfo {
     ProcessKind kind;
-    std::string_view key;   // on the command line and in Python, JSON and CSV ("expand")
-    std::string_view label; // in the window's Portuguese ("expansão")
-    bool adiabatic;         // to a pressure with work and no heat; else at constant pressure
+    std::string_view key;     // on the command line and in Python, JSON and CSV ("expand")
+    std::string_view label;   // in the window's Portuguese ("expansão")
+    std::string_view machine; // what it happens in, where a user names that ("turbina")
+    bool adiabatic;           // to a pressure with work and no heat; else at constant pressure
+    std::span<const Quantity> outlets; // the quantities of the outlet it may run to
+    // The states it takes its water from: each of today's processes takes
+    // one, which brings the whole flow.
+    std::size_t inlets;
 };
 
 inline constexpr std::array<ProcessKindInfo, 5> kProcessKinds = {{
-    {ProcessKind::Expansion, "expand", "expansão", true},
-    {ProcessKind::Compression, "compress", "compressão", true},
-    {ProcessKind::Throttling, "throttle", "estrangulamento", true},
-    {ProcessKind::Heating, "heat", "aquecimento", false},
-    {ProcessKind::Cooling, "cool", "resfriamento", false},
+    {ProcessKind::Expansion, "expand", "expansão", "turbina", true, kPressureOutlet, 1},
+    {ProcessKind::Compression, "compress", "compressão", "bomba", true, kPressureOutlet, 1},
+    {ProcessKind::Throttling, "throttle", "estrangulamento", "válvula", true, kPressureOutlet, 1},
+    {ProcessKind::Heating, "heat", "aquecimento", "", false, kHeatTargets, 1},
+    {ProcessKind::Cooling, "cool", "resfriamento", "", false, kHeatTargets, 1},
 }};
 
 constexpr const ProcessKindInfo& info(ProcessKind kind) {
     return kProcessKinds[static_cast<int>(kind)];
+}
+
+// Whether a process of `kind` may run to a value of q.
+constexpr bool runsTo(ProcessKind kind, Quantity q) {
+    for (Quantity outlet : info(kind).outlets)
+        if (outlet == q) return true;
+    return false;
 }
 
 // The pressure a state was found at (MPa): the given one for a state given
@@ -54,11 +74,6 @@ double StatePressure(const WaterState& w);
 
 // The kind with this key, if any.
 std::optional<ProcessKind> processKindWithKey(std::string_view key);
-
-// What a heating or cooling runs to: the outlet's temperature, enthalpy or
-// quality, at the inlet's pressure.
-inline constexpr std::array<Quantity, 3> kHeatTargets = {Quantity::T, Quantity::h, Quantity::x};
-bool isHeatTarget(Quantity q);
 
 // A process as the calculation takes it.
 struct Process {

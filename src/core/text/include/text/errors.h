@@ -71,6 +71,7 @@ enum class ErrorKind {
     CycleStates,         // a cycle of fewer than two states
     CycleInlet,          // a process in a cycle that does not start from the state before it
     MassFlowRange,       // a cycle's mass flow that is not positive
+    ProcessOption,       // a process's option or outlet it does not take, twice, or none
     // Rows of the table of states made from other rows:
     StateReference,  // a reference to a state the table has not, or a loop of references
     StateDependents, // a change that would leave a state made from another without one
@@ -154,6 +155,8 @@ constexpr std::string_view errorCode(ErrorKind kind) {
         return "cycle_steps";
     case ErrorKind::MassFlowRange:
         return "mass_flow_range";
+    case ErrorKind::ProcessOption:
+        return "process_option";
     case ErrorKind::StateReference:
         return "state_reference";
     case ErrorKind::StateDependents:
@@ -303,7 +306,9 @@ inline constexpr std::string_view kTableEmpty = "ARQUIVO VAZIO";
 inline constexpr std::string_view kTableQuote = "ASPAS NAO FECHADAS";
 inline constexpr std::string_view kTableFields = "NUMERO DE CAMPOS DIFERENTE DO CABECALHO";
 inline constexpr std::string_view kTableEncoding = "TEXTO QUE NAO E UTF-8";
-std::string tableUnknownInput(std::string_view name); // "ENTRADA DESCONHECIDA 'p-q'"
+// "ENTRADA DESCONHECIDA 'p-q'": an input's name, or a part of a process's
+// description ("speed=3"), that the program does not know.
+std::string tableUnknownInput(std::string_view name);
 inline constexpr std::string_view kLabelTooLong = "ROTULO COM MAIS DE 1000 CARACTERES";
 inline constexpr std::string_view kFieldTooLong = "CAMPO COM MAIS DE 65536 BYTES";
 inline constexpr std::string_view kTableLoading = "A TABELA AINDA ESTA SENDO LIDA";
@@ -349,6 +354,18 @@ inline constexpr std::string_view kCycleStates = "UM CICLO PRECISA DE PELO MENOS
 inline constexpr std::string_view kMassFlowRange = "VAZAO MASSICA FORA DA FAIXA (MAIOR QUE ZERO)";
 // "O PROCESSO QUE LEVA AO ESTADO 3 NAO PARTE DO ESTADO 2"
 std::string cycleInlet(std::size_t state, std::size_t before);
+// The parts of a process's description ("p=0.08 bar; eta=0.85"), by their
+// keys and the process's; `known` lists what the process takes.
+// "OPCAO 'Tb' NAO ADMITIDA NO PROCESSO expand (AS OPCOES SAO p, eta)"
+std::string optionNotTaken(std::string_view key, std::string_view process, std::string_view known);
+// "SAIDA 'p' NAO ADMITIDA NO PROCESSO heat (AS SAIDAS SAO T, h, x)"
+std::string outletNotTaken(std::string_view key, std::string_view process, std::string_view known);
+// "OPCAO 'eta' REPETIDA NO PROCESSO expand"
+std::string optionRepeated(std::string_view key, std::string_view process);
+// "SAIDA 'h' ALEM DE OUTRA NO PROCESSO heat"
+std::string secondOutlet(std::string_view key, std::string_view process);
+// "FALTA A SAIDA DO PROCESSO heat (AS SAIDAS SAO T, h, x)"
+std::string noOutlet(std::string_view process, std::string_view known);
 
 // "O ESTADO 7 NAO EXISTE": a reference to a state the table has not.
 std::string noSuchState(std::size_t state);
