@@ -14,10 +14,12 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian's interpreter, the one the Python module is built for.
 PYTHON  ?= /usr/bin/python3
+# libgcc-12-dev holds quadmath.h, which test_derived needs with either
+# compiler (g++ brings it too, but the tests do not count on that).
 PACKAGES = cmake make g++ pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev \
            qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev fonts-liberation \
            qt6-translations-l10n \
-           xvfb xauth openbox locales clang libclang-rt-14-dev time \
+           xvfb xauth openbox locales clang libclang-rt-14-dev libgcc-12-dev time \
            python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest \
            python3-setuptools python3-pip python3-venv python3-pandas python3-matplotlib \
            python3-dask python3-distributed python3-nbconvert jupyter-nbconvert \

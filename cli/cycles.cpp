@@ -11,6 +11,7 @@
 #include "platform/numtext.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace aqualis::cli {
 
@@ -144,8 +145,10 @@ std::string statesText(const CycleSummary& c, const Style& style) {
                     style.units.of(q).symbol, style.units.of(q).symbol.empty() ? "" : ")"}));
     for (std::size_t i = 0; i < c.states.size(); ++i) {
         std::vector<std::string> row = {std::to_string(i + 1)};
-        for (Quantity q : kCycleColumns)
-            row.push_back(quantityText(q, *c.states[i].value(q), style));
+        for (Quantity q : kCycleColumns) {
+            const std::optional<double> value = c.states[i].value(q);
+            row.push_back(value ? quantityText(q, *value, style) : std::string(kUndefinedText));
+        }
         rows.push_back(row);
     }
     return aligned(rows);

@@ -177,8 +177,6 @@ void appendUnits(std::string& out, const Units& units, const std::optional<Field
     out += '}';
 }
 
-const char* const kUndefined = "-";
-
 } // namespace
 
 const std::vector<const RecordField*>& WrittenFields(const Style& style) {
@@ -380,7 +378,7 @@ std::string textRecord(const WaterState& w, const Style& style) {
     const Units& units = style.units;
     const auto text = [&](const RecordField& f) {
         const FieldValue value = f.value(w);
-        return std::holds_alternative<std::monostate>(value) ? std::string(kUndefined)
+        return std::holds_alternative<std::monostate>(value) ? std::string(kUndefinedText)
                                                              : fieldText(f, value, style);
     };
     const auto line = [&](const RecordField& f) { return Line{labelOf(f, units), text(f), ""}; };

@@ -45,6 +45,9 @@ std::string numberText(double value, Format format);
 // unit the "%15.5e" text is formed from the extended value, as the window
 // forms it.
 std::string quantityText(Quantity q, double calculated, const Style& style);
+// What the text formats show for a quantity a state has not (the
+// meta-quality above the last saturated states, cp of a two-phase mixture).
+inline constexpr std::string_view kUndefinedText = "-";
 
 // Characters, not bytes, for lining up UTF-8 labels.
 std::size_t displayWidth(std::string_view s);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,6 +169,31 @@ TEST(CliCycle, TextAndCsvShowTheSameSummary) {
     EXPECT_EQ(tl[1].substr(0, 21), "1       8.0000E+001  ");
     EXPECT_NE(text.find("\nTrabalho líquido             1.0662E+003  kJ/kg\n"), std::string::npos)
         << text;
+}
+
+// Above the last saturated states (220.47 bar) a state has no meta-quality:
+// the states' table shows it as the one-state record does, in both text
+// formats, and JSON has null.
+TEST(CliCycle, AStateWithoutMetaQualityShowsNone) {
+    const std::vector<std::string> supercritical = {"cycle",    "p=250",   "T=550", "expand",
+                                                    "p=0.1",    "eta=0.9", "cool",  "x=0",
+                                                    "compress", "p=250"};
+    // The states' rows: the state's number, p, T, h, s, x and ex.
+    const auto metaQuality = [](const std::string& row) {
+        std::istringstream words(row);
+        std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+        return w.size() == 7 ? w[5] : "(" + row + ")";
+    };
+    for (const std::string format : {"text", "full"}) {
+        const auto tl = lines(cli(with({"--format", format}, supercritical)).out);
+        ASSERT_GT(tl.size(), 5u) << format;
+        EXPECT_EQ(metaQuality(tl[1]), "-") << format;              // the turbine's inlet
+        EXPECT_EQ(metaQuality(tl[3]).substr(0, 1), "0") << format; // the condenser's outlet
+        EXPECT_EQ(metaQuality(tl[4]), "-") << format;              // the pump's outlet
+    }
+    const json c = records(cli(with({"--format", "json"}, supercritical))).at(0);
+    EXPECT_TRUE(c["states"][0]["x"].is_null());
+    EXPECT_TRUE(c["states"][3]["x"].is_null());
 }
 
 TEST(CliRefusals, EachWithTheProgramsMessageOrAUsageLine) {

@@ -30,6 +30,7 @@
 #include <QtTest>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -121,6 +122,38 @@ struct Box {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     Qt::TextFormat format = Qt::AutoText;
+};
+
+// While it lives, the user's locale (LC_ALL) is `name` and the window has
+// been told so, as Qt tells it of a change of settings; when it ends, LC_ALL
+// is what it was and the window is told again. A failed comparison leaves
+// the test at once, and a window left with the comma would fail the tests
+// after it (or keep them waiting for an error box) until the timeout.
+class UserLocale {
+  public:
+    UserLocale(QWidget* window, const std::string& name)
+        : window_(window), saved_(qgetenv("LC_ALL")) {
+        qputenv("LC_ALL", name.c_str());
+        announce();
+    }
+    ~UserLocale() {
+        if (saved_.isNull())
+            qunsetenv("LC_ALL");
+        else
+            qputenv("LC_ALL", saved_);
+        announce();
+    }
+    UserLocale(const UserLocale&) = delete;
+    UserLocale& operator=(const UserLocale&) = delete;
+
+  private:
+    void announce() {
+        QEvent change(QEvent::LocaleChange);
+        QApplication::sendEvent(window_, &change);
+    }
+
+    QWidget* window_;
+    QByteArray saved_;
 };
 
 } // namespace
@@ -444,21 +477,14 @@ class WindowTest : public QObject {
         QTemporaryDir scratch;
         const std::string name = aqualis::testing::commaLocale(scratch.path().toStdString());
         if (name.empty()) QSKIP("no comma locale can be made here");
-        const QByteArray saved = qgetenv("LC_ALL");
-        qputenv("LC_ALL", name.c_str());
-        QEvent change(QEvent::LocaleChange); // as Qt announces a change of settings
-        QApplication::sendEvent(w, &change);
-        QCOMPARE(aqualis::locale::decimalSeparator(), ',');
-        expectErrorBox("'80.0' is not a valid floating point value.");
-        setInputs("1", "80,0", "480,0");
-        QTest::mouseClick(w->PROP, Qt::LeftButton);
-        QCOMPARE(w->Ev->text(), QString("    4,0338E-002"));
-
-        if (saved.isNull())
-            qunsetenv("LC_ALL");
-        else
-            qputenv("LC_ALL", saved);
-        QApplication::sendEvent(w, &change);
+        {
+            const UserLocale comma(w, name);
+            QCOMPARE(aqualis::locale::decimalSeparator(), ',');
+            expectErrorBox("'80.0' is not a valid floating point value.");
+            setInputs("1", "80,0", "480,0");
+            QTest::mouseClick(w->PROP, Qt::LeftButton);
+            QCOMPARE(w->Ev->text(), QString("    4,0338E-002"));
+        }
         QCOMPARE(aqualis::locale::decimalSeparator(), '.');
     }
 
@@ -534,20 +560,14 @@ class WindowTest : public QObject {
         QTemporaryDir scratch;
         const std::string name = aqualis::testing::commaLocale(scratch.path().toStdString());
         if (name.empty()) QSKIP("no comma locale can be made here");
-        const QByteArray saved = qgetenv("LC_ALL");
-        qputenv("LC_ALL", name.c_str());
-        QEvent change(QEvent::LocaleChange);
-        QApplication::sendEvent(w, &change);
-        setInputs("1", "80,0", "480,0");
-        QTest::mouseClick(w->PROP, Qt::LeftButton);
-        w->copyAction()->trigger();
-        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(kCopied480Comma));
-        QCOMPARE(w->Ep->toolTip(), QString("Pressão em bar, de 0,006109 a 190"));
-        if (saved.isNull())
-            qunsetenv("LC_ALL");
-        else
-            qputenv("LC_ALL", saved);
-        QApplication::sendEvent(w, &change);
+        {
+            const UserLocale comma(w, name);
+            setInputs("1", "80,0", "480,0");
+            QTest::mouseClick(w->PROP, Qt::LeftButton);
+            w->copyAction()->trigger();
+            QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(kCopied480Comma));
+            QCOMPARE(w->Ep->toolTip(), QString("Pressão em bar, de 0,006109 a 190"));
+        }
         QCOMPARE(w->Ep->toolTip(), QString("Pressão em bar, de 0.006109 a 190"));
     }
 
