@@ -821,6 +821,7 @@ TEST(CliUnits, RefusalsInTheUnitsGiven) {
 
 // --- Messages that cannot be written, non-blocking descriptors, hostile lines -----------
 
+#include "SystemMessages.h"
 #include "text/errors.h"
 
 #include <cstdio>
@@ -926,7 +927,7 @@ TEST(CliHostileLines, ALineOverTheBoundIsReadToItsEndAndRefused) {
     EXPECT_EQ(parsed(records[1])["error"], kLineTooLong);
     EXPECT_FALSE(parsed(records[2]).contains("error"));
     for (const std::string& record : {records[0], records[1]})
-        EXPECT_TRUE(aqualis::isSystemMessage(parsed(record)["error"].get<std::string>()))
+        EXPECT_TRUE(aqualis::testing::isSystemMessage(parsed(record)["error"].get<std::string>()))
             << record.substr(0, 200);
 }
 

@@ -5,6 +5,7 @@
 // the program's message.
 #include "Cycle.h"
 #include "Processes.h"
+#include "SystemMessages.h"
 #include "equation/Constants.h"
 #include "same_state.h"
 #include "state/InputPairs.h"
@@ -22,6 +23,8 @@
 
 namespace aqualis {
 namespace {
+
+using testing::isSystemMessage;
 
 using constants::kDeadT0;
 using testing::DifferingFields;

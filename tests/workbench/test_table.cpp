@@ -3,6 +3,7 @@
 // the input pairs find them, its texts, its CSV written and read back, and
 // its saved file replaced whole and set aside when damaged.
 #include "StateTable.h"
+#include "SystemMessages.h"
 #include "TableReader.h"
 #include "platform/files.h"
 #include "state/PropRequest.h"
@@ -26,6 +27,8 @@
 
 namespace aqualis {
 namespace {
+
+using testing::isSystemMessage;
 
 namespace fs = std::filesystem;
 

@@ -8,6 +8,7 @@
 // format before them still loads to the states it holds.
 #include "Cycle.h"
 #include "StateTable.h"
+#include "SystemMessages.h"
 #include "TableCycle.h"
 #include "TableReader.h"
 #include "same_state.h"
@@ -25,6 +26,8 @@
 
 namespace aqualis {
 namespace {
+
+using testing::isSystemMessage;
 
 using testing::DifferingFields;
 
