@@ -63,11 +63,6 @@ const FieldSet& writtenSet(const Style& style) {
     return style.all || style.format == Format::Json ? every : brief;
 }
 
-// The place of a field in kRecordFields.
-std::size_t placeOf(const RecordField& f) {
-    return static_cast<std::size_t>(&f - kRecordFields.data());
-}
-
 // A field's value in the style's unit and format; empty where undefined.
 std::string fieldText(const RecordField& f, const FieldValue& value, const Style& style) {
     return std::visit(record::Overloaded{
@@ -118,15 +113,6 @@ void appendValue(std::string& out, const RecordField& f, const FieldValue& value
                value);
 }
 
-// Whether any of the chosen fields lies in the part or inside it.
-bool chosenIn(Part part, const FieldSet& chosen) {
-    for (const RecordField& f : FieldsOf(part))
-        if (chosen[placeOf(f)]) return true;
-    for (const PartInfo& inner : PartsIn(part))
-        if (chosenIn(inner.id, chosen)) return true;
-    return false;
-}
-
 // A part's members, its chosen fields and then the parts inside it that
 // hold any, as objects.
 void appendPartMembers(std::string& out, const WaterState& w, Part part, const Units& units,
@@ -137,13 +123,13 @@ void appendPartMembers(std::string& out, const WaterState& w, Part part, const U
         first = false;
     };
     for (const RecordField& f : FieldsOf(part)) {
-        if (!chosen[placeOf(f)]) continue;
+        if (!chosen[FieldPlace(f)]) continue;
         separate();
         appendKey(out, f.name);
         appendValue(out, f, f.value(w), units);
     }
     for (const PartInfo& inner : PartsIn(part)) {
-        if (!chosenIn(inner.id, chosen)) continue;
+        if (!ChosenIn(inner.id, chosen)) continue;
         separate();
         appendKey(out, inner.key);
         if (!HasPart(w, inner.id)) {

@@ -216,18 +216,9 @@ struct Shown {
     Units units;
     std::optional<FieldSet> chosen = std::nullopt;
 
-    bool shows(const RecordField& f) const {
-        return !chosen || (*chosen)[static_cast<std::size_t>(&f - kRecordFields.data())];
-    }
+    bool shows(const RecordField& f) const { return !chosen || (*chosen)[FieldPlace(f)]; }
     // Whether any field it shows lies in the part or inside it.
-    bool showsPart(Part part) const {
-        if (!chosen) return true;
-        for (const RecordField& f : FieldsOf(part))
-            if (shows(f)) return true;
-        for (const PartInfo& inner : PartsIn(part))
-            if (showsPart(inner.id)) return true;
-        return false;
-    }
+    bool showsPart(Part part) const { return !chosen || ChosenIn(part, *chosen); }
 };
 
 // What a state computed with chosen fields says of another one.
@@ -559,7 +550,7 @@ std::vector<const RecordField*> chosenFields(const std::optional<std::vector<std
 FieldSet setOf(const std::vector<const RecordField*>& fields) {
     FieldSet out;
     for (const RecordField* f : fields)
-        out.set(static_cast<std::size_t>(f - kRecordFields.data()));
+        out.set(FieldPlace(*f));
     return out;
 }
 

@@ -708,9 +708,7 @@ const std::vector<TableColumn>& TableColumns() {
 
 FieldSet TableFields(const std::vector<std::size_t>& shown) {
     const auto& columns = TableColumns();
-    const auto fieldOf = [](const TableColumn& c) {
-        return static_cast<std::size_t>(c.field - kRecordFields.data());
-    };
+    const auto fieldOf = [](const TableColumn& c) { return FieldPlace(*c.field); };
     FieldSet out;
     for (const TableColumn& c : columns)
         if (c.kind == TableColumn::Value && c.shownByDefault()) out.set(fieldOf(c));
@@ -802,7 +800,7 @@ const Computed& neededFor(const RecordField& f) {
         }
         return out;
     }();
-    return needs[static_cast<std::size_t>(&f - kRecordFields.data())];
+    return needs[FieldPlace(f)];
 }
 
 std::string cellText(const TableRow& row, std::size_t number, const TableColumn& column,

@@ -54,6 +54,37 @@ TEST(Record, EveryFieldHasOneKeyAndOnePlace) {
     EXPECT_TRUE(PartsIn(Part::Liquid).empty());
 }
 
+// A choice of fields reaches a part when it holds a field of the part or
+// of a part inside it: a saturated phase's field reaches the line and the
+// state, not the other phase.
+TEST(Record, AChosenFieldReachesItsPartAndThePartsAroundIt) {
+    const auto chosen = [](std::initializer_list<std::string_view> keys) {
+        FieldSet out;
+        for (std::string_view key : keys)
+            out.set(FieldWithKey(key).value());
+        return out;
+    };
+    const struct {
+        FieldSet fields;
+        bool state, line, liquid, vapour;
+    } cases[] = {
+        {FieldSet(), false, false, false, false},
+        {chosen({"v", "phase"}), true, false, false, false},
+        {chosen({"sat.T"}), true, true, false, false},
+        {chosen({"sat.liquid.h"}), true, true, true, false},
+        {chosen({"h", "sat.vapour.Pr"}), true, true, false, true},
+        {AllFields(), true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChosenIn(Part::State, c.fields), c.state) << c.fields;
+        EXPECT_EQ(ChosenIn(Part::SaturationLine, c.fields), c.line) << c.fields;
+        EXPECT_EQ(ChosenIn(Part::Liquid, c.fields), c.liquid) << c.fields;
+        EXPECT_EQ(ChosenIn(Part::Vapour, c.fields), c.vapour) << c.fields;
+    }
+    for (std::size_t i = 0; i < kRecordFields.size(); ++i)
+        EXPECT_EQ(FieldPlace(kRecordFields[i]), i);
+}
+
 class RecordOfState : public testing::TestWithParam<std::pair<double, double>> {};
 
 // Each region: compressed liquid, two-phase, superheated, above the

@@ -152,6 +152,18 @@ FieldSet AllFields() {
     return FieldSet().set();
 }
 
+std::size_t FieldPlace(const RecordField& f) {
+    return static_cast<std::size_t>(&f - kRecordFields.data());
+}
+
+bool ChosenIn(Part part, const FieldSet& chosen) {
+    for (const RecordField& f : FieldsOf(part))
+        if (chosen[FieldPlace(f)]) return true;
+    for (const PartInfo& inner : PartsIn(part))
+        if (ChosenIn(inner.id, chosen)) return true;
+    return false;
+}
+
 std::optional<std::size_t> FieldWithKey(std::string_view key) {
     for (std::size_t i = 0; i < kRecordFields.size(); ++i)
         if (FieldKey(kRecordFields[i]) == key) return i;

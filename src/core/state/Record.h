@@ -206,6 +206,13 @@ using FieldSet = std::bitset<kRecordFields.size()>;
 // Every field.
 FieldSet AllFields();
 
+// A field's place in kRecordFields, its bit in a FieldSet.
+std::size_t FieldPlace(const RecordField& f);
+
+// Whether any field of `chosen` lies in the part or in a part inside it:
+// whether a writer of the chosen fields writes the part at all.
+bool ChosenIn(Part part, const FieldSet& chosen);
+
 // The place in kRecordFields of the field with a flat key ("h",
 // "sat.liquid.cp"), if any.
 std::optional<std::size_t> FieldWithKey(std::string_view key);
