@@ -50,6 +50,9 @@ using namespace aqualis;
 
 namespace {
 
+// The package carries the records' texts in English, as the JSON does.
+constexpr Language kDataLanguage = Language::English;
+
 // --- The program's errors and the solvers' lines ----------------------------------------
 
 // aqualis.Error and aqualis.SolverWarning, made when the module is loaded
@@ -238,7 +241,7 @@ py::object valueOf(const RecordField& f, const Shown& s) {
                               return py::float_(s.units.fromCalculation(f.quantity, v));
                           },
                           [](std::int32_t code) -> py::object { return py::int_(code); },
-                          [](std::string_view t) -> py::object { return text(t); },
+                          [](const Label& t) -> py::object { return text(t.in(kDataLanguage)); },
                       },
                       f.value(s.state));
 }
@@ -669,7 +672,7 @@ class Column {
                        [&](std::monostate) { numbers()[i] = kNaN; },
                        [&](double v) { numbers()[i] = units.fromCalculation(field_->quantity, v); },
                        [&](std::int32_t code) { codes()[i] = static_cast<std::int8_t>(code); },
-                       [&](std::string_view t) { texts_[i] = t; },
+                       [&](const Label& t) { texts_[i] = t.in(kDataLanguage); },
                    },
                    field_->value(w));
     }
@@ -1440,7 +1443,8 @@ py::object request(const std::string& opcao, const std::string& ep, const std::s
 void defineTables(py::module_& m) {
     py::dict quantities;
     for (const QuantityInfo& i : quantities::kTable)
-        quantities[text(i.key)] = py::make_tuple(text(i.unit), text(i.label), text(i.description));
+        quantities[text(i.key)] =
+            py::make_tuple(text(i.unit), text(i.label.portuguese), text(i.description));
     m.attr("QUANTITIES") = quantities;
     // The window's unit of every number of the state and its saturation line.
     py::dict units;

@@ -679,10 +679,10 @@ std::string nameOf(const RecordField& f) {
     case Part::State:
         break;
     case Part::SaturationLine:
-        return std::string(LabelOf(f));
+        return std::string(LabelOf(f).portuguese);
     case Part::Liquid:
     case Part::Vapour:
-        return std::string(symbolOf(f.quantity)) + " " + std::string(info(f.part).label);
+        return std::string(symbolOf(f.quantity)) + " " + std::string(info(f.part).label.portuguese);
     }
     return std::string(symbolOf(f.quantity));
 }
@@ -732,24 +732,29 @@ bool TableColumn::shownByDefault() const {
                kDefaultQuantities.end();
 }
 
+namespace {
+
+const aqualis::Label& labelOf(TableColumn::Kind kind) {
+    for (const ColumnLabel& c : kColumnLabels)
+        if (c.kind == kind) return c.label;
+    throw std::logic_error("a column without a label of its own");
+}
+
+} // namespace
+
 std::string TableColumn::header(const Units& units) const {
     switch (kind) {
     case Number:
-        return "Estado";
     case Label:
-        return "Rótulo";
     case Input:
-        return "Entrada";
     case Given1:
-        return "Dado 1";
     case Given2:
-        return "Dado 2";
-    case Region:
-        return "Região";
-    case Phase:
-        return "Fase";
     case Process:
-        return "Processo";
+        return std::string(labelOf(kind).portuguese);
+    case Region:
+        return std::string(FieldNamed(record::kRegionNameKey).label.portuguese);
+    case Phase:
+        return std::string(FieldNamed(record::kPhaseKey).label.portuguese);
     case Balance: {
         std::string out(figure->label);
         if (const Unit& unit = units.of(Quantity::h); !unit.symbol.empty())
@@ -772,13 +777,12 @@ std::string TableColumn::csvHeader(const Units& units) const {
     case Input:
     case Given1:
     case Given2:
-        return std::string(kCsvLeadingHeader[kind]);
+    case Process:
+        return std::string(labelOf(kind).english);
     case Region:
-        return "region";
+        return std::string(record::kRegionKey);
     case Phase:
         return std::string(record::kPhaseKey);
-    case Process:
-        return "process";
     case Balance:
         return ColumnName(figure->key, units.of(Quantity::h));
     case Value:
@@ -817,9 +821,9 @@ std::string cellText(const TableRow& row, std::size_t number, const TableColumn&
     case TableColumn::Given2:
         return givenCell(row, 2, numberOf, separator);
     case TableColumn::Region:
-        return RegionNamePortuguese(row.state.region);
+        return std::string(RegionName(row.state.region).portuguese);
     case TableColumn::Phase:
-        return PhaseNamePortuguese(PhaseOf(row.state));
+        return std::string(PhaseName(PhaseOf(row.state)).portuguese);
     case TableColumn::Process:
         return row.inputs.made() ? processShown(row.inputs, numberOf, separator) : "";
     case TableColumn::Balance:

@@ -54,6 +54,40 @@ TEST(Record, EveryFieldHasOneKeyAndOnePlace) {
     EXPECT_TRUE(PartsIn(Part::Liquid).empty());
 }
 
+// Every label in both languages, each concept's names apart from each
+// other: a row added with one language only, or two names alike, fails.
+TEST(Record, EveryLabelInBothLanguages) {
+    const auto both = [](const Label& l, std::string_view what) {
+        EXPECT_FALSE(l.portuguese.empty()) << what;
+        EXPECT_FALSE(l.english.empty()) << what;
+    };
+    for (const QuantityInfo& q : quantities::kTable) {
+        both(q.label, q.key);
+        both(q.name, q.key);
+    }
+    for (const RecordField& f : kRecordFields)
+        both(LabelOf(f), FieldKey(f));
+    for (const PartInfo& p : PartsIn(Part::State))
+        both(p.label, p.key);
+    for (const PartInfo& p : PartsIn(Part::SaturationLine))
+        both(p.label, p.key);
+    std::set<std::string_view> regions[2], phases[2];
+    for (const RegionNames& r : Regions()) {
+        both(r.name, "region " + std::to_string(r.code));
+        regions[0].insert(r.name.portuguese);
+        regions[1].insert(r.name.english);
+    }
+    for (const Label& phase : PhaseNames()) {
+        both(phase, phase.english);
+        phases[0].insert(phase.portuguese);
+        phases[1].insert(phase.english);
+    }
+    for (int language : {0, 1}) {
+        EXPECT_EQ(regions[language].size(), Regions().size());
+        EXPECT_EQ(phases[language].size(), PhaseNames().size());
+    }
+}
+
 // A choice of fields reaches a part when it holds a field of the part or
 // of a part inside it: a saturated phase's field reaches the line and the
 // state, not the other phase.
@@ -114,8 +148,7 @@ TEST_P(RecordOfState, FieldsReadWhatTheirPartsHold) {
     // In MPa; a mixture's is the saturation pressure of its temperature.
     EXPECT_NEAR(number(FieldOf(Part::State, Quantity::p), w) * 10, p, 1e-6 * p);
     EXPECT_EQ(std::get<std::int32_t>(named(Part::State, "region").value(w)), w.region);
-    EXPECT_EQ(std::get<std::string_view>(named(Part::State, "region_name").value(w)),
-              RegionName(w.region));
+    EXPECT_EQ(std::get<Label>(named(Part::State, "region_name").value(w)), RegionName(w.region));
     if (!line) return;
     // The line: the evaporation is hg - hf; each phase's density is 1/v.
     const double hf = number(FieldOf(Part::Liquid, Quantity::h), w);
@@ -156,8 +189,7 @@ TEST(Phase, OfStatesFromEveryKindOfPair) {
         const WaterState w = SolveStateFromUser(c.pair, c.first, c.second);
         EXPECT_EQ(PhaseOf(w), c.phase)
             << pairInfo(c.pair).name << " " << c.first << " " << c.second;
-        EXPECT_EQ(std::get<std::string_view>(named(Part::State, "phase").value(w)),
-                  PhaseName(c.phase));
+        EXPECT_EQ(std::get<Label>(named(Part::State, "phase").value(w)), PhaseName(c.phase));
     }
     // The saturated vapour by its volume, as p-x gives it.
     const WaterState vapour = SolveStateFromUser(InputPair::px, 80, 1);

@@ -49,11 +49,11 @@ FieldValue regionCode(const WaterState& w, Quantity) {
 }
 
 FieldValue regionName(const WaterState& w, Quantity) {
-    return std::string_view(RegionName(w.region));
+    return RegionName(w.region);
 }
 
 FieldValue phaseName(const WaterState& w, Quantity) {
-    return std::string_view(PhaseName(PhaseOf(w)));
+    return PhaseName(PhaseOf(w));
 }
 
 } // namespace record
@@ -170,6 +170,11 @@ std::optional<std::size_t> FieldWithKey(std::string_view key) {
     return std::nullopt;
 }
 
+const RecordField& FieldNamed(std::string_view key) {
+    if (const auto at = FieldWithKey(key)) return kRecordFields[*at];
+    throw std::logic_error("the record has no field " + std::string(key));
+}
+
 std::string FieldKeys() {
     std::string out;
     for (const RecordField& f : kRecordFields)
@@ -232,7 +237,7 @@ std::string_view DescriptionOf(const RecordField& f) {
     return f.description.empty() ? info(f.quantity).description : f.description;
 }
 
-std::string_view LabelOf(const RecordField& f) {
+const Label& LabelOf(const RecordField& f) {
     return f.label.empty() ? info(f.quantity).name : f.label;
 }
 
