@@ -1034,6 +1034,16 @@ void StateTable::writeCsv(const Units& units,
                 fields.push_back(
                     CsvField(SpreadsheetText(cellText(row, r + 1, c, units, '.', 0, numberOf))));
                 break;
+            // The region's code and the phase's English words, as the
+            // command-line tool's records carry them: what a program
+            // reading the file acts on, in no user's language. (A reader
+            // of the table takes neither: the state is found again.)
+            case TableColumn::Region:
+                fields.push_back(std::to_string(row.state.region));
+                break;
+            case TableColumn::Phase:
+                fields.push_back(CsvField(PhaseName(PhaseOf(row.state)).english));
+                break;
             default:
                 fields.push_back(CsvField(cellText(row, r + 1, c, units, '.', 0, numberOf)));
             }

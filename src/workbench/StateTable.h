@@ -351,7 +351,9 @@ const std::vector<TableColumn>& TableColumns();
 // figures: in Portuguese as the table heads them, in English as the CSV
 // does. The region's and the phase's are the record's: the table shows the
 // region's name and the phase in Portuguese under the record's labels of
-// them, under its keys in the CSV.
+// them, and the CSV the record's fields under their keys, "region" (the
+// code) and "phase" (its English words), as the command-line tool's
+// records carry them.
 struct ColumnLabel {
     TableColumn::Kind kind;
     Label label;

@@ -377,7 +377,29 @@ TEST(MadeRowsFile, AFileOfTheFormerFormatLoadsToItsStates) {
         }
     }
     EXPECT_EQ(compared, 7u * 12u);
-    EXPECT_EQ(t.toCsv(Units()), text.str()); // and is written as it was
+    // And is written as it was, but for the region and the phase, which
+    // the file of the time held in Portuguese words and a table writes as
+    // the record's code and English words.
+    const CsvText written = ReadCsv(t.toCsv(Units()));
+    ASSERT_EQ(written.records.size(), file.records.size());
+    EXPECT_EQ(written.records[0].fields, header);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto& before = file.records[i + 1].fields;
+        const auto& after = written.records[i + 1].fields;
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t c = 0; c < header.size(); ++c) {
+            const WaterState& w = t.row(i).state;
+            if (header[c] == "region") {
+                EXPECT_EQ(after[c], std::to_string(w.region));
+                EXPECT_EQ(before[c], RegionName(w.region).portuguese);
+            } else if (header[c] == "phase") {
+                EXPECT_EQ(after[c], PhaseName(PhaseOf(w)).english);
+                EXPECT_EQ(before[c], PhaseName(PhaseOf(w)).portuguese);
+            } else {
+                EXPECT_EQ(after[c], before[c]) << "state " << i + 1 << " " << header[c];
+            }
+        }
+    }
 }
 
 } // namespace
