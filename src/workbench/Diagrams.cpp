@@ -87,8 +87,8 @@ WaterState saturatedAt(double p, double x) {
 }
 
 void dome(DiagramCurves& out) {
-    out.liquid.label = "líquido saturado";
-    out.vapour.label = "vapor saturado";
+    out.liquid.label = PhaseName(FluidPhase::SaturatedLiquid).portuguese;
+    out.vapour.label = PhaseName(FluidPhase::SaturatedVapour).portuguese;
     for (double p : domePressures()) {
         const SaturationLine line = *saturatedAt(p, 0).sat;
         out.liquid.points.push_back(pointOf(line.liquid, line));
