@@ -408,8 +408,8 @@ namespace {
 
 // What the help says of a field beside its key, where the key alone does
 // not say it; `with` names the next field, written before the same words
-// ("cp and cv (kJ/(kg K))"). The region's and the phase's words are their
-// names.
+// ("cp and cv (kJ/(kg K))"). The region's and the phase's notes are their
+// names (WaterState.h).
 struct FieldNote {
     std::string_view key, note, with = "";
 };
@@ -430,7 +430,7 @@ constexpr FieldNote kFieldNotes[] = {
     {"Pr", "Prandtl number"},
     {"sat.sigma", "surface tension"},
 };
-// Code 5 is the one region whose name does not say where it lies.
+// Where the last region, code 5, lies: its name alone does not say it.
 constexpr std::string_view kSupercriticalFluidNote =
     ": above the critical pressure and temperature";
 
@@ -527,8 +527,9 @@ std::string wrapped(std::string_view text, std::size_t indent, std::size_t width
 // Every field of the record, from the record: the state's with their units
 // and notes, the saturation line's, and its saturated phases'.
 std::string recordFieldsHelp() {
+    // A note of a field the record no longer has is refused (logic_error).
     for (const FieldNote& n : kFieldNotes)
-        (void)FieldNamed(n.key); // a note of a field the record no longer has
+        (void)FieldNamed(n.key);
     std::string text = joinedWords(partItems(Part::State), ", ");
     text.append(", and ").append(info(Part::SaturationLine).key).append(": ");
     text.append(joinedWords(partItems(Part::SaturationLine), ", "));
