@@ -4,9 +4,11 @@
 #include "calculation/ProcessOptions.h"
 #include "concat.h"
 #include "platform/OrderedPool.h"
+#include "solve/Record.h"
 #include "text/errors.h"
 #include "platform/numtext.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -432,6 +434,145 @@ Options parseOptions(const std::vector<std::string>& args) {
     return o;
 }
 
+namespace {
+
+// What the help says of a field beside its key, where the key alone does
+// not say it; `with` names the next field, written before the same words
+// ("cp and cv (kJ/(kg K))"). The region's and the phase's notes are their
+// names (WaterState.h).
+struct FieldNote {
+    std::string_view key, note, with = "";
+};
+constexpr FieldNote kFieldNotes[] = {
+    {"ex", "flow exergy"},
+    {"x", "meta-quality"},
+    {"cp", "", "cv"},
+    {"w", "speed of sound"},
+    {"gamma", "cp/cv"},
+    {"mu_jt", "Joule-Thomson"},
+    {"kappa_t", "isothermal compressibility"},
+    {"beta", "isobaric expansion"},
+    {"f", "Helmholtz and Gibbs functions", "g"},
+    {"mu", "dynamic viscosity"},
+    {"nu", "kinematic viscosity"},
+    {"k", "thermal conductivity"},
+    {"alpha", "thermal diffusivity"},
+    {"Pr", "Prandtl number"},
+    {"sat.sigma", "surface tension"},
+};
+// Where the last region, code 5, lies: its name alone does not say it.
+constexpr std::string_view kSupercriticalFluidNote =
+    ": above the critical pressure and temperature";
+
+// Where a help's line may not break: inside a unit ("kJ/(kg K)").
+constexpr char kUnbroken = '\x01';
+
+const FieldNote* noteOf(const RecordField& f) {
+    for (const FieldNote& n : kFieldNotes)
+        if (FieldKey(f) == n.key) return &n;
+    return nullptr;
+}
+
+std::string joinedWords(const std::vector<std::string>& words, std::string_view last) {
+    std::string out;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        out.append(i == 0 ? "" : i + 1 == words.size() ? last : ", ").append(words[i]);
+    return out;
+}
+
+// "1 compressed liquid, ..., 5 supercritical fluid: above the critical
+// pressure and temperature"; "compressed liquid, ... or supercritical
+// fluid".
+std::string regionsNote() {
+    std::vector<std::string> words;
+    for (const RegionNames& r : Regions())
+        words.push_back(std::to_string(r.code) + " " + std::string(r.name.english));
+    return joinedWords(words, ", ") + std::string(kSupercriticalFluidNote);
+}
+
+std::string phasesNote() {
+    std::vector<std::string> words;
+    for (const Label& phase : PhaseNames())
+        words.emplace_back(phase.english);
+    return joinedWords(words, " or ");
+}
+
+// A field, or two under one note: its key, and in parentheses its note and
+// (a number of the state's, or one with a note) its unit.
+std::string fieldItem(const RecordField& f, const RecordField* with) {
+    std::string out(f.name);
+    const RecordField& last = with ? *with : f;
+    if (with) out.append(" and ").append(with->name);
+    std::vector<std::string> said;
+    const FieldNote* note = noteOf(f);
+    if (note && !note->note.empty()) said.emplace_back(note->note);
+    if (last.name == record::kRegionKey) said.push_back(regionsNote());
+    if (last.name == record::kPhaseKey) said.push_back(phasesNote());
+    if (last.kind == FieldKind::Number && info(last.quantity).dimension != Dimension::None &&
+        (last.part == Part::State || note)) {
+        std::string unit(info(last.quantity).unit);
+        std::replace(unit.begin(), unit.end(), ' ', kUnbroken);
+        said.push_back(unit);
+    }
+    if (said.empty()) return out;
+    return out.append(" (").append(joinedWords(said, ", ")).append(")");
+}
+
+// The items of a part's fields, each field once.
+std::vector<std::string> partItems(Part part) {
+    std::vector<std::string> items;
+    const auto fields = FieldsOf(part);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldNote* note = noteOf(fields[i]);
+        const bool joined = note && !note->with.empty() && i + 1 < fields.size() &&
+                            fields[i + 1].name == note->with;
+        items.push_back(fieldItem(fields[i], joined ? &fields[i + 1] : nullptr));
+        if (joined) ++i;
+    }
+    return items;
+}
+
+// The text in lines of at most `width` characters after `indent` spaces
+// (a longer word alone on its line).
+std::string wrapped(std::string_view text, std::size_t indent, std::size_t width) {
+    std::string out, line;
+    const auto flush = [&] {
+        out.append(indent, ' ').append(line).append("\n");
+        line.clear();
+    };
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (!line.empty() && indent + line.size() + 1 + word.size() > width) flush();
+        line.append(line.empty() ? "" : " ").append(word);
+    }
+    if (!line.empty()) flush();
+    std::replace(out.begin(), out.end(), kUnbroken, ' ');
+    return out;
+}
+
+} // namespace
+
+// Every field of the record, from the record: the state's with their units
+// and notes, the saturation line's, and its saturated phases'.
+std::string recordFieldsHelp() {
+    // A note of a field the record no longer has is refused (logic_error).
+    for (const FieldNote& n : kFieldNotes)
+        (void)FieldNamed(n.key);
+    std::string text = joinedWords(partItems(Part::State), ", ");
+    text.append(", and ").append(info(Part::SaturationLine).key).append(": ");
+    text.append(joinedWords(partItems(Part::SaturationLine), ", "));
+    text.append(", and ").append(info(Part::Liquid).key).append(" and ");
+    text.append(info(Part::Vapour).key).append(" with ");
+    std::vector<std::string> keys;
+    for (const RecordField& f : FieldsOf(Part::Liquid))
+        keys.emplace_back(f.name);
+    text.append(joinedWords(keys, ", ")).append(".");
+    constexpr std::size_t kIndent = 4, kWidth = 70;
+    return wrapped(text, kIndent, kWidth);
+}
+
 std::string helpText() {
     std::string help = kUsage;
     help += R"help(
@@ -458,22 +599,9 @@ One state
   the region; --all adds the properties below and the saturated liquid
   and vapour at the state's pressure. --format full prints 17 significant
   digits. --format json prints one record with every quantity:
-    v (m3/kg), T (degC), p (bar), u (kJ/kg), h (kJ/kg), s (kJ/(kg K)),
-    ex (flow exergy, kJ/kg), x (meta-quality), region (1 compressed
-    liquid, 2 two-phase mixture, 3 superheated vapour, 4 above the
-    critical temperature, 5 supercritical fluid: above the critical
-    pressure and temperature), region_name, phase (compressed liquid,
-    saturated liquid, two-phase mixture, saturated vapour, superheated
-    vapour or supercritical fluid), rho (kg/m3), cp and cv
-    (kJ/(kg K)), w (speed of sound, m/s), gamma (cp/cv), mu_jt
-    (Joule-Thomson, K/bar), kappa_t (isothermal compressibility, 1/bar),
-    beta (isobaric expansion, 1/K), f and g (Helmholtz and Gibbs
-    functions, kJ/kg), mu (dynamic viscosity, uPa s), nu (kinematic
-    viscosity, mm2/s), k (thermal conductivity, mW/(m K)), alpha (thermal
-    diffusivity, mm2/s), Pr (Prandtl number), and sat: T, hfg, sigma
-    (surface tension, mN/m), and liquid and vapour with v, u, h, s, ex,
-    rho, cp, cv, w, gamma, mu_jt, kappa_t, beta, mu, nu, k, alpha, Pr.
-  The transport properties are those of the IAPWS formulations (viscosity
+)help";
+    help += recordFieldsHelp();
+    help += R"help(  The transport properties are those of the IAPWS formulations (viscosity
   2008, thermal conductivity 2011, surface tension 1994/2014) at the
   state's density and temperature, extrapolated above 900 degC.
   A two-phase mixture has no cp, cv, w, gamma, mu_jt, kappa_t, beta, mu,

@@ -104,5 +104,9 @@ void checkTableSize(std::size_t first, std::size_t second, long long maxRows);
 // The usage lines, and the whole help text.
 extern const char* const kUsage;
 std::string helpText();
+// The help's list of the record's fields, made from the record (Record.h)
+// so that it names every field there is: indented, in lines of up to 70
+// characters.
+std::string recordFieldsHelp();
 
 } // namespace aqualis::cli

@@ -30,13 +30,23 @@ std::string trimmedE(long double value) {
     return text::formatSignificant(value, 5, '.');
 }
 
+// The text record speaks the window's language.
+constexpr Language kTextLanguage = Language::Portuguese;
+// The JSON and the CSV carry the words that a program acts on.
+constexpr Language kDataLanguage = Language::English;
+
 // A field's label: the window's own for a quantity in its unit, else the
 // name with the unit it is in.
 std::string labelOf(const RecordField& f, const Units& units) {
     const Quantity q = f.quantity;
     if (f.label.empty() && (units.isWindow(q) || info(q).dimension == Dimension::None))
-        return std::string(info(q).label);
-    return concat({LabelOf(f), " (", units.of(q).symbol, ")"});
+        return std::string(info(q).label.in(kTextLanguage));
+    return concat({LabelOf(f).in(kTextLanguage), " (", units.of(q).symbol, ")"});
+}
+
+// A text or a code by its label, in the text record.
+std::string labelOfWords(const RecordField& f) {
+    return std::string(f.label.empty() ? f.name : f.label.in(kTextLanguage));
 }
 
 std::vector<const RecordField*> fieldsIn(const FieldSet& set) {
@@ -63,18 +73,15 @@ const FieldSet& writtenSet(const Style& style) {
     return style.all || style.format == Format::Json ? every : brief;
 }
 
-// The place of a field in kRecordFields.
-std::size_t placeOf(const RecordField& f) {
-    return static_cast<std::size_t>(&f - kRecordFields.data());
-}
-
-// A field's value in the style's unit and format; empty where undefined.
-std::string fieldText(const RecordField& f, const FieldValue& value, const Style& style) {
+// A field's value in the style's unit and format, a text in `language`;
+// empty where undefined.
+std::string fieldText(const RecordField& f, const FieldValue& value, const Style& style,
+                      Language language) {
     return std::visit(record::Overloaded{
                           [](std::monostate) { return std::string(); },
                           [&](double v) { return quantityText(f.quantity, v, style); },
                           [](std::int32_t code) { return std::to_string(code); },
-                          [](std::string_view text) { return std::string(text); },
+                          [&](const Label& text) { return std::string(text.in(language)); },
                       },
                       value);
 }
@@ -113,18 +120,9 @@ void appendValue(std::string& out, const RecordField& f, const FieldValue& value
                    [&](std::monostate) { out += "null"; },
                    [&](double v) { appendShortest(out, units.fromCalculation(f.quantity, v)); },
                    [&](std::int32_t code) { out += std::to_string(code); },
-                   [&](std::string_view text) { out += jsonString(text); },
+                   [&](const Label& text) { out += jsonString(text.in(kDataLanguage)); },
                },
                value);
-}
-
-// Whether any of the chosen fields lies in the part or inside it.
-bool chosenIn(Part part, const FieldSet& chosen) {
-    for (const RecordField& f : FieldsOf(part))
-        if (chosen[placeOf(f)]) return true;
-    for (const PartInfo& inner : PartsIn(part))
-        if (chosenIn(inner.id, chosen)) return true;
-    return false;
 }
 
 // A part's members, its chosen fields and then the parts inside it that
@@ -137,13 +135,13 @@ void appendPartMembers(std::string& out, const WaterState& w, Part part, const U
         first = false;
     };
     for (const RecordField& f : FieldsOf(part)) {
-        if (!chosen[placeOf(f)]) continue;
+        if (!chosen[FieldPlace(f)]) continue;
         separate();
         appendKey(out, f.name);
         appendValue(out, f, f.value(w), units);
     }
     for (const PartInfo& inner : PartsIn(part)) {
-        if (!chosenIn(inner.id, chosen)) continue;
+        if (!ChosenIn(inner.id, chosen)) continue;
         separate();
         appendKey(out, inner.key);
         if (!HasPart(w, inner.id)) {
@@ -319,7 +317,7 @@ std::vector<std::string> csvColumns(const Style& style) {
 }
 
 std::string csvField(const RecordField& f, const FieldValue& value, const Style& style) {
-    const std::string text = fieldText(f, value, style);
+    const std::string text = fieldText(f, value, style, kDataLanguage);
     return f.kind == FieldKind::Text ? CsvField(text) : text;
 }
 
@@ -378,8 +376,9 @@ std::string textRecord(const WaterState& w, const Style& style) {
     const Units& units = style.units;
     const auto text = [&](const RecordField& f) {
         const FieldValue value = f.value(w);
-        return std::holds_alternative<std::monostate>(value) ? std::string(kUndefinedText)
-                                                             : fieldText(f, value, style);
+        return std::holds_alternative<std::monostate>(value)
+                   ? std::string(kUndefinedText)
+                   : fieldText(f, value, style, kTextLanguage);
     };
     const auto line = [&](const RecordField& f) { return Line{labelOf(f, units), text(f), ""}; };
     const auto isWindowRow = [](const RecordField& f) {
@@ -391,26 +390,26 @@ std::string textRecord(const WaterState& w, const Style& style) {
         // label or key, a saturated phase's number labelled with the phase.
         for (const RecordField* f : WrittenFields(style)) {
             if (f->kind != FieldKind::Number) {
-                lines.push_back({std::string(f->label.empty() ? f->name : f->label), text(*f), ""});
+                lines.push_back({labelOfWords(*f), text(*f), ""});
                 continue;
             }
             Line l = line(*f);
             if (f->part == Part::Liquid || f->part == Part::Vapour)
-                l.label += concat({", ", info(f->part).label});
+                l.label += concat({", ", info(f->part).label.in(kTextLanguage)});
             lines.push_back(l);
         }
     } else {
         for (Quantity q : kWindowRows)
             lines.push_back(line(FieldOf(Part::State, q)));
         for (const RecordField& f : FieldsOf(Part::State))
-            if (f.kind == FieldKind::Text) lines.push_back({std::string(f.label), text(f), ""});
+            if (f.kind == FieldKind::Text) lines.push_back({labelOfWords(f), text(f), ""});
     }
     if (style.all) {
         for (const RecordField& f : FieldsOf(Part::State))
             if (f.kind == FieldKind::Number && !isWindowRow(f)) lines.push_back(line(f));
-        lines.push_back({std::string(info(Part::SaturationLine).label),
-                         std::string(info(Part::Liquid).label),
-                         std::string(info(Part::Vapour).label)});
+        lines.push_back({std::string(info(Part::SaturationLine).label.in(kTextLanguage)),
+                         std::string(info(Part::Liquid).label.in(kTextLanguage)),
+                         std::string(info(Part::Vapour).label.in(kTextLanguage))});
         for (const RecordField& f : FieldsOf(Part::SaturationLine))
             lines.push_back(line(f));
         // The two phases side by side: their fields are alike (Record.cpp).

@@ -3,6 +3,7 @@
 // the line holds, its answer is one valid JSON object (a state, or an error
 // with one of the program's messages and its code), and its CSV row has as
 // many fields as the header.
+#include "SystemMessages.h"
 #include "modes.h"
 #include "options.h"
 #include "platform/diag.h"
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (failed != parsed.contains("error")) std::abort();
     // A refusal is one of the program's messages, with its code.
     if (failed && (!parsed["error"].is_string() ||
-                   !aqualis::isSystemMessage(parsed["error"].get<std::string>()) ||
+                   !aqualis::testing::isSystemMessage(parsed["error"].get<std::string>()) ||
                    !parsed["code"].is_string() || parsed["code"].get<std::string>().empty()))
         std::abort();
 

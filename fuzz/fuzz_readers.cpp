@@ -5,6 +5,7 @@
 // messages), never a crash or undefined behaviour.
 //
 // The first byte picks the separator ("." or ","), the rest is the text.
+#include "SystemMessages.h"
 #include "state/Units.h"
 #include "text/errors.h"
 #include "platform/numtext.h"
@@ -21,6 +22,7 @@ static bool sameText(const aqualis::Error& e, const std::string& expected) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace aqualis;
+    using testing::isSystemMessage;
     if (size == 0) return 0;
     const char separator = (data[0] & 1) ? ',' : '.';
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);

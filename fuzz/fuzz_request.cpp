@@ -5,6 +5,7 @@
 // eight texts of 15 characters or an error with one of the program's own
 // messages; no crash, no hang (the solvers' iteration limits bound every
 // request), no leak.
+#include "SystemMessages.h"
 #include "platform/diag.h"
 #include "equation/PropRequest.h"
 #include "text/errors.h"
@@ -40,7 +41,7 @@ void check(const aqualis::RequestTexts& in, char separator) {
         for (const std::string* s : t.inOrder())
             if (s->size() != 15) std::abort();
     } catch (const aqualis::Error& e) {
-        if (!aqualis::isSystemMessage(e.message())) std::abort();
+        if (!aqualis::testing::isSystemMessage(e.message())) std::abort();
     }
 }
 

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     };
     QTimer::singleShot(300, &window, [&] {
         if (mode == "manual") {
-            companions->manualAction()->trigger();
+            companions->action(Companion::Manual, window)->trigger();
             saveAndQuit(&companions->manual(), 500);
             return;
         }

@@ -51,6 +51,9 @@ using namespace aqualis;
 
 namespace {
 
+// The package carries the records' texts in English, as the JSON does.
+constexpr Language kDataLanguage = Language::English;
+
 // --- The program's errors and the solvers' lines ----------------------------------------
 
 // aqualis.Error and aqualis.SolverWarning, made when the module is loaded
@@ -217,18 +220,9 @@ struct Shown {
     Units units;
     std::optional<FieldSet> chosen = std::nullopt;
 
-    bool shows(const RecordField& f) const {
-        return !chosen || (*chosen)[static_cast<std::size_t>(&f - kRecordFields.data())];
-    }
+    bool shows(const RecordField& f) const { return !chosen || (*chosen)[FieldPlace(f)]; }
     // Whether any field it shows lies in the part or inside it.
-    bool showsPart(Part part) const {
-        if (!chosen) return true;
-        for (const RecordField& f : FieldsOf(part))
-            if (shows(f)) return true;
-        for (const PartInfo& inner : PartsIn(part))
-            if (showsPart(inner.id)) return true;
-        return false;
-    }
+    bool showsPart(Part part) const { return !chosen || ChosenIn(part, *chosen); }
 };
 
 // What a state computed with chosen fields says of another one.
@@ -248,7 +242,7 @@ py::object valueOf(const RecordField& f, const Shown& s) {
                               return py::float_(s.units.fromCalculation(f.quantity, v));
                           },
                           [](std::int32_t code) -> py::object { return py::int_(code); },
-                          [](std::string_view t) -> py::object { return text(t); },
+                          [](const Label& t) -> py::object { return text(t.in(kDataLanguage)); },
                       },
                       f.value(s.state));
 }
@@ -560,7 +554,7 @@ std::vector<const RecordField*> chosenFields(const std::optional<std::vector<std
 FieldSet setOf(const std::vector<const RecordField*>& fields) {
     FieldSet out;
     for (const RecordField* f : fields)
-        out.set(static_cast<std::size_t>(f - kRecordFields.data()));
+        out.set(FieldPlace(*f));
     return out;
 }
 
@@ -679,7 +673,7 @@ class Column {
                        [&](std::monostate) { numbers()[i] = kNaN; },
                        [&](double v) { numbers()[i] = units.fromCalculation(field_->quantity, v); },
                        [&](std::int32_t code) { codes()[i] = static_cast<std::int8_t>(code); },
-                       [&](std::string_view t) { texts_[i] = t; },
+                       [&](const Label& t) { texts_[i] = t.in(kDataLanguage); },
                    },
                    field_->value(w));
     }
@@ -1464,7 +1458,8 @@ py::object request(const std::string& opcao, const std::string& ep, const std::s
 void defineTables(py::module_& m) {
     py::dict quantities;
     for (const QuantityInfo& i : quantities::kTable)
-        quantities[text(i.key)] = py::make_tuple(text(i.unit), text(i.label), text(i.description));
+        quantities[text(i.key)] =
+            py::make_tuple(text(i.unit), text(i.label.portuguese), text(i.description));
     m.attr("QUANTITIES") = quantities;
     // The window's unit of every number of the state and its saturation line.
     py::dict units;

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <stdexcept>
 #include <utility>
 
 namespace aqualis {
@@ -89,29 +90,10 @@ CompanionWindows::CompanionWindows(TFAQUALIS& classic, QString tablePath, CurveS
             if (w->isVisible()) savePlace(w);
     });
 
-    tableAction_ = new QAction("&Tabela de estados", this);
-    tableAction_->setShortcut(QKeySequence(Qt::Key_F4));
-    connect(tableAction_, &QAction::triggered, this, [this] { raise(table_.get()); });
-    tsAction_ = new QAction("Diagrama &T-s", this);
-    tsAction_->setShortcut(QKeySequence(Qt::Key_F5));
-    connect(tsAction_, &QAction::triggered, this, [this] { raise(&diagram(DiagramWindow::TS)); });
-    hsAction_ = new QAction("Diagrama &h-s", this);
-    hsAction_->setShortcut(QKeySequence(Qt::Key_F6));
-    connect(hsAction_, &QAction::triggered, this, [this] { raise(&diagram(DiagramWindow::HS)); });
-    summaryAction_ = new QAction("&Resumo do ciclo", this);
-    summaryAction_->setShortcut(QKeySequence(Qt::Key_F7));
-    connect(summaryAction_, &QAction::triggered, this, [this] { raise(&summary()); });
-    manualAction_ = new QAction("&Manual", this);
-    manualAction_->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(manualAction_, &QAction::triggered, this, [this] { raise(&manual()); });
-    for (QAction* a : {tableAction_, tsAction_, hsAction_, summaryAction_, manualAction_})
-        a->setShortcutContext(Qt::WindowShortcut);
-
-    addViewEntries(classic_.viewMenu());
-    addViewEntries(table_->viewMenu());
-    table_->viewMenu()->addAction(summaryAction_);
-    classic_.helpMenu()->insertAction(classic_.aboutAction(), manualAction_);
-    addHelpMenu(table_->menuBar());
+    addViewEntries(classic_, classic_.viewMenu(), false);
+    addEntry(Companion::Manual, classic_, classic_.helpMenu(), classic_.aboutAction());
+    addViewEntries(*table_, table_->viewMenu(), true);
+    addHelpMenu(*table_, table_->menuBar());
 
     connect(&classic_, &TFAQUALIS::requestAnswered, model_.get(),
             &StateTableModel::appendWindowResult);
@@ -145,10 +127,67 @@ const QString& CompanionWindows::loadMessage() const {
     return model_->loadMessage();
 }
 
-void CompanionWindows::addViewEntries(QMenu* menu) {
-    menu->addAction(tableAction_);
-    menu->addAction(tsAction_);
-    menu->addAction(hsAction_);
+namespace {
+
+// Each entry once, with its text and its shortcut, for every window's menus.
+struct MenuEntry {
+    Companion opens;
+    const char* text;
+    Qt::Key key;
+};
+constexpr MenuEntry kMenuEntries[] = {
+    {Companion::Table, "&Tabela de estados", Qt::Key_F4},
+    {Companion::TsDiagram, "Diagrama &T-s", Qt::Key_F5},
+    {Companion::HsDiagram, "Diagrama &h-s", Qt::Key_F6},
+    {Companion::Summary, "&Resumo do ciclo", Qt::Key_F7},
+    {Companion::Manual, "&Manual", Qt::Key_F1},
+};
+
+const MenuEntry& entryOf(Companion which) {
+    for (const MenuEntry& e : kMenuEntries)
+        if (e.opens == which) return e;
+    throw std::logic_error("a window without a menu entry");
+}
+
+} // namespace
+
+QAction* CompanionWindows::addEntry(Companion which, QWidget& window, QMenu* menu,
+                                    QAction* before) {
+    const MenuEntry& entry = entryOf(which);
+    auto* a = new QAction(entry.text, &window);
+    a->setShortcut(QKeySequence(entry.key));
+    // Each window's shortcut acts in that window only: the others have
+    // their own.
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [this, which] { open(which); });
+    menu->insertAction(before, a);
+    actions_[&window].insert(which, a);
+    return a;
+}
+
+void CompanionWindows::addViewEntries(QWidget& window, QMenu* menu, bool withSummary) {
+    for (Companion which : {Companion::Table, Companion::TsDiagram, Companion::HsDiagram})
+        addEntry(which, window, menu);
+    if (withSummary) addEntry(Companion::Summary, window, menu);
+}
+
+QAction* CompanionWindows::action(Companion which, const QWidget& window) const {
+    return actions_.value(&window).value(which, nullptr);
+}
+
+void CompanionWindows::open(Companion which) {
+    switch (which) {
+    case Companion::Table:
+        return raise(table_.get());
+    case Companion::TsDiagram:
+        return raise(&diagram(DiagramWindow::TS));
+    case Companion::HsDiagram:
+        return raise(&diagram(DiagramWindow::HS));
+    case Companion::Summary:
+        return raise(&summary());
+    case Companion::Manual:
+        return raise(&manual());
+    }
 }
 
 DiagramWindow& CompanionWindows::diagram(int kind) {
@@ -157,8 +196,8 @@ DiagramWindow& CompanionWindows::diagram(int kind) {
         slot = std::make_unique<DiagramWindow>(static_cast<DiagramWindow::Kind>(kind), *store_,
                                                *model_);
         slot->setAttribute(Qt::WA_QuitOnClose, false);
-        addViewEntries(slot->viewMenu());
-        addHelpMenu(slot->menuBar());
+        addViewEntries(*slot, slot->viewMenu(), false);
+        addHelpMenu(*slot, slot->menuBar());
         keepPlace(slot.get(), slot->objectName() + "/geometry");
     }
     return *slot;
@@ -168,9 +207,8 @@ CycleSummaryWindow& CompanionWindows::summary() {
     if (!summary_) {
         summary_ = std::make_unique<CycleSummaryWindow>(*model_);
         summary_->setAttribute(Qt::WA_QuitOnClose, false);
-        addViewEntries(summary_->viewMenu());
-        summary_->viewMenu()->addAction(summaryAction_);
-        addHelpMenu(summary_->menuBar());
+        addViewEntries(*summary_, summary_->viewMenu(), true);
+        addHelpMenu(*summary_, summary_->menuBar());
         keepPlace(summary_.get(), "cycleSummary/geometry");
     }
     return *summary_;
@@ -185,8 +223,8 @@ ManualWindow& CompanionWindows::manual() {
     return *manual_;
 }
 
-void CompanionWindows::addHelpMenu(QMenuBar* bar) {
-    bar->addMenu("A&juda")->addAction(manualAction_);
+void CompanionWindows::addHelpMenu(QWidget& window, QMenuBar* bar) {
+    addEntry(Companion::Manual, window, bar->addMenu("A&juda"));
 }
 
 void CompanionWindows::keepPlace(QWidget* window, const QString& key) {

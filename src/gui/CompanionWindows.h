@@ -2,7 +2,8 @@
 // The windows beside the classic one: the table of states (F4) and the T-s
 // (F5) and h-s (F6) diagrams, reached from the menu Exibir of every window,
 // the cycle's summary of the table (F7, from the table's Exibir), and the
-// manual (Ajuda > Manual, F1).
+// manual (Ajuda > Manual, F1). Each window's menus hold actions of its own,
+// made from one description of the entries.
 // The table is loaded at start and takes every state the classic window
 // answers; the diagrams' curves are computed once, the first time one opens.
 // Each opens where it was left, or the first time beside the classic window
@@ -30,6 +31,9 @@ class ManualWindow;
 class StateTableModel;
 class StateTableWindow;
 
+// What the menus of the windows reach: the windows beside the classic one.
+enum class Companion { Table, TsDiagram, HsDiagram, Summary, Manual };
+
 class CompanionWindows : public QObject {
     Q_OBJECT
 
@@ -55,11 +59,10 @@ class CompanionWindows : public QObject {
     DiagramWindow& diagram(int kind); // DiagramWindow::TS or HS, made at first use
     CycleSummaryWindow& summary();    // made at first use
     ManualWindow& manual();           // made at first use
-    QAction* tableAction() const { return tableAction_; }
-    QAction* tsAction() const { return tsAction_; }
-    QAction* hsAction() const { return hsAction_; }
-    QAction* summaryAction() const { return summaryAction_; }
-    QAction* manualAction() const { return manualAction_; }
+    // The action of `window`'s menus that opens `which`, or nullptr where
+    // its menus have none. Each window has its own, with its shortcut,
+    // which acts while that window is the active one.
+    QAction* action(Companion which, const QWidget& window) const;
 
     // What loading the table said, shown to the user once it is read
     // (empty when there was nothing to say).
@@ -69,8 +72,12 @@ class CompanionWindows : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void addViewEntries(QMenu* menu);
-    void addHelpMenu(QMenuBar* bar);
+    // The entries of a window's Exibir (with the cycle's summary in the
+    // table's windows) and its Ajuda, each a new action of that window's.
+    void addViewEntries(QWidget& window, QMenu* menu, bool withSummary);
+    void addHelpMenu(QWidget& window, QMenuBar* bar);
+    QAction* addEntry(Companion which, QWidget& window, QMenu* menu, QAction* before = nullptr);
+    void open(Companion which);
     void raise(QWidget* window);
     // The window opens where it was left, else beside the classic one; its
     // place is kept under `key`.
@@ -86,8 +93,8 @@ class CompanionWindows : public QObject {
     std::unique_ptr<DiagramWindow> diagrams_[2];
     std::unique_ptr<CycleSummaryWindow> summary_;
     std::unique_ptr<ManualWindow> manual_;
-    QAction *tableAction_ = nullptr, *tsAction_ = nullptr, *hsAction_ = nullptr,
-            *summaryAction_ = nullptr, *manualAction_ = nullptr;
+    // Each window's actions, by what they open.
+    QHash<const QWidget*, QHash<Companion, QAction*>> actions_;
     QHash<QWidget*, QString> placeKeys_;
     QSet<QWidget*> placed_;
     QString loadMessageShown_, startMessage_;

@@ -481,7 +481,7 @@ QString DiagramWindow::stateText(int row) const {
     const TableRow& r = table_.table().row(static_cast<std::size_t>(row));
     QString text = QString::number(row + 1);
     if (!r.label.empty()) text += " " + QString::fromStdString(r.label);
-    text += "\n" + QString::fromUtf8(RegionNamePortuguese(r.state.region));
+    text += "\n" + QString::fromUtf8(RegionName(r.state.region).portuguese.data());
     for (Quantity q :
          {Quantity::p, Quantity::T, Quantity::h, Quantity::s, Quantity::x, Quantity::v}) {
         const TableColumn& column = TableColumns()[TableColumnOf(q)];

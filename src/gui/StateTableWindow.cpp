@@ -361,7 +361,8 @@ void StateTableWindow::buildMenus() {
         }
         QMenu* menu = columnsMenu_;
         if (columns[c].field && columns[c].field->part != Part::State) {
-            if (!line) line = columnsMenu_->addMenu(fromUtf8(info(Part::SaturationLine).label));
+            if (!line)
+                line = columnsMenu_->addMenu(fromUtf8(info(Part::SaturationLine).label.portuguese));
             menu = line;
         }
         QAction* a = menu->addAction(model_.headerData(c, Qt::Horizontal).toString());

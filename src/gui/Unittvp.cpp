@@ -74,7 +74,7 @@ TFAQUALIS::TFAQUALIS(QWidget* parent) : QWidget(parent), ui(new Ui::TFAQUALIS) {
     // describes it.
     for (QLabel* label : ui->Content->findChildren<QLabel*>())
         if (QWidget* buddy = label->buddy())
-            label->setText(QString::fromUtf8(quantityOfBox(buddy).label.data()));
+            label->setText(QString::fromUtf8(quantityOfBox(buddy).label.portuguese.data()));
 
     alignCentredLabels();
 

@@ -80,8 +80,8 @@ std::vector<double> domePressures(const Formulation& f) {
 // refuse the state; above it, the pairs' states.
 
 void dome(const Formulation& f, DiagramCurves& out) {
-    out.liquid.label = "líquido saturado";
-    out.vapour.label = "vapor saturado";
+    out.liquid.label = PhaseName(FluidPhase::SaturatedLiquid).portuguese;
+    out.vapour.label = PhaseName(FluidPhase::SaturatedVapour).portuguese;
     for (double p : domePressures(f)) {
         const SaturationLine line = *f.saturatedState(p, 0).sat;
         out.liquid.points.push_back(pointOf(line.liquid, line));

@@ -659,10 +659,10 @@ std::string nameOf(const RecordField& f) {
     case Part::State:
         break;
     case Part::SaturationLine:
-        return std::string(LabelOf(f));
+        return std::string(LabelOf(f).portuguese);
     case Part::Liquid:
     case Part::Vapour:
-        return std::string(symbolOf(f.quantity)) + " " + std::string(info(f.part).label);
+        return std::string(symbolOf(f.quantity)) + " " + std::string(info(f.part).label.portuguese);
     }
     return std::string(symbolOf(f.quantity));
 }
@@ -688,9 +688,7 @@ const std::vector<TableColumn>& TableColumns() {
 
 FieldSet TableFields(const std::vector<std::size_t>& shown) {
     const auto& columns = TableColumns();
-    const auto fieldOf = [](const TableColumn& c) {
-        return static_cast<std::size_t>(c.field - kRecordFields.data());
-    };
+    const auto fieldOf = [](const TableColumn& c) { return FieldPlace(*c.field); };
     FieldSet out;
     for (const TableColumn& c : columns)
         if (c.kind == TableColumn::Value && c.shownByDefault()) out.set(fieldOf(c));
@@ -714,24 +712,29 @@ bool TableColumn::shownByDefault() const {
                kDefaultQuantities.end();
 }
 
+namespace {
+
+const aqualis::Label& labelOf(TableColumn::Kind kind) {
+    for (const ColumnLabel& c : kColumnLabels)
+        if (c.kind == kind) return c.label;
+    throw std::logic_error("a column without a label of its own");
+}
+
+} // namespace
+
 std::string TableColumn::header(const Units& units) const {
     switch (kind) {
     case Number:
-        return "Estado";
     case Label:
-        return "Rótulo";
     case Input:
-        return "Entrada";
     case Given1:
-        return "Dado 1";
     case Given2:
-        return "Dado 2";
-    case Region:
-        return "Região";
-    case Phase:
-        return "Fase";
     case Process:
-        return "Processo";
+        return std::string(labelOf(kind).portuguese);
+    case Region:
+        return std::string(FieldNamed(record::kRegionNameKey).label.portuguese);
+    case Phase:
+        return std::string(FieldNamed(record::kPhaseKey).label.portuguese);
     case Balance: {
         std::string out(figure->label);
         if (const Unit& unit = units.of(Quantity::h); !unit.symbol.empty())
@@ -754,13 +757,12 @@ std::string TableColumn::csvHeader(const Units& units) const {
     case Input:
     case Given1:
     case Given2:
-        return std::string(kCsvLeadingHeader[kind]);
+    case Process:
+        return std::string(labelOf(kind).english);
     case Region:
-        return "region";
+        return std::string(record::kRegionKey);
     case Phase:
         return std::string(record::kPhaseKey);
-    case Process:
-        return "process";
     case Balance:
         return ColumnName(figure->key, units.of(Quantity::h));
     case Value:
@@ -782,7 +784,7 @@ const Computed& neededFor(const RecordField& f) {
         }
         return out;
     }();
-    return needs[static_cast<std::size_t>(&f - kRecordFields.data())];
+    return needs[FieldPlace(f)];
 }
 
 std::string cellText(const TableRow& row, std::size_t number, const TableColumn& column,
@@ -799,9 +801,9 @@ std::string cellText(const TableRow& row, std::size_t number, const TableColumn&
     case TableColumn::Given2:
         return givenCell(row, 2, numberOf, separator);
     case TableColumn::Region:
-        return RegionNamePortuguese(row.state.region);
+        return std::string(RegionName(row.state.region).portuguese);
     case TableColumn::Phase:
-        return PhaseNamePortuguese(PhaseOf(row.state));
+        return std::string(PhaseName(PhaseOf(row.state)).portuguese);
     case TableColumn::Process:
         return row.inputs.made() ? processShown(row.inputs, numberOf, separator) : "";
     case TableColumn::Balance:
@@ -955,6 +957,16 @@ void StateTable::writeCsv(const Units& units,
             case TableColumn::Process:
                 fields.push_back(
                     CsvField(SpreadsheetText(cellText(row, r + 1, c, units, '.', 0, numberOf))));
+                break;
+            // The region's code and the phase's English words, as the
+            // command-line tool's records carry them: what a program
+            // reading the file acts on, in no user's language. (A reader
+            // of the table takes neither: the state is found again.)
+            case TableColumn::Region:
+                fields.push_back(std::to_string(row.state.region));
+                break;
+            case TableColumn::Phase:
+                fields.push_back(CsvField(PhaseName(PhaseOf(row.state)).english));
                 break;
             default:
                 fields.push_back(CsvField(cellText(row, r + 1, c, units, '.', 0, numberOf)));

@@ -33,6 +33,7 @@
 #include "solve/Record.h"
 #include "state/Units.h"
 #include "state/WaterState.h"
+#include "text/Label.h"
 
 #include <cstdint>
 #include <functional>
@@ -372,6 +373,26 @@ struct TableColumn {
 };
 const std::vector<TableColumn>& TableColumns();
 
+// The labels of the columns that are neither the record's nor a process's
+// figures: in Portuguese as the table heads them, in English as the CSV
+// does. The region's and the phase's are the record's: the table shows the
+// region's name and the phase in Portuguese under the record's labels of
+// them, and the CSV the record's fields under their keys, "region" (the
+// code) and "phase" (its English words), as the command-line tool's
+// records carry them.
+struct ColumnLabel {
+    TableColumn::Kind kind;
+    Label label;
+};
+inline constexpr std::array<ColumnLabel, 6> kColumnLabels = {{
+    {TableColumn::Number, {"Estado", "state"}},
+    {TableColumn::Label, {"Rótulo", "label"}},
+    {TableColumn::Input, {"Entrada", "input"}},
+    {TableColumn::Given1, {"Dado 1", "given 1"}},
+    {TableColumn::Given2, {"Dado 2", "given 2"}},
+    {TableColumn::Process, {"Processo", "process"}},
+}};
+
 // The fields a row must have for the table to show it: those of the columns
 // shown by default (which the CSV and the saved file write, and which hold
 // the T, p, h, s and x that the diagrams, the processes and the cycle
@@ -419,9 +440,16 @@ GivenValue ReadInput(const RowInputs& inputs, int which, std::string_view text, 
 // "#3" is state 3; none for a text that is no such reference.
 std::optional<std::size_t> ReferenceNumber(std::string_view text);
 
-// The CSV's first columns, which a table read back must begin with.
-inline constexpr std::array<std::string_view, 5> kCsvLeadingHeader = {"state", "label", "input",
-                                                                      "given 1", "given 2"};
+// The CSV's first columns, which a table read back must begin with: the
+// state's number, its label, its input and its givens.
+inline constexpr std::array<std::string_view, 5> kCsvLeadingHeader = [] {
+    std::array<std::string_view, 5> out{};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = kColumnLabels[i].label.english;
+    return out;
+}();
+static_assert(kColumnLabels[0].kind == TableColumn::Number &&
+              kColumnLabels[4].kind == TableColumn::Given2);
 
 // Selected cells as tab-separated text with a header row, numbers at full
 // precision with the decimal separator, labels and givens as a spreadsheet

@@ -5,6 +5,7 @@
 #include "platform/fpu.h"
 #include "equation/PropRequest.h"
 #include "state/Quantities.h"
+#include "solve/Record.h"
 #include "state/Units.h"
 #include "state/WaterState.h"
 
@@ -45,10 +46,15 @@ std::string CopiedResults(const TStateVector& state, std::int32_t region, char s
         const auto at =
             std::find(quantities::kWindowResults.begin(), quantities::kWindowResults.end(), q);
         const double value = fp::store(shown[at - quantities::kWindowResults.begin()]);
-        out.append(info(q).label).append("\t").append(withSeparator(value, 17, separator));
+        out.append(info(q).label.portuguese)
+            .append("\t")
+            .append(withSeparator(value, 17, separator));
         out += '\n';
     }
-    out.append("Região\t").append(RegionNamePortuguese(region)).append("\n");
+    out.append(FieldNamed(record::kRegionNameKey).label.portuguese)
+        .append("\t")
+        .append(RegionName(region).portuguese)
+        .append("\n");
     return out;
 }
 

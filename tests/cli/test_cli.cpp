@@ -2,6 +2,7 @@
 // The command-line calculator, run as a program: its three modes, formats,
 // errors, exit codes, and where the diagnostic lines go.
 #include "run_program.h"
+#include "solve/Record.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,43 @@ TEST(CliOneState, TextShowsTheWindowsLabelsAndTexts) {
                      "Vol. Esp. (m3/kg)          4.0338E-002\n"
                      "Energia Int. (kJ/kg)       3.0256E+003\n"
                      "Exergia de fluxo (kJ/kg)   1.3677E+003\n"
-                     "Region                     above the critical temperature\n"
-                     "Phase                      superheated vapour\n");
+                     "Região                     acima da temperatura crítica\n"
+                     "Fase                       vapor superaquecido\n");
     // Either order of the arguments.
     EXPECT_EQ(cli({"T=480", "p=80"}).out, r.out);
+}
+
+// The text record speaks the window's Portuguese in every line: no label
+// and no region's or phase's name of the record's English words, which the
+// JSON and the CSV keep (below).
+TEST(CliOneState, TheTextRecordIsPortugueseThroughout) {
+    using namespace aqualis;
+    std::vector<std::string_view> english;
+    const auto add = [&](const Label& l) {
+        if (l.english != l.portuguese) english.push_back(l.english);
+    };
+    for (const RecordField& f : kRecordFields)
+        add(LabelOf(f));
+    for (const PartInfo& p : kParts)
+        add(p.label);
+    for (const RegionNames& r : Regions())
+        add(r.name);
+    for (const Label& phase : PhaseNames())
+        add(phase);
+    std::string every;
+    for (const RecordField& f : kRecordFields) {
+        if (!every.empty()) every += ',';
+        every += FieldKey(f);
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--all", "p=80", "T=480"},
+                                                 {"--all", "--format", "full", "p=10", "x=0.5"},
+                                                 {"--fields", every, "T=100", "x=0"}}) {
+        const ProgramRun r = cli(args);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("\nFase "), std::string::npos);
+        for (std::string_view e : english)
+            EXPECT_EQ(r.out.find(e), std::string::npos) << e << " in " << args.back();
+    }
 }
 
 TEST(CliOneState, FullJsonAndCsv) {
@@ -77,10 +111,10 @@ TEST(CliOneState, FullJsonAndCsv) {
 }
 
 TEST(CliOneState, EachQuantitySelectsItsOption) {
-    EXPECT_NE(cli({"p=80", "h=500"}).out.find("compressed liquid"), std::string::npos);
-    EXPECT_NE(cli({"p=80", "x=0.5"}).out.find("two-phase mixture"), std::string::npos);
-    EXPECT_NE(cli({"p=80", "s=6"}).out.find("superheated vapour"), std::string::npos);
-    EXPECT_NE(cli({"p=80", "T=480"}).out.find("above the critical temperature"), std::string::npos);
+    EXPECT_NE(cli({"p=80", "h=500"}).out.find("líquido comprimido"), std::string::npos);
+    EXPECT_NE(cli({"p=80", "x=0.5"}).out.find("mistura líquido-vapor"), std::string::npos);
+    EXPECT_NE(cli({"p=80", "s=6"}).out.find("vapor superaquecido"), std::string::npos);
+    EXPECT_NE(cli({"p=80", "T=480"}).out.find("acima da temperatura crítica"), std::string::npos);
 }
 
 TEST(CliOneState, FailureIsExitOneWithTheMessageOnStandardError) {
@@ -821,6 +855,7 @@ TEST(CliUnits, RefusalsInTheUnitsGiven) {
 
 // --- Messages that cannot be written, non-blocking descriptors, hostile lines -----------
 
+#include "SystemMessages.h"
 #include "text/errors.h"
 
 #include <cstdio>
@@ -926,7 +961,7 @@ TEST(CliHostileLines, ALineOverTheBoundIsReadToItsEndAndRefused) {
     EXPECT_EQ(parsed(records[1])["error"], kLineTooLong);
     EXPECT_FALSE(parsed(records[2]).contains("error"));
     for (const std::string& record : {records[0], records[1]})
-        EXPECT_TRUE(aqualis::isSystemMessage(parsed(record)["error"].get<std::string>()))
+        EXPECT_TRUE(aqualis::testing::isSystemMessage(parsed(record)["error"].get<std::string>()))
             << record.substr(0, 200);
 }
 
@@ -1118,7 +1153,7 @@ TEST(CliFields, TextPrintsTheChosenFieldsInTheRecordsOrder) {
     EXPECT_EQ(r.out, "Vol. Esp. (m3/kg)          4.0338E-002\n"
                      "Entalpia (kJ/kg)           3.3483E+003\n"
                      "Entropia (kJ/kg°C)         6.6585E+000\n"
-                     "Region                     above the critical temperature\n"
+                     "Região                     acima da temperatura crítica\n"
                      "Entalpia (kJ/kg), líquido  1.3166E+003\n"); // hf at 80 bar, 1316.6
 }
 

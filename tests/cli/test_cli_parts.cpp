@@ -4,6 +4,7 @@
 #include "options.h"
 #include "records.h"
 #include "solve/InputPairs.h"
+#include "solve/Record.h"
 #include "text/Csv.h"
 #include "text/errors.h"
 
@@ -201,6 +202,54 @@ TEST(CliOptions, RangesAndValues) {
     ASSERT_EQ(axis.size(), 3u);
     EXPECT_EQ(axis[2].value, 30);
     EXPECT_EQ(axis[2].unit->name, "kPa");
+}
+
+// The help lists the record's fields as the record holds them: each of
+// the state's in order, the line's, and the saturated phases' keys, in
+// lines that fit the help's width and never split a unit.
+TEST(CliHelp, ListsEveryFieldOfTheRecord) {
+    const std::string list = recordFieldsHelp();
+    EXPECT_NE(helpText().find("with every quantity:\n" + list + "  The transport properties"),
+              std::string::npos);
+    std::string flat;
+    std::size_t begin = 0;
+    while (begin < list.size()) {
+        const std::size_t end = list.find('\n', begin);
+        const std::string line = list.substr(begin, end - begin);
+        EXPECT_LE(line.size(), 70u) << line;
+        EXPECT_EQ(line.rfind("    ", 0), 0u) << line;
+        EXPECT_NE(line[4], ' ') << line;
+        for (const std::string broken : {"(kg", "uPa", "(m"})
+            EXPECT_NE(line.substr(line.size() - broken.size()), broken) << line;
+        if (!flat.empty()) flat += ' ';
+        flat += line.substr(4);
+        begin = end + 1;
+    }
+    // Each of the state's keys as an item of its own, after the one before.
+    const auto endsWith = [&](std::size_t at, const std::string& tail) {
+        return at >= tail.size() && flat.compare(at - tail.size(), tail.size(), tail) == 0;
+    };
+    std::size_t at = 0;
+    for (const RecordField& f : FieldsOf(Part::State)) {
+        const std::string key(f.name);
+        std::size_t found = at;
+        for (; (found = flat.find(key, found)) != std::string::npos; ++found)
+            if ((found == 0 || endsWith(found, ", ") || endsWith(found, " and ")) &&
+                (flat[found + key.size()] == ' ' || flat[found + key.size()] == ','))
+                break;
+        ASSERT_NE(found, std::string::npos) << key;
+        at = found + key.size();
+    }
+    EXPECT_NE(flat.find(", and sat: T, hfg, sigma (surface tension, mN/m), and liquid and vapour "
+                        "with ",
+                        at),
+              std::string::npos);
+    std::string phase;
+    for (const RecordField& f : FieldsOf(Part::Liquid)) {
+        if (!phase.empty()) phase += ", ";
+        phase += f.name;
+    }
+    EXPECT_EQ(flat.substr(flat.size() - phase.size() - 1), phase + ".");
 }
 
 TEST(CliRecords, NumbersInEachFormat) {

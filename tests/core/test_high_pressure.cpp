@@ -138,7 +138,7 @@ TEST(HighPressure, RegionsAndTheSaturationLineAboveTheWindowsRange) {
     for (const RegionCase& c : cases) {
         const WaterState w = SolveState(InputPair::pT, c.pBar / 10, c.T);
         EXPECT_EQ(w.region, c.region) << at("p T", c.pBar, c.T);
-        EXPECT_STREQ(RegionName(w.region), c.name);
+        EXPECT_EQ(RegionName(w.region).english, c.name);
         EXPECT_EQ(w.sat.has_value(), c.line) << at("p T", c.pBar, c.T);
         // The meta-quality where there is a line, none where not; every
         // derived property, and the exergy, defined.
@@ -148,7 +148,7 @@ TEST(HighPressure, RegionsAndTheSaturationLineAboveTheWindowsRange) {
         EXPECT_TRUE(std::isfinite(w.derived->w) && w.derived->w > 0);
         EXPECT_TRUE(std::isfinite(w.vector[kExergy]));
     }
-    EXPECT_STREQ(RegionNamePortuguese(kRegionSupercriticalFluid), "fluido supercrítico");
+    EXPECT_EQ(RegionName(kRegionSupercriticalFluid).portuguese, "fluido supercrítico");
 }
 
 // Central differences of the solved states along an isobar and an

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's messages about what the user typed: a long quoted text cut
 // to its start, and the refusal of a line too long to read.
+#include "SystemMessages.h"
 #include "text/errors.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 namespace aqualis {
 namespace {
+
+using testing::isSystemMessage;
 
 using messages::withShortQuote;
 

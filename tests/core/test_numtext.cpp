@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing numbers: the grammar's corners, the error texts, the
 // "%15.5e" format and its rounding, independence of the C locale.
+#include "SystemMessages.h"
 #include "comma_locale.h"
 #include "platform/decimal_separator.h"
 #include "text/errors.h"
@@ -19,6 +20,8 @@
 
 namespace aqualis {
 namespace {
+
+using testing::isSystemMessage;
 
 using text::formatE;
 using text::readInteger;

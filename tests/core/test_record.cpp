@@ -55,6 +55,71 @@ TEST(Record, EveryFieldHasOneKeyAndOnePlace) {
     EXPECT_TRUE(PartsIn(Part::Liquid).empty());
 }
 
+// Every label in both languages, each concept's names apart from each
+// other: a row added with one language only, or two names alike, fails.
+TEST(Record, EveryLabelInBothLanguages) {
+    const auto both = [](const Label& l, std::string_view what) {
+        EXPECT_FALSE(l.portuguese.empty()) << what;
+        EXPECT_FALSE(l.english.empty()) << what;
+    };
+    for (const QuantityInfo& q : quantities::kTable) {
+        both(q.label, q.key);
+        both(q.name, q.key);
+    }
+    for (const RecordField& f : kRecordFields)
+        both(LabelOf(f), FieldKey(f));
+    for (const PartInfo& p : PartsIn(Part::State))
+        both(p.label, p.key);
+    for (const PartInfo& p : PartsIn(Part::SaturationLine))
+        both(p.label, p.key);
+    std::set<std::string_view> regions[2], phases[2];
+    for (const RegionNames& r : Regions()) {
+        both(r.name, "region " + std::to_string(r.code));
+        regions[0].insert(r.name.portuguese);
+        regions[1].insert(r.name.english);
+    }
+    for (const Label& phase : PhaseNames()) {
+        both(phase, phase.english);
+        phases[0].insert(phase.portuguese);
+        phases[1].insert(phase.english);
+    }
+    for (int language : {0, 1}) {
+        EXPECT_EQ(regions[language].size(), Regions().size());
+        EXPECT_EQ(phases[language].size(), PhaseNames().size());
+    }
+}
+
+// A choice of fields reaches a part when it holds a field of the part or
+// of a part inside it: a saturated phase's field reaches the line and the
+// state, not the other phase.
+TEST(Record, AChosenFieldReachesItsPartAndThePartsAroundIt) {
+    const auto chosen = [](std::initializer_list<std::string_view> keys) {
+        FieldSet out;
+        for (std::string_view key : keys)
+            out.set(FieldWithKey(key).value());
+        return out;
+    };
+    const struct {
+        FieldSet fields;
+        bool state, line, liquid, vapour;
+    } cases[] = {
+        {FieldSet(), false, false, false, false},
+        {chosen({"v", "phase"}), true, false, false, false},
+        {chosen({"sat.T"}), true, true, false, false},
+        {chosen({"sat.liquid.h"}), true, true, true, false},
+        {chosen({"h", "sat.vapour.Pr"}), true, true, false, true},
+        {AllFields(), true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChosenIn(Part::State, c.fields), c.state) << c.fields;
+        EXPECT_EQ(ChosenIn(Part::SaturationLine, c.fields), c.line) << c.fields;
+        EXPECT_EQ(ChosenIn(Part::Liquid, c.fields), c.liquid) << c.fields;
+        EXPECT_EQ(ChosenIn(Part::Vapour, c.fields), c.vapour) << c.fields;
+    }
+    for (std::size_t i = 0; i < kRecordFields.size(); ++i)
+        EXPECT_EQ(FieldPlace(kRecordFields[i]), i);
+}
+
 class RecordOfState : public testing::TestWithParam<std::pair<double, double>> {};
 
 // Each region: compressed liquid, two-phase, superheated, above the
@@ -84,8 +149,7 @@ TEST_P(RecordOfState, FieldsReadWhatTheirPartsHold) {
     // In MPa; a mixture's is the saturation pressure of its temperature.
     EXPECT_NEAR(number(FieldOf(Part::State, Quantity::p), w) * 10, p, 1e-6 * p);
     EXPECT_EQ(std::get<std::int32_t>(named(Part::State, "region").value(w)), w.region);
-    EXPECT_EQ(std::get<std::string_view>(named(Part::State, "region_name").value(w)),
-              RegionName(w.region));
+    EXPECT_EQ(std::get<Label>(named(Part::State, "region_name").value(w)), RegionName(w.region));
     if (!line) return;
     // The line: the evaporation is hg - hf; each phase's density is 1/v.
     const double hf = number(FieldOf(Part::Liquid, Quantity::h), w);
@@ -126,8 +190,7 @@ TEST(Phase, OfStatesFromEveryKindOfPair) {
         const WaterState w = SolveStateFromUser(c.pair, c.first, c.second);
         EXPECT_EQ(PhaseOf(w), c.phase)
             << pairInfo(c.pair).name << " " << c.first << " " << c.second;
-        EXPECT_EQ(std::get<std::string_view>(named(Part::State, "phase").value(w)),
-                  PhaseName(c.phase));
+        EXPECT_EQ(std::get<Label>(named(Part::State, "phase").value(w)), PhaseName(c.phase));
     }
     // The saturated vapour by its volume, as p-x gives it.
     const WaterState vapour = SolveStateFromUser(InputPair::px, 80, 1);

@@ -2,6 +2,7 @@
 // The user's units: published equalities, round trips of every quantity in
 // every unit, numbers with units after them, and states asked in other
 // units.
+#include "SystemMessages.h"
 #include "digits.h"
 #include "solve/InputPairs.h"
 #include "state/Units.h"
@@ -17,6 +18,8 @@
 
 namespace aqualis {
 namespace {
+
+using testing::isSystemMessage;
 
 const Unit& named(const char* name) {
     const Unit* u = UnitNamed(name);

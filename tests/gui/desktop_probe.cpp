@@ -196,7 +196,7 @@ void windows() {
         w->Ep->setText("80");
         w->ET->setText("480");
         w->PROP->click();
-        companions().tableAction()->trigger();
+        companions().action(aqualis::Companion::Table, *FAQUALIS)->trigger();
         companions().table().move(0, 330);
         companions().table().resize(1000, 260);
         aqualis::DiagramWindow& d = companions().diagram(aqualis::DiagramWindow::TS);
@@ -204,7 +204,7 @@ void windows() {
         d.resize(660, 330);
         QObject::connect(&d, &aqualis::DiagramWindow::curvesDrawn, qApp,
                          [] { QTimer::singleShot(1500, qApp, grabScreenAndClose); });
-        companions().tsAction()->trigger();
+        companions().action(aqualis::Companion::TsDiagram, *FAQUALIS)->trigger();
     });
 }
 
@@ -669,8 +669,7 @@ void companionsPlaced() {
                    std::to_string(w->menuBar()->mapToGlobal(QPoint(0, menu.height())).y()));
             report("screen " + rect(w->screen()->availableGeometry()));
             aqualis::CompanionWindows& c = companions();
-            const std::pair<const char*, QAction*> opened[] = {
-                {"table", c.tableAction()}, {"ts", c.tsAction()}, {"hs", c.hsAction()}};
+            const char* const opened[] = {"table", "ts", "hs"};
             QWidget* windows[3] = {&c.table(), nullptr, nullptr};
             for (int i = 0; i < 3; ++i) {
                 w->activateWindow();
@@ -680,8 +679,8 @@ void companionsPlaced() {
                     windows[i] = &c.diagram(i == 1 ? aqualis::DiagramWindow::TS
                                                    : aqualis::DiagramWindow::HS);
                 waitSettled(windows[i]);
-                reportFrame(opened[i].first, windows[i]);
-                report(std::string("title ") + opened[i].first + " " +
+                reportFrame(opened[i], windows[i]);
+                report(std::string("title ") + opened[i] + " " +
                        windows[i]->windowTitle().toStdString());
             }
             if (move) {
@@ -694,7 +693,7 @@ void companionsPlaced() {
                             return aqualis::FramePlacement::frameOf(windows[i]).topLeft() == to[i];
                         },
                         3000);
-                    reportFrame(std::string("moved ") + opened[i].first, windows[i]);
+                    reportFrame(std::string("moved ") + opened[i], windows[i]);
                 }
                 QTest::qWait(300);
             }

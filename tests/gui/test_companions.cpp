@@ -6,7 +6,9 @@
 #include "Application.h"
 #include "CompanionWindows.h"
 #include "CurveStore.h"
+#include "CycleSummaryWindow.h"
 #include "DiagramWindow.h"
+#include "ManualWindow.h"
 #include "StateTableModel.h"
 #include "StateTableWindow.h"
 #include "TableReader.h"
@@ -32,6 +34,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -150,13 +153,78 @@ class CompanionTest : public QObject {
     void cleanup() { stop(); }
 
     void theViewMenuReachesTheWindows() {
-        QCOMPARE(companions->tableAction()->shortcut(), QKeySequence(Qt::Key_F4));
-        QCOMPARE(companions->tsAction()->shortcut(), QKeySequence(Qt::Key_F5));
-        QCOMPARE(companions->hsAction()->shortcut(), QKeySequence(Qt::Key_F6));
-        QVERIFY(classic->viewMenu()->actions().contains(companions->tableAction()));
+        const auto classicAction = [&](Companion c) { return companions->action(c, *classic); };
+        QCOMPARE(classicAction(Companion::Table)->shortcut(), QKeySequence(Qt::Key_F4));
+        QCOMPARE(classicAction(Companion::TsDiagram)->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(classicAction(Companion::HsDiagram)->shortcut(), QKeySequence(Qt::Key_F6));
+        QCOMPARE(
+            classic->viewMenu()->actions(),
+            QList<QAction*>({classicAction(Companion::Table), classicAction(Companion::TsDiagram),
+                             classicAction(Companion::HsDiagram)}));
         QTest::keyClick(classic.get(), Qt::Key_F4);
         QVERIFY(table().isVisible());
         QVERIFY(!table().testAttribute(Qt::WA_QuitOnClose)); // the classic window is the program
+    }
+
+    // Every window has its own action of each entry of its menus, with the
+    // entry's text and key: each key opens its window from wherever the
+    // user is (the classic window, the table, a diagram, the summary), and
+    // the actions of the other windows, inactive, make no key ambiguous.
+    void eachWindowHasItsOwnEntries() {
+        const struct {
+            Companion opens;
+            const char* text;
+            Qt::Key key;
+        } entries[] = {
+            {Companion::Table, "&Tabela de estados", Qt::Key_F4},
+            {Companion::TsDiagram, "Diagrama &T-s", Qt::Key_F5},
+            {Companion::HsDiagram, "Diagrama &h-s", Qt::Key_F6},
+            {Companion::Summary, "&Resumo do ciclo", Qt::Key_F7},
+            {Companion::Manual, "&Manual", Qt::Key_F1},
+        };
+        const auto windowOf = [&](Companion c) -> QWidget* {
+            switch (c) {
+            case Companion::Table:
+                return &table();
+            case Companion::TsDiagram:
+                return &companions->diagram(DiagramWindow::TS);
+            case Companion::HsDiagram:
+                return &companions->diagram(DiagramWindow::HS);
+            case Companion::Summary:
+                return &companions->summary();
+            case Companion::Manual:
+                break;
+            }
+            return &companions->manual();
+        };
+        QWidget* const windows[] = {classic.get(), windowOf(Companion::Table),
+                                    windowOf(Companion::TsDiagram), windowOf(Companion::HsDiagram),
+                                    windowOf(Companion::Summary)};
+        QSet<QAction*> seen;
+        for (QWidget* w : windows) {
+            const bool ofTheTable = w == &table() || w == windowOf(Companion::Summary);
+            for (const auto& e : entries) {
+                QAction* a = companions->action(e.opens, *w);
+                if (e.opens == Companion::Summary && !ofTheTable) {
+                    QVERIFY(!a);
+                    continue;
+                }
+                QVERIFY(a);
+                QCOMPARE(a->text(), QString(e.text));
+                QCOMPARE(a->shortcut(), QKeySequence(e.key));
+                QCOMPARE(a->shortcutContext(), Qt::WindowShortcut);
+                QCOMPARE(a->parent(), w);
+                QVERIFY(!seen.contains(a));
+                seen.insert(a);
+                // The key, pressed in this window, opens the entry's.
+                QWidget* opened = windowOf(e.opens);
+                if (opened != w) opened->hide();
+                activate(w);
+                QTest::keyClick(w, e.key);
+                QTRY_VERIFY(opened->isVisible());
+            }
+        }
+        QVERIFY(!companions->action(Companion::Table, companions->manual()));
     }
 
     // PROP appends one row, with the boxes' own texts; a refused request
@@ -707,8 +775,8 @@ class CompanionTest : public QObject {
         request("1", "80", "480", "0", "0", "0");
         typeState(static_cast<int>(InputPair::ps), "0.08", "6.6");
         for (int kind : {DiagramWindow::TS, DiagramWindow::HS}) {
-            QAction* open =
-                kind == DiagramWindow::TS ? companions->tsAction() : companions->hsAction();
+            QAction* open = companions->action(
+                kind == DiagramWindow::TS ? Companion::TsDiagram : Companion::HsDiagram, *classic);
             open->trigger();
             DiagramWindow& d = companions->diagram(kind);
             QVERIFY(d.isVisible());

@@ -62,8 +62,9 @@ class CycleSummaryTest : public QObject, public testing::CompanionsFixture {
     void itShowsTheSummaryOfTheTablesStates() {
         testing::RankineCycle(*classic, model());
         QCOMPARE(model().rowCount(), 4);
-        QVERIFY(table().viewMenu()->actions().contains(companions->summaryAction()));
-        companions->summaryAction()->trigger();
+        QAction* open = companions->action(Companion::Summary, table());
+        QVERIFY(open && table().viewMenu()->actions().contains(open));
+        open->trigger();
         QTRY_VERIFY(summary().isVisible());
         const char sep = model().separator();
         QVERIFY(summary().messageLabel()->isHidden());

@@ -5,6 +5,7 @@
 // not a save under way, not a table whose last save failed, not a table
 // when the file it would go to is another instance's or a read-only folder.
 #include "StateTableModel.h"
+#include "SystemMessages.h"
 #include "TableFile.h"
 #include "TableReader.h"
 #include "scratch_disk.h"
@@ -21,6 +22,7 @@
 #include <memory>
 
 using namespace aqualis;
+using aqualis::testing::isSystemMessage;
 using aqualis::testing::ScratchDisk;
 
 namespace {

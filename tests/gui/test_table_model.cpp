@@ -6,6 +6,7 @@
 // ever writing it, follows what the first saves, and takes it over, read
 // again, once the first ends.
 #include "StateTableModel.h"
+#include "SystemMessages.h"
 #include "TableFile.h"
 #include "TableReader.h"
 #include "equation/PropRequest.h"
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 using namespace aqualis;
+using aqualis::testing::isSystemMessage;
 
 namespace {
 

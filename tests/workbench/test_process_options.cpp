@@ -4,6 +4,7 @@
 // and the texts the table file has always kept.
 #include "calculation/ProcessOptions.h"
 #include "solve/InputPairs.h"
+#include "SystemMessages.h"
 #include "text/errors.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST(ProcessParts, WhatAProcessDoesNotTakeIsRefusedWithTheProgramsMessage) {
             EXPECT_EQ(e.kind(), ErrorKind::ProcessOption) << c.text;
             EXPECT_EQ(errorCode(e.kind()), "process_option");
             EXPECT_EQ(e.process(), c.kind);
-            EXPECT_TRUE(isSystemMessage(e.message())) << e.message();
+            EXPECT_TRUE(testing::isSystemMessage(e.message())) << e.message();
         }
     }
 }

@@ -5,6 +5,7 @@
 // the program's message.
 #include "calculation/Cycle.h"
 #include "calculation/Processes.h"
+#include "SystemMessages.h"
 #include "equation/Constants.h"
 #include "same_state.h"
 #include "solve/InputPairs.h"
@@ -22,6 +23,8 @@
 
 namespace aqualis {
 namespace {
+
+using testing::isSystemMessage;
 
 using constants::kDeadT0;
 using testing::DifferingFields;

@@ -3,6 +3,7 @@
 // the input pairs find them, its texts, its CSV written and read back, and
 // its saved file replaced whole and set aside when damaged.
 #include "StateTable.h"
+#include "SystemMessages.h"
 #include "TableReader.h"
 #include "platform/files.h"
 #include "equation/PropRequest.h"
@@ -26,6 +27,8 @@
 
 namespace aqualis {
 namespace {
+
+using testing::isSystemMessage;
 
 namespace fs = std::filesystem;
 
@@ -495,7 +498,21 @@ TEST(StateTableCsv, WrittenAndReadBackIsTheSameTable) {
               "u [kJ/kg],"
               "h [kJ/kg],s [kJ/(kg K)],ex [kJ/kg],x,rho [kg/m3],cp [kJ/(kg K)],cv [kJ/(kg K)],"
               "w [m/s]");
-    EXPECT_NE(csv.find("\r\n1,entrada da turbina,window 1,8 MPa,480 degC,"), std::string::npos);
+    // The region and the phase as the command-line tool's CSV writes them
+    // (the region's code, 4 above the critical temperature, and the
+    // phase's words); a file that holds the Portuguese words the table
+    // shows, as the files of former versions do, reads the same.
+    const std::string first = "\r\n1,entrada da turbina,window 1,8 MPa,480 degC,";
+    const std::size_t at = csv.find(first + "4,superheated vapour,");
+    ASSERT_NE(at, std::string::npos);
+    std::string former = csv;
+    former.replace(at + first.size(), std::string("4,superheated vapour").size(),
+                   "acima da temperatura crítica,vapor superaquecido");
+    EXPECT_EQ(StateTable::fromCsv(former).toCsv(Units()), csv);
+    EXPECT_EQ(CellText(t, 0, TableColumns()[TableColumn::Region], Units(), '.', 0),
+              "acima da temperatura crítica");
+    EXPECT_EQ(CellText(t, 0, TableColumns()[TableColumn::Phase], Units(), '.', 0),
+              "vapor superaquecido");
 }
 
 TEST(StateTableCsv, WhatASpreadsheetWritesBackIsRead) {

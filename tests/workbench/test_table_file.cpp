@@ -5,6 +5,7 @@
 // temporary files a kill leaves, and saves in the background that fail and
 // are tried again.
 #include "StateTable.h"
+#include "SystemMessages.h"
 #include "TableReader.h"
 #include "TableSaver.h"
 #include "platform/files.h"
@@ -27,6 +28,8 @@
 
 namespace aqualis {
 namespace {
+
+using testing::isSystemMessage;
 
 namespace fs = std::filesystem;
 

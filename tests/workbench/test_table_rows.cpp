@@ -9,10 +9,12 @@
 #include "DependencyOrder.h"
 #include "calculation/Cycle.h"
 #include "StateTable.h"
+#include "SystemMessages.h"
 #include "TableCycle.h"
 #include "TableReader.h"
 #include "same_state.h"
 #include "equation/PropRequest.h"
+#include "solve/Formulations.h"
 #include "text/Csv.h"
 #include "text/errors.h"
 #include "platform/numtext.h"
@@ -31,6 +33,8 @@
 
 namespace aqualis {
 namespace {
+
+using testing::isSystemMessage;
 
 using testing::DifferingFields;
 
@@ -438,17 +442,46 @@ std::string fileText(const std::string& path) {
     return text.str();
 }
 
+// A table read from a file of an earlier version is written as it was,
+// but for the region and the phase, which the files of the time held in
+// Portuguese words and a table writes as the record's code and English
+// words.
+void expectWrittenAsItWas(const StateTable& t, const std::string& text) {
+    const CsvText file = ReadCsv(text);
+    const auto& header = file.records[0].fields;
+    const CsvText written = ReadCsv(t.toCsv(Units()));
+    ASSERT_EQ(written.records.size(), file.records.size());
+    EXPECT_EQ(written.records[0].fields, header);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto& before = file.records[i + 1].fields;
+        const auto& after = written.records[i + 1].fields;
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t c = 0; c < header.size(); ++c) {
+            const WaterState& w = t.row(i).state;
+            if (header[c] == "region") {
+                EXPECT_EQ(after[c], std::to_string(w.region));
+                EXPECT_EQ(before[c], RegionName(w.region).portuguese);
+            } else if (header[c] == "phase") {
+                EXPECT_EQ(after[c], PhaseName(PhaseOf(w)).english);
+                EXPECT_EQ(before[c], PhaseName(PhaseOf(w)).portuguese);
+            } else {
+                EXPECT_EQ(after[c], before[c]) << "state " << i + 1 << " " << header[c];
+            }
+        }
+    }
+}
+
 // A table of every process, in several units, with labels a spreadsheet
 // must guard and a row made from one after it, saved by the version before
-// a process's options had one reader: read and written again byte for
-// byte, its states, balances and processes' texts with it.
-TEST(MadeRowsFile, ATableOfProcessesSavedBeforeIsWrittenBackByteForByte) {
+// a process's options had one reader: read and written again as it was,
+// its states, balances and processes' texts with it.
+TEST(MadeRowsFile, ATableOfProcessesSavedBeforeIsWrittenBackAsItWas) {
     const std::string text = fileText(AQUALIS_PROCESS_TABLE);
     const StateTable t = StateTable::fromCsv(text);
     ASSERT_EQ(t.size(), 10u);
     EXPECT_EQ(t.row(0).inputs.givenFrom(2), t.row(1).id);
     EXPECT_EQ(t.row(6).inputs.process().kind, ProcessKind::Throttling);
-    EXPECT_EQ(t.toCsv(Units()), text);
+    expectWrittenAsItWas(t, text);
 }
 
 // The saved table of that version with an expansion given a boundary
@@ -507,7 +540,8 @@ TEST(MadeRowsFile, AFileOfTheFormerFormatLoadsToItsStates) {
         }
     }
     EXPECT_EQ(compared, 7u * 12u);
-    EXPECT_EQ(t.toCsv(Units()), text.str()); // and is written as it was
+    // And is written as it was, but for the region and the phase.
+    expectWrittenAsItWas(t, text.str());
 }
 
 } // namespace

@@ -51,11 +51,11 @@ FieldValue regionCode(const WaterState& w, Quantity) {
 }
 
 FieldValue regionName(const WaterState& w, Quantity) {
-    return std::string_view(RegionName(w.region));
+    return RegionName(w.region);
 }
 
 FieldValue phaseName(const WaterState& w, Quantity) {
-    return std::string_view(PhaseName(PhaseOf(w)));
+    return PhaseName(PhaseOf(w));
 }
 
 } // namespace record
@@ -154,10 +154,27 @@ FieldSet AllFields() {
     return FieldSet().set();
 }
 
+std::size_t FieldPlace(const RecordField& f) {
+    return static_cast<std::size_t>(&f - kRecordFields.data());
+}
+
+bool ChosenIn(Part part, const FieldSet& chosen) {
+    for (const RecordField& f : FieldsOf(part))
+        if (chosen[FieldPlace(f)]) return true;
+    for (const PartInfo& inner : PartsIn(part))
+        if (ChosenIn(inner.id, chosen)) return true;
+    return false;
+}
+
 std::optional<std::size_t> FieldWithKey(std::string_view key) {
     for (std::size_t i = 0; i < kRecordFields.size(); ++i)
         if (FieldKey(kRecordFields[i]) == key) return i;
     return std::nullopt;
+}
+
+const RecordField& FieldNamed(std::string_view key) {
+    if (const auto at = FieldWithKey(key)) return kRecordFields[*at];
+    throw std::logic_error("the record has no field " + std::string(key));
 }
 
 std::string FieldKeys() {
@@ -222,7 +239,7 @@ std::string_view DescriptionOf(const RecordField& f) {
     return f.description.empty() ? info(f.quantity).description : f.description;
 }
 
-std::string_view LabelOf(const RecordField& f) {
+const Label& LabelOf(const RecordField& f) {
     return f.label.empty() ? info(f.quantity).name : f.label;
 }
 

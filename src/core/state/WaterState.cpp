@@ -120,64 +120,56 @@ std::optional<double> WaterState::userValue(Quantity q) const {
 }
 
 namespace {
-// A name in English and in the window's Portuguese.
-struct Names {
-    const char* english;
-    const char* portuguese;
+// clang-format off
+constexpr RegionNames kRegions[] = {
+    {kRegionLiquid, {"líquido comprimido", "compressed liquid"}},
+    {kRegionTwoPhase, {"mistura líquido-vapor", "two-phase mixture"}},
+    {kRegionSuperheated, {"vapor superaquecido", "superheated vapour"}},
+    {kRegionSupercritical, {"acima da temperatura crítica", "above the critical temperature"}},
+    {kRegionSupercriticalFluid, {"fluido supercrítico", "supercritical fluid"}},
 };
+// clang-format on
+constexpr Label kUnknownName{"desconhecida", "unknown"};
 
-Names regionNames(std::int32_t region) {
-    switch (region) {
-    case kRegionLiquid:
-        return {"compressed liquid", "líquido comprimido"};
-    case kRegionTwoPhase:
-        return {"two-phase mixture", "mistura líquido-vapor"};
-    case kRegionSuperheated:
-        return {"superheated vapour", "vapor superaquecido"};
-    case kRegionSupercritical:
-        return {"above the critical temperature", "acima da temperatura crítica"};
-    case kRegionSupercriticalFluid:
-        return {"supercritical fluid", "fluido supercrítico"};
-    default:
-        return {"unknown", "desconhecida"};
-    }
+constexpr bool byCode() {
+    std::int32_t code = 0;
+    for (const RegionNames& r : kRegions)
+        if (r.code != ++code) return false;
+    return true;
 }
+static_assert(byCode(), "the regions in the order of their codes, from 1");
 } // namespace
 
-const char* RegionName(std::int32_t region) {
-    return regionNames(region).english;
+std::span<const RegionNames> Regions() {
+    return kRegions;
 }
 
-const char* RegionNamePortuguese(std::int32_t region) {
-    return regionNames(region).portuguese;
+const Label& RegionName(std::int32_t region) {
+    for (const RegionNames& r : kRegions)
+        if (r.code == region) return r.name;
+    return kUnknownName;
 }
 
 namespace {
-Names phaseNames(FluidPhase phase) {
-    switch (phase) {
-    case FluidPhase::CompressedLiquid:
-        return {"compressed liquid", "líquido comprimido"};
-    case FluidPhase::SaturatedLiquid:
-        return {"saturated liquid", "líquido saturado"};
-    case FluidPhase::TwoPhaseMixture:
-        return {"two-phase mixture", "mistura líquido-vapor"};
-    case FluidPhase::SaturatedVapour:
-        return {"saturated vapour", "vapor saturado"};
-    case FluidPhase::SuperheatedVapour:
-        return {"superheated vapour", "vapor superaquecido"};
-    case FluidPhase::SupercriticalFluid:
-        return {"supercritical fluid", "fluido supercrítico"};
-    }
-    return {"unknown", "desconhecida"};
-}
+// In the order of FluidPhase.
+constexpr Label kPhases[] = {
+    {"líquido comprimido", "compressed liquid"},    // CompressedLiquid
+    {"líquido saturado", "saturated liquid"},       // SaturatedLiquid
+    {"mistura líquido-vapor", "two-phase mixture"}, // TwoPhaseMixture
+    {"vapor saturado", "saturated vapour"},         // SaturatedVapour
+    {"vapor superaquecido", "superheated vapour"},  // SuperheatedVapour
+    {"fluido supercrítico", "supercritical fluid"}, // SupercriticalFluid
+};
+static_assert(static_cast<std::size_t>(FluidPhase::SupercriticalFluid) + 1 == std::size(kPhases));
 } // namespace
 
-const char* PhaseName(FluidPhase phase) {
-    return phaseNames(phase).english;
+const Label& PhaseName(FluidPhase phase) {
+    const auto i = static_cast<std::size_t>(phase);
+    return i < std::size(kPhases) ? kPhases[i] : kUnknownName;
 }
 
-const char* PhaseNamePortuguese(FluidPhase phase) {
-    return phaseNames(phase).portuguese;
+std::span<const Label> PhaseNames() {
+    return kPhases;
 }
 
 // The bytes of a state: its blocks of doubles as they are, the region, and

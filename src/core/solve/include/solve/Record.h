@@ -17,6 +17,7 @@
 
 #include "state/Quantities.h"
 #include "state/WaterState.h"
+#include "text/Label.h"
 
 #include <algorithm>
 #include <array>
@@ -38,19 +39,32 @@ struct PartInfo {
     std::string_view key;         // as JSON nests it and as a flat key's prefix; "" for the state
     Part parent;                  // the state is its own
     std::string_view description; // in English, for docstrings
-    std::string_view label;       // in the window's Portuguese, for the text record
+    Label label;                  // for the text record and the table's headers
     // Some states lack it (null in JSON, None in Python, its fields empty
     // in CSV and NaN in arrays), and with it the parts inside it.
     bool optional;
 };
 
 inline constexpr std::array<PartInfo, 4> kParts = {{
-    {Part::State, "", Part::State, "one state of water", "", false},
-    {Part::SaturationLine, "sat", Part::State,
+    {Part::State, "", Part::State, "one state of water", {}, false},
+    {Part::SaturationLine,
+     "sat",
+     Part::State,
      "the saturation line at the state's pressure; none above 220.47 bar",
-     "Saturação à pressão do estado", true},
-    {Part::Liquid, "liquid", Part::SaturationLine, "the saturated liquid", "líquido", false},
-    {Part::Vapour, "vapour", Part::SaturationLine, "the saturated vapour", "vapor", false},
+     {"Saturação à pressão do estado", "Saturation at the state's pressure"},
+     true},
+    {Part::Liquid,
+     "liquid",
+     Part::SaturationLine,
+     "the saturated liquid",
+     {"líquido", "liquid"},
+     false},
+    {Part::Vapour,
+     "vapour",
+     Part::SaturationLine,
+     "the saturated vapour",
+     {"vapor", "vapour"},
+     false},
 }};
 
 constexpr const PartInfo& info(Part p) {
@@ -65,8 +79,10 @@ bool HasPart(const WaterState& w, Part p);
 // a small integer code, or a text of static storage.
 enum class FieldKind { Number, Code, Text };
 
-// A field's value in a state; empty where the state has none.
-using FieldValue = std::variant<std::monostate, double, std::int32_t, std::string_view>;
+// A field's value in a state; empty where the state has none. A text is
+// in both languages: the JSON, the CSV and Python carry its English words,
+// the text record its Portuguese.
+using FieldValue = std::variant<std::monostate, double, std::int32_t, Label>;
 
 namespace record {
 // For std::visit on a FieldValue: one lambda for each alternative.
@@ -81,10 +97,10 @@ struct RecordField {
     Quantity quantity; // a number's, for its unit and conversion
     bool nullable;     // undefined for some states
     // Where they differ from the quantity's (for the line's own fields, and
-    // for the fields that are no quantity): in English, and in Portuguese
-    // without the unit.
+    // for the fields that are no quantity): a description in English, and
+    // a label without the unit.
     std::string_view description;
-    std::string_view label;
+    Label label;
     FieldValue (*read)(const WaterState&, Quantity);
 
     FieldValue value(const WaterState& w) const { return read(w, quantity); }
@@ -108,26 +124,56 @@ namespace record {
 // The fields that are no quantity of the state: after x, its region (the
 // window's code and name) and its phase in the usual words (WaterState.h).
 inline constexpr Quantity kRegionFollows = Quantity::x;
+inline constexpr std::string_view kRegionKey = "region";
+inline constexpr std::string_view kRegionNameKey = "region_name";
 inline constexpr std::string_view kPhaseKey = "phase";
 inline constexpr std::array<RecordField, 3> kRegion = {{
-    {"region", Part::State, FieldKind::Code, Quantity::x, false,
+    {kRegionKey,
+     Part::State,
+     FieldKind::Code,
+     Quantity::x,
+     false,
      "1 compressed liquid, 2 two-phase mixture, 3 superheated vapour, 4 above the critical "
      "temperature (below the critical pressure), 5 supercritical fluid (above both)",
-     "", &regionCode},
-    {"region_name", Part::State, FieldKind::Text, Quantity::x, false, "the region in words",
-     "Region", &regionName},
-    {kPhaseKey, Part::State, FieldKind::Text, Quantity::x, false,
+     {"Código da região", "Region code"},
+     &regionCode},
+    {kRegionNameKey,
+     Part::State,
+     FieldKind::Text,
+     Quantity::x,
+     false,
+     "the region in words",
+     {"Região", "Region"},
+     &regionName},
+    {kPhaseKey,
+     Part::State,
+     FieldKind::Text,
+     Quantity::x,
+     false,
      "compressed liquid, saturated liquid, two-phase mixture, saturated vapour, superheated "
      "vapour or supercritical fluid",
-     "Phase", &phaseName},
+     {"Fase", "Phase"},
+     &phaseName},
 }};
 
 // The saturation line's own fields, before the quantities it carries.
 inline constexpr std::array<RecordField, 2> kLine = {{
-    {"T", Part::SaturationLine, FieldKind::Number, Quantity::T, false, "saturation temperature",
-     "Temperatura de saturação", &lineTemperature},
-    {"hfg", Part::SaturationLine, FieldKind::Number, Quantity::h, false,
-     "enthalpy of evaporation hg - hf", "Entalpia de vaporização", &lineEvaporation},
+    {"T",
+     Part::SaturationLine,
+     FieldKind::Number,
+     Quantity::T,
+     false,
+     "saturation temperature",
+     {"Temperatura de saturação", "Saturation temperature"},
+     &lineTemperature},
+    {"hfg",
+     Part::SaturationLine,
+     FieldKind::Number,
+     Quantity::h,
+     false,
+     "enthalpy of evaporation hg - hf",
+     {"Entalpia de vaporização", "Enthalpy of evaporation"},
+     &lineEvaporation},
 }};
 
 constexpr Carried carriedBy(const QuantityInfo& q, Part p) {
@@ -168,8 +214,14 @@ template <typename Add> constexpr void eachField(Add add) {
         for (const QuantityInfo& q : quantities::kTable) {
             const Carried c = carriedBy(q, part.id);
             if (c == Carried::No) continue;
-            add(RecordField{q.key, part.id, FieldKind::Number, q.id, c == Carried::WhereDefined, "",
-                            "", readerOf(part.id)});
+            add(RecordField{q.key,
+                            part.id,
+                            FieldKind::Number,
+                            q.id,
+                            c == Carried::WhereDefined,
+                            "",
+                            {},
+                            readerOf(part.id)});
             if (part.id == Part::State && q.id == kRegionFollows)
                 for (const RecordField& f : kRegion)
                     add(f);
@@ -206,9 +258,19 @@ using FieldSet = std::bitset<kRecordFields.size()>;
 // Every field.
 FieldSet AllFields();
 
+// A field's place in kRecordFields, its bit in a FieldSet.
+std::size_t FieldPlace(const RecordField& f);
+
+// Whether any field of `chosen` lies in the part or in a part inside it:
+// whether a writer of the chosen fields writes the part at all.
+bool ChosenIn(Part part, const FieldSet& chosen);
+
 // The place in kRecordFields of the field with a flat key ("h",
 // "sat.liquid.cp"), if any.
 std::optional<std::size_t> FieldWithKey(std::string_view key);
+// The field with a flat key that the record has (std::logic_error for one
+// it has not).
+const RecordField& FieldNamed(std::string_view key);
 
 // Every field's flat key, in order, separated by ", ": for the messages
 // that refuse an unknown one.
@@ -239,6 +301,6 @@ std::string FieldKey(const RecordField& f);
 // A field's description and its label without the unit: its own, else
 // its quantity's.
 std::string_view DescriptionOf(const RecordField& f);
-std::string_view LabelOf(const RecordField& f);
+const Label& LabelOf(const RecordField& f);
 
 } // namespace aqualis

@@ -13,10 +13,12 @@
 #include "state/DerivedProperties.h"
 #include "state/Quantities.h"
 #include "state/StateVector.h"
+#include "text/Label.h"
 #include "transport/Transport.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -87,11 +89,20 @@ std::optional<WaterState> StateFromBytes(std::string_view bytes);
 // The value in the user's unit, stored as a double.
 double userValueOf(Quantity q, double calculated);
 
-// "compressed liquid", "two-phase mixture", "superheated vapour", "above
-// the critical temperature", "supercritical fluid".
-const char* RegionName(std::int32_t region);
-// The same in the window's Portuguese.
-const char* RegionNamePortuguese(std::int32_t region);
+// A region's code and its name: in Portuguese as the window names it
+// ("vapor superaquecido"), in English as the records carry it
+// ("superheated vapour").
+struct RegionNames {
+    std::int32_t code;
+    Label name;
+};
+// Every region, by its code from 1 to 5: compressed liquid, two-phase
+// mixture, superheated vapour, above the critical temperature,
+// supercritical fluid.
+std::span<const RegionNames> Regions();
+// The name of a region's code ("desconhecida", "unknown" for a code that
+// is none).
+const Label& RegionName(std::int32_t region);
 
 // The phase of a state in the words other programs and textbooks use,
 // beside the window's region code (whose code 4, "above the critical
@@ -111,10 +122,11 @@ enum class FluidPhase {
     SupercriticalFluid,
 };
 // PhaseOf (solve/Formulations.h) tells it, by the state's formulation.
-// "compressed liquid", ..., "supercritical fluid"; and in the window's
-// Portuguese ("líquido comprimido", ...).
-const char* PhaseName(FluidPhase phase);
-const char* PhaseNamePortuguese(FluidPhase phase);
+// "compressed liquid", ..., "supercritical fluid"; in the window's
+// Portuguese "líquido comprimido", ....
+const Label& PhaseName(FluidPhase phase);
+// Every phase in the order of FluidPhase.
+std::span<const Label> PhaseNames();
 
 // What a state is computed with beyond its vector, region, f and g: its
 // properties from the second derivatives, its transport properties (which

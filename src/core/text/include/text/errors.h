@@ -76,102 +76,9 @@ enum class ErrorKind {
     StateReference,  // a reference to a state the table has not, or a loop of references
     StateDependents, // a change that would leave a state made from another without one
 };
-
-// The code of each family of refusals: a name a program can act on, which
-// stays when a message's wording changes. JSON records carry it beside the
-// message ({"error": "...", "code": "..."}), Python's aqualis.Error in
-// `code`.
-constexpr std::string_view errorCode(ErrorKind kind) {
-    switch (kind) {
-    case ErrorKind::InvalidOperation:
-    case ErrorKind::DivisionByZero:
-    case ErrorKind::Overflow:
-        return "floating_point";
-    case ErrorKind::BadNumber:
-    case ErrorKind::BadInteger:
-        return "bad_number";
-    case ErrorKind::InOut:
-        return "io_error";
-    case ErrorKind::PressureRange:
-    case ErrorKind::PressureRangeInUnit:
-    case ErrorKind::ToolPressureRange:
-        return "pressure_range";
-    case ErrorKind::InvalidOption:
-        return "invalid_option";
-    case ErrorKind::Redundant:
-    case ErrorKind::NoConvergence:
-    case ErrorKind::NoSolution:
-        return "no_solution";
-    case ErrorKind::SaturatedState:
-        return "saturated_state";
-    case ErrorKind::QualityRange:
-        return "quality_range";
-    case ErrorKind::TemperatureRange:
-    case ErrorKind::TemperatureRangeTriple:
-    case ErrorKind::TemperatureRangeInUnit:
-        return "temperature_range";
-    case ErrorKind::SaturationTemperatureRange:
-        return "saturation_temperature_range";
-    case ErrorKind::SaturationPressureRange:
-        return "saturation_pressure_range";
-    case ErrorKind::VolumeRange:
-        return "volume_range";
-    case ErrorKind::NotFinite:
-        return "not_finite";
-    case ErrorKind::NoStateInRange:
-        return "no_state_in_range";
-    case ErrorKind::TwoStates:
-        return "two_states";
-    case ErrorKind::UnknownUnit:
-        return "unknown_unit";
-    case ErrorKind::TableFile:
-        return "table_file";
-    case ErrorKind::FileRefused:
-        return "file_refused";
-    case ErrorKind::LabelTooLong:
-        return "label_too_long";
-    case ErrorKind::TableReadOnly:
-        return "table_read_only";
-    case ErrorKind::BadRange:
-        return "bad_range";
-    case ErrorKind::BadRequest:
-        return "bad_request";
-    case ErrorKind::LineTooLong:
-        return "line_too_long";
-    case ErrorKind::EfficiencyRange:
-        return "efficiency_range";
-    case ErrorKind::ExpansionPressure:
-    case ErrorKind::CompressionPressure:
-    case ErrorKind::ThrottlingPressure:
-        return "process_pressure";
-    case ErrorKind::HeatingDirection:
-    case ErrorKind::CoolingDirection:
-        return "process_direction";
-    case ErrorKind::BoundaryTemperature:
-    case ErrorKind::BoundarySide:
-        return "boundary_temperature";
-    case ErrorKind::CycleStates:
-    case ErrorKind::CycleInlet:
-        return "cycle_steps";
-    case ErrorKind::MassFlowRange:
-        return "mass_flow_range";
-    case ErrorKind::ProcessOption:
-        return "process_option";
-    case ErrorKind::StateReference:
-        return "state_reference";
-    case ErrorKind::StateDependents:
-        return "state_dependents";
-    }
-    return "error";
-}
-
-// Whether an error is a solve's failure: the solvers' own (no convergence,
-// a singular system, no state found) or a floating-point error inside the
-// formulation. The tool's own modes refuse each with the no-solution
-// message and the given values.
-constexpr bool isSolverFailure(ErrorKind kind) {
-    return errorCode(kind) == "floating_point" || errorCode(kind) == "no_solution";
-}
+// Each kind has its row in kErrors below, in this order: a kind added here
+// is added there, and named here while it is the last.
+inline constexpr ErrorKind kLastErrorKind = ErrorKind::StateDependents;
 
 class Error : public std::runtime_error {
   public:
@@ -390,12 +297,94 @@ std::string lineTooLong(std::size_t most);
 std::string withShortQuote(std::string_view message, std::size_t most);
 } // namespace messages
 
+// What each kind is to the interfaces: its code, the name of its family of
+// refusals that a program can act on and that stays when a message's
+// wording changes (JSON records carry it beside the message, {"error":
+// "...", "code": "..."}, Python's aqualis.Error in `code`); and its message
+// where it is always the same, empty where the message is built from the
+// circumstances. One row a kind, in the order of ErrorKind.
+struct ErrorRow {
+    ErrorKind kind;
+    std::string_view code;
+    std::string_view fixedMessage;
+};
+
+// clang-format off
+inline constexpr ErrorRow kErrors[] = {
+    {ErrorKind::InvalidOperation, "floating_point", messages::kInvalidOperation},
+    {ErrorKind::DivisionByZero, "floating_point", messages::kDivisionByZero},
+    {ErrorKind::Overflow, "floating_point", messages::kOverflow},
+    {ErrorKind::BadNumber, "bad_number", ""},
+    {ErrorKind::BadInteger, "bad_number", ""},
+    {ErrorKind::InOut, "io_error", ""},
+    {ErrorKind::PressureRange, "pressure_range", messages::kPressureRange},
+    {ErrorKind::InvalidOption, "invalid_option", messages::kInvalidOption},
+    {ErrorKind::Redundant, "no_solution", messages::kRedundant},
+    {ErrorKind::SaturatedState, "saturated_state", messages::kSaturatedState},
+    {ErrorKind::QualityRange, "quality_range", messages::kQualityRange},
+    {ErrorKind::NoConvergence, "no_solution", ""},
+    {ErrorKind::TemperatureRange, "temperature_range", messages::kTemperatureRange},
+    {ErrorKind::TemperatureRangeTriple, "temperature_range", messages::kTemperatureRangeTriple},
+    {ErrorKind::SaturationTemperatureRange, "saturation_temperature_range", messages::kSaturationTemperatureRange},
+    {ErrorKind::VolumeRange, "volume_range", messages::kVolumeRange},
+    {ErrorKind::NotFinite, "not_finite", messages::kNotFinite},
+    {ErrorKind::NoStateInRange, "no_state_in_range", messages::kNoStateInRange},
+    {ErrorKind::TwoStates, "two_states", ""},
+    {ErrorKind::NoSolution, "no_solution", messages::kNoSolution},
+    {ErrorKind::UnknownUnit, "unknown_unit", ""},
+    {ErrorKind::PressureRangeInUnit, "pressure_range", ""},
+    {ErrorKind::TemperatureRangeInUnit, "temperature_range", ""},
+    {ErrorKind::TableFile, "table_file", ""},
+    {ErrorKind::BadRange, "bad_range", ""},
+    {ErrorKind::FileRefused, "file_refused", messages::kNotRegularFile},
+    {ErrorKind::LabelTooLong, "label_too_long", messages::kLabelTooLong},
+    {ErrorKind::TableReadOnly, "table_read_only", ""},
+    {ErrorKind::BadRequest, "bad_request", ""},
+    {ErrorKind::LineTooLong, "line_too_long", ""},
+    {ErrorKind::ToolPressureRange, "pressure_range", messages::kToolPressureRange},
+    {ErrorKind::SaturationPressureRange, "saturation_pressure_range", messages::kSaturationPressureRange},
+    {ErrorKind::EfficiencyRange, "efficiency_range", messages::kEfficiencyRange},
+    {ErrorKind::ExpansionPressure, "process_pressure", messages::kExpansionPressure},
+    {ErrorKind::CompressionPressure, "process_pressure", messages::kCompressionPressure},
+    {ErrorKind::ThrottlingPressure, "process_pressure", messages::kThrottlingPressure},
+    {ErrorKind::HeatingDirection, "process_direction", messages::kHeatingDirection},
+    {ErrorKind::CoolingDirection, "process_direction", messages::kCoolingDirection},
+    {ErrorKind::BoundaryTemperature, "boundary_temperature", messages::kBoundaryTemperature},
+    {ErrorKind::BoundarySide, "boundary_temperature", messages::kBoundarySide},
+    {ErrorKind::CycleStates, "cycle_steps", messages::kCycleStates},
+    {ErrorKind::CycleInlet, "cycle_steps", ""},
+    {ErrorKind::MassFlowRange, "mass_flow_range", messages::kMassFlowRange},
+    {ErrorKind::ProcessOption, "process_option", ""},
+    {ErrorKind::StateReference, "state_reference", ""},
+    {ErrorKind::StateDependents, "state_dependents", ""},
+};
+// clang-format on
+
+constexpr bool everyKindInOrder() {
+    std::size_t i = 0;
+    for (const ErrorRow& row : kErrors)
+        if (static_cast<std::size_t>(row.kind) != i++) return false;
+    return i == static_cast<std::size_t>(kLastErrorKind) + 1;
+}
+static_assert(everyKindInOrder(), "kErrors has one row for each ErrorKind, in its order");
+
+constexpr const ErrorRow& errorRow(ErrorKind kind) {
+    return kErrors[static_cast<std::size_t>(kind)];
+}
+
+constexpr std::string_view errorCode(ErrorKind kind) {
+    return errorRow(kind).code;
+}
+
+// Whether an error is a solve's failure: the solvers' own (no convergence,
+// a singular system, no state found) or a floating-point error inside the
+// formulation. The tool's own modes refuse each with the no-solution
+// message and the given values.
+constexpr bool isSolverFailure(ErrorKind kind) {
+    return errorCode(kind) == "floating_point" || errorCode(kind) == "no_solution";
+}
+
 [[noreturn]] void raise(ErrorKind kind);
 [[noreturn]] void raise(ErrorKind kind, const std::string& message);
-
-// True when `message` is one of the texts above (for any quoted text or
-// error number); used by the fuzz targets and the tests to prove that
-// nothing but the program's own messages ever reaches the user.
-bool isSystemMessage(std::string_view message);
 
 } // namespace aqualis
