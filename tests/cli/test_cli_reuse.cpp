@@ -2,7 +2,7 @@
 // The command-line tool's answers are the same with the reuse of the
 // saturation block on and off, on one thread or two, and on as many as the
 // system lets it start. (The reused block itself is
-// tests/core/test_reuse.cpp's.)
+// tests/equation/test_reuse.cpp's.)
 #include "run_program.h"
 
 #include <gtest/gtest.h>

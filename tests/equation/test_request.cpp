@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One property request from box texts to box texts.
-#include "equation/tvpglob.h"
+#include "state/StateVector.h"
 #include "equation/PropRequest.h"
 #include "text/errors.h"
 

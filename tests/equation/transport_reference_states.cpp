@@ -5,7 +5,7 @@
 // holds them, and rho, T, (d rho/d p)_T at T and at T_R, cp and cv in SI.
 // Not a test: transport_iapws.py runs it to make the fixture.
 #include "equation/Constants.h"
-#include "equation/tvpglob.h"
+#include "state/StateVector.h"
 #include "platform/fpu.h"
 #include "solve/InputPairs.h"
 #include "platform/numtext.h"

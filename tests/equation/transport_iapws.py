@@ -2,13 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The fixture of test_state_transport's comparison with python3-iapws.
 
-    /usr/bin/python3 tests/core/transport_iapws.py build/tests/core/transport_reference_states
+    /usr/bin/python3 tests/equation/transport_iapws.py build/tests/equation/transport_reference_states
 
 runs the program's states (transport_reference_states: each state's v and t,
 and the inputs this program hands the transport formulations there, from its
 own equation of state), evaluates Debian's python3-iapws transport functions
 at the same density and temperature with the same inputs, and rewrites
-tests/core/transport_iapws.csv: v and t as the state holds them, iapws's
+tests/equation/transport_iapws.csv: v and t as the state holds them, iapws's
 viscosity (Pa s) and thermal conductivity (W/(m K)), and its surface
 tension (N/m) at the state's temperature where it has one. The test
 computes the same states' transport properties through the program and
