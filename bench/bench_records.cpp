@@ -4,10 +4,10 @@
 // and of both saturated phases), against the eight-field record of the
 // window's request that it wrote before, over the same spread of p-T
 // requests, in the same run.
+#include "equation/PropRequest.h"
 #include "records.h"
 #include "requests.h"
 #include "solve/InputPairs.h"
-#include "equation/PropRequest.h"
 #include "text/errors.h"
 
 #include <benchmark/benchmark.h>
@@ -57,7 +57,7 @@ void BM_FullRecord(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const bench::Request& q = requests[i];
-        const WaterState w = SolveStateFromUser(InputPair::pT, q.p * 10, q.value);
+        const WaterState w = SolveStateInWindowUnits(InputPair::pT, q.p * 10, q.value);
         benchmark::DoNotOptimize(cli::jsonRecord(w, cli::Style{}));
         if (++i == requests.size()) i = 0;
     }
@@ -66,16 +66,16 @@ BENCHMARK(BM_FullRecord)->Unit(benchmark::kMicrosecond);
 
 // The state with its derived properties and saturation line, without the
 // text.
-void BM_SolveStateFromUser(benchmark::State& state) {
+void BM_SolveStateInWindowUnits(benchmark::State& state) {
     const auto requests = pressureAndTemperature();
     std::size_t i = 0;
     for (auto _ : state) {
         const bench::Request& q = requests[i];
-        benchmark::DoNotOptimize(SolveStateFromUser(InputPair::pT, q.p * 10, q.value));
+        benchmark::DoNotOptimize(SolveStateInWindowUnits(InputPair::pT, q.p * 10, q.value));
         if (++i == requests.size()) i = 0;
     }
 }
-BENCHMARK(BM_SolveStateFromUser)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolveStateInWindowUnits)->Unit(benchmark::kMicrosecond);
 
 // The four new pairs, on states of the spread that they answer (liquid near
 // 4 degC has its volume twice, liquid below 0.01 degC lies outside).
@@ -83,8 +83,8 @@ std::vector<std::pair<double, double>> givenFor(InputPair pair) {
     std::vector<std::pair<double, double>> given;
     for (const auto& q : pressureAndTemperature()) {
         if (q.value < 0.01) continue;
-        const WaterState w = SolveStateFromUser(InputPair::pT, q.p * 10, q.value);
-        const double v = *w.userValue(Quantity::v);
+        const WaterState w = SolveStateInWindowUnits(InputPair::pT, q.p * 10, q.value);
+        const double v = *w.windowValue(Quantity::v);
         switch (pair) {
         case InputPair::Tv:
             given.emplace_back(q.value, v);
@@ -99,7 +99,7 @@ std::vector<std::pair<double, double>> givenFor(InputPair pair) {
     std::vector<std::pair<double, double>> answered;
     for (const auto& g : given) {
         try {
-            SolveStateFromUser(pair, g.first, g.second);
+            SolveStateInWindowUnits(pair, g.first, g.second);
             answered.push_back(g);
         } catch (const Error&) {
         }
@@ -112,7 +112,7 @@ void BM_NewPair(benchmark::State& state) {
     const auto given = givenFor(pair);
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SolveStateFromUser(pair, given[i].first, given[i].second));
+        benchmark::DoNotOptimize(SolveStateInWindowUnits(pair, given[i].first, given[i].second));
         if (++i == given.size()) i = 0;
     }
     state.SetLabel(std::string(pairInfo(pair).name));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The C++ request loop over a file of states, for the Python package's
 // benchmark (bench/python_states.py) to compare against: each state
-// solved by SolveStateFromUser, in the file's order, on one thread; the
+// solved by SolveStateInWindowUnits, in the file's order, on one thread; the
 // median of five passes, per state.
 //   request_loop PAIR FILE       PAIR as in kInputPairs (0: p-T), FILE of
 //                                (first, second) doubles in native order
@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         for (std::size_t i = 0; i < n; ++i) {
             try {
-                const WaterState w = SolveStateFromUser(pair, values[2 * i], values[2 * i + 1]);
+                const WaterState w =
+                    SolveStateInWindowUnits(pair, values[2 * i], values[2 * i + 1]);
                 if (w.region == 0) std::abort();
             } catch (const Error&) {
                 ++failed;

@@ -36,7 +36,7 @@ long run(const Options& o, Output& out, Output& err) {
     case Mode::Version:
         out.line(std::string("aqualis-cli (AQUALIS) ") + aqualis::kVersion);
         return 0;
-    case Mode::State:
+    case Mode::OneState:
         return runState(o, out, err);
     case Mode::Table:
         return runTable(o, out, err);

@@ -4,9 +4,9 @@
 #include "calculation/ProcessOptions.h"
 #include "concat.h"
 #include "platform/OrderedPool.h"
+#include "platform/numtext.h"
 #include "solve/Record.h"
 #include "text/errors.h"
-#include "platform/numtext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -418,7 +418,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         return o;
     }
     if (c.operands.empty() && !c.operandMode) throw UsageError("nothing to calculate");
-    o.mode = c.operandMode.value_or(Mode::State);
+    o.mode = c.operandMode.value_or(Mode::OneState);
     // A request that is no pair is the program's refusal, and here a
     // usage error.
     try {

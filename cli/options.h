@@ -5,8 +5,8 @@
 
 #include "calculation/Processes.h"
 #include "solve/InputPairs.h"
-#include "state/Quantities.h"
 #include "solve/Record.h"
+#include "state/Quantities.h"
 #include "state/Units.h"
 
 #include <optional>
@@ -17,7 +17,7 @@
 
 namespace aqualis::cli {
 
-enum class Mode { State, Table, Process, Cycle, Batch, Lines, Help, Version };
+enum class Mode { OneState, Table, Process, Cycle, Batch, Lines, Help, Version };
 
 // How numbers are written: the window's "%15.5e" texts, 17 significant
 // digits, or records of the shortest texts that read back exactly.
@@ -64,7 +64,7 @@ struct Step {
 inline constexpr long long kDefaultMaxRows = 10'000'000;
 
 struct Options {
-    Mode mode = Mode::State;
+    Mode mode = Mode::OneState;
     Format format = Format::Text;
     bool formatGiven = false;
     bool all = false;               // --all: derived properties and saturation line in text and csv

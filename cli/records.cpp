@@ -2,10 +2,10 @@
 #include "records.h"
 
 #include "concat.h"
+#include "platform/numtext.h"
 #include "solve/Record.h"
 #include "text/Csv.h"
 #include "text/Utf8.h"
-#include "platform/numtext.h"
 
 #include <algorithm>
 #include <array>
@@ -203,7 +203,7 @@ Computed ComputedFor(const Style& style) {
 
 std::string quantityText(Quantity q, double calculated, const Style& style) {
     if (style.format == Format::Text && style.units.isWindow(q))
-        return trimmedE(toUserUnit(q, calculated));
+        return trimmedE(toWindowUnit(q, calculated));
     return numberText(style.units.fromCalculation(q, calculated), style.format);
 }
 

@@ -2,9 +2,9 @@
 #include "StateTableModel.h"
 
 #include "TableFile.h"
+#include "platform/numtext.h"
 #include "text/Csv.h"
 #include "text/errors.h"
-#include "platform/numtext.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -623,7 +623,7 @@ bool StateTableModel::changePair(int row, InputPair pair) {
     // The row's own state in the new pair's quantities, in the window's
     // units: the same state, asked for another way.
     const auto given = [&](Quantity q) {
-        return GivenValue{r.state.userValue(q).value_or(0), &WindowUnit(q)};
+        return GivenValue{r.state.windowValue(q).value_or(0), &WindowUnit(q)};
     };
     const RowInputs in = PairInputs(pair, given(info.first), given(info.second));
     if (!unlessRefused([&] { r.state = SolveRow(in); })) return false;
@@ -642,7 +642,7 @@ bool StateTableModel::changeGiven(int row, int which, const QString& text) {
         for (int w : {1, 2}) {
             GivenValue& g = w == 1 ? in.first : in.second;
             const Quantity q = w == 1 ? info.first : info.second;
-            g = {userValueOf(q, g.value), &WindowUnit(q)};
+            g = {windowValueOf(q, g.value), &WindowUnit(q)};
         }
         in.windowOption = 0;
     }

@@ -36,10 +36,10 @@ constexpr int kColdSteps = 40, kBendSteps = 60, kHotSteps = 50;
 constexpr double kBendFrom = 360, kBendTo = 450;
 
 double bar(double megapascal) {
-    return userValueOf(Quantity::p, megapascal);
+    return windowValueOf(Quantity::p, megapascal);
 }
 double megapascal(double bar) {
-    return static_cast<double>(fromUserUnit(Quantity::p, bar));
+    return static_cast<double>(fromWindowUnit(Quantity::p, bar));
 }
 
 CurvePoint pointOf(const WaterState& w) {
@@ -98,11 +98,10 @@ void top(const Formulation& f, DiagramCurves& out) {
     const CurvePoint& g = out.vapour.points.back();
     out.beyond.label = "perto do ponto crítico";
     const FormulationConstants c = f.constants();
-    out.beyond.points = {
-        l,
-        {(l.s + g.s) / 2, static_cast<double>(c.criticalTemperature), (l.h + g.h) / 2,
-         bar(static_cast<double>(c.criticalPressure))},
-        g};
+    out.beyond.points = {l,
+                         {(l.s + g.s) / 2, static_cast<double>(c.criticalTemperature),
+                          (l.h + g.h) / 2, bar(static_cast<double>(c.criticalPressure))},
+                         g};
 }
 
 // Compressed liquid from the triple point up to the saturation

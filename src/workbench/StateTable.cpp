@@ -4,14 +4,14 @@
 #include "DependencyOrder.h"
 #include "TableReader.h"
 #include "WindowTexts.h"
-#include "platform/diag.h"
 #include "equation/Formulation1969.h"
+#include "platform/diag.h"
 #include "platform/files.h"
+#include "platform/numtext.h"
 #include "solve/Formulations.h"
 #include "text/Csv.h"
 #include "text/Utf8.h"
 #include "text/errors.h"
-#include "platform/numtext.h"
 
 #include <algorithm>
 #include <atomic>
@@ -571,7 +571,7 @@ std::string givenShown(const RowInputs& inputs, int which, char separator) {
     double value = inputs.given(which).value;
     const Unit* unit = &unitOf(inputs, which);
     if (inputs.fromWindow()) {
-        value = userValueOf(q, value);
+        value = windowValueOf(q, value);
         unit = &WindowUnit(q);
     }
     return withUnit(text::shortest(value, separator), unit->symbol);
@@ -613,7 +613,7 @@ std::string givenCell(const TableRow& row, int which, const NumberOf& numberOf, 
 std::string numberText(Quantity q, double value, const Units& units, char separator, int digits) {
     if (digits == 0) return text::shortest(units.fromCalculation(q, value), separator);
     const long double shown =
-        units.isWindow(q) ? toUserUnit(q, value) : units.fromCalculation(q, value);
+        units.isWindow(q) ? toWindowUnit(q, value) : units.fromCalculation(q, value);
     return text::formatSignificant(shown, digits, separator);
 }
 
@@ -632,7 +632,7 @@ std::string valueText(const WaterState& state, const RecordField& f, const Units
     if (digits == 0) return text::shortest(units.fromCalculation(q, *value), separator);
     // In the window's units from the extended value, as the window's boxes.
     const long double shown =
-        units.isWindow(q) ? toUserUnit(q, *value) : units.fromCalculation(q, *value);
+        units.isWindow(q) ? toWindowUnit(q, *value) : units.fromCalculation(q, *value);
     return text::formatSignificant(shown, digits, separator);
 }
 
@@ -1022,7 +1022,7 @@ GivenValue ReadInput(const RowInputs& in, int which, std::string_view text, char
     const Unit& calculation = calculationUnit(q);
     if (g.unit == &calculation) return g;
     const double window = Units::toWindow(q, g.value, *g.unit);
-    return {text::storeDouble(fromUserUnit(q, window)), &calculation};
+    return {text::storeDouble(fromWindowUnit(q, window)), &calculation};
 }
 
 } // namespace aqualis

@@ -2,10 +2,10 @@
 #include "WindowTexts.h"
 
 #include "equation/Constants.h"
-#include "platform/fpu.h"
 #include "equation/PropRequest.h"
-#include "state/Quantities.h"
+#include "platform/fpu.h"
 #include "solve/Record.h"
+#include "state/Quantities.h"
 #include "state/Units.h"
 #include "state/WaterState.h"
 
@@ -60,8 +60,8 @@ std::string CopiedResults(const TStateVector& state, std::int32_t region, char s
 
 std::string InputTooltip(std::string_view box, char separator) {
     using namespace constants;
-    const double lowest = fp::store(toUserUnit(Quantity::p, kLowestPressure));
-    const double highest = fp::store(toUserUnit(Quantity::p, kHighestPressure));
+    const double lowest = fp::store(toWindowUnit(Quantity::p, kLowestPressure));
+    const double highest = fp::store(toWindowUnit(Quantity::p, kHighestPressure));
     if (box == "Opcao")
         return "Opção: 1 pressão e temperatura, 2 pressão e entalpia, 3 pressão e entropia, "
                "4 pressão e título";

@@ -24,7 +24,7 @@ using Args = std::vector<std::string>;
 
 TEST(CliOptions, ModesFormatsAndPairs) {
     Options o = parseOptions({"p=80", "T=480"});
-    EXPECT_EQ(o.mode, Mode::State);
+    EXPECT_EQ(o.mode, Mode::OneState);
     EXPECT_EQ(o.format, Format::Text);
     EXPECT_EQ(o.request.pair, InputPair::pT);
     EXPECT_EQ(o.request.first, "80");
@@ -167,7 +167,7 @@ TEST(CliOptions, AnArgumentAfterEqualsOrAsTheNextOne) {
 
 TEST(CliOptions, TwoDashesEndTheOptions) {
     Options o = parseOptions({"--format", "json", "--", "p=80", "T=480"});
-    EXPECT_EQ(o.mode, Mode::State);
+    EXPECT_EQ(o.mode, Mode::OneState);
     EXPECT_EQ(o.format, Format::Json);
     EXPECT_EQ(parseOptions({"p=80", "--", "T=480"}).request.second, "480");
     EXPECT_EQ(parseOptions({"--", "table", "p=1,2", "T=100"}).mode, Mode::Table);
@@ -282,7 +282,7 @@ TEST(CliRecords, JsonStringsAreValidWhateverTheyHold) {
 
 TEST(CliRecords, JsonRecordHasEveryQuantity) {
     const auto json =
-        nlohmann::json::parse(jsonRecord(SolveStateFromUser(InputPair::pT, 80, 480), Style{}));
+        nlohmann::json::parse(jsonRecord(SolveStateInWindowUnits(InputPair::pT, 80, 480), Style{}));
     for (const char* key :
          {"v",           "T",   "p",  "u",  "h", "s",     "ex",    "x",       "region",
           "region_name", "rho", "cp", "cv", "w", "gamma", "mu_jt", "kappa_t", "beta",
@@ -299,14 +299,14 @@ TEST(CliRecords, JsonRecordHasEveryQuantity) {
     EXPECT_TRUE(json["sat"].contains("sigma"));
 
     const auto mixture =
-        nlohmann::json::parse(jsonRecord(SolveStateFromUser(InputPair::px, 80, 0.5), Style{}));
+        nlohmann::json::parse(jsonRecord(SolveStateInWindowUnits(InputPair::px, 80, 0.5), Style{}));
     EXPECT_TRUE(mixture["cp"].is_null());
     EXPECT_TRUE(mixture["w"].is_null());
     EXPECT_TRUE(mixture["rho"].is_number());
 }
 
 TEST(CliRecords, CsvHeaderAndRowsAgree) {
-    const WaterState w = SolveStateFromUser(InputPair::pT, 80, 480);
+    const WaterState w = SolveStateInWindowUnits(InputPair::pT, 80, 480);
     const auto count = [](const std::string& row) {
         return std::count(row.begin(), row.end(), ',') + 1;
     };

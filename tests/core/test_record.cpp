@@ -3,8 +3,8 @@
 // key, in its part; and the value each field reads is the one its part
 // holds, checked by identities between the parts rather than by the
 // readers themselves.
-#include "solve/InputPairs.h"
 #include "solve/Formulations.h"
+#include "solve/InputPairs.h"
 #include "solve/Record.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Regions, RecordOfState,
 
 TEST_P(RecordOfState, FieldsReadWhatTheirPartsHold) {
     const auto [p, h] = GetParam();
-    const WaterState w = SolveStateFromUser(InputPair::ph, p, h);
+    const WaterState w = SolveStateInWindowUnits(InputPair::ph, p, h);
     const bool mixture = w.region == kRegionTwoPhase, line = w.sat.has_value();
     EXPECT_EQ(line, p < 220);
     for (const RecordField& f : kRecordFields) {
@@ -187,14 +187,14 @@ TEST(Phase, OfStatesFromEveryKindOfPair) {
         {InputPair::pT, 190, 1300, FluidPhase::SuperheatedVapour}, // below 220.88 bar
     };
     for (const auto& c : cases) {
-        const WaterState w = SolveStateFromUser(c.pair, c.first, c.second);
+        const WaterState w = SolveStateInWindowUnits(c.pair, c.first, c.second);
         EXPECT_EQ(PhaseOf(w), c.phase)
             << pairInfo(c.pair).name << " " << c.first << " " << c.second;
         EXPECT_EQ(std::get<Label>(named(Part::State, "phase").value(w)), PhaseName(c.phase));
     }
     // The saturated vapour by its volume, as p-x gives it.
-    const WaterState vapour = SolveStateFromUser(InputPair::px, 80, 1);
-    EXPECT_EQ(PhaseOf(SolveStateFromUser(InputPair::pv, 80, vapour.vector[kVolume] / 1000)),
+    const WaterState vapour = SolveStateInWindowUnits(InputPair::px, 80, 1);
+    EXPECT_EQ(PhaseOf(SolveStateInWindowUnits(InputPair::pv, 80, vapour.vector[kVolume] / 1000)),
               FluidPhase::SaturatedVapour);
 }
 
@@ -205,11 +205,11 @@ TEST(Phase, SupercriticalAboveBothCriticalPressureAndTemperature) {
         std::int32_t region;
         FluidPhase phase;
     } cases[] = {
-        {25, 400, kRegionSupercritical, FluidPhase::SupercriticalFluid},
+        {25, 400, kRegionAboveCriticalTemperature, FluidPhase::SupercriticalFluid},
         {25, 300, kRegionLiquid, FluidPhase::CompressedLiquid},
-        {22.05, 400, kRegionSupercritical, FluidPhase::SuperheatedVapour},
+        {22.05, 400, kRegionAboveCriticalTemperature, FluidPhase::SuperheatedVapour},
         {22.1, 374.1, kRegionLiquid, FluidPhase::CompressedLiquid},
-        {22.1, 374.2, kRegionSupercritical, FluidPhase::SupercriticalFluid},
+        {22.1, 374.2, kRegionAboveCriticalTemperature, FluidPhase::SupercriticalFluid},
     };
     for (const auto& c : cases) {
         WaterState w;

@@ -261,7 +261,7 @@ void expectRefused(InputPair pair, GivenValue a, GivenValue b, std::string_view 
 
 TEST(Units, OneAtmosphereAndOneHundredDegreesIsTheWindowsState) {
     const WaterState a = SolveStateInUnits(InputPair::pT, in(1, "atm"), in(100, "C"));
-    const WaterState b = SolveStateFromUser(InputPair::pT, 1.01325, 100);
+    const WaterState b = SolveStateInWindowUnits(InputPair::pT, 1.01325, 100);
     EXPECT_EQ(a.vector, b.vector);
     EXPECT_EQ(a.region, kRegionSuperheated); // TSat at 1 atm is 99.995 degC here
     EXPECT_NEAR(a.sat->T, 99.995, 1e-3);
@@ -343,7 +343,7 @@ TEST(Units, RefusalsSayWhatIsWrongWithTheRequest) {
         expectRefused(c.pair, c.a, c.b, c.code, c.message);
     // The window's own option keeps its own texts.
     try {
-        SolveStateFromUser(InputPair::ps, 100, 10);
+        SolveStateInWindowUnits(InputPair::ps, 100, 10);
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), messages::kInvalidOperation);
@@ -362,7 +362,7 @@ TEST(Units, AStateInUSUnitsIsTheSameState) {
         const double t = 0.01 + 1299 * unit(rng);                        // degC
         WaterState window;
         try {
-            window = SolveStateFromUser(InputPair::pT, p, t);
+            window = SolveStateInWindowUnits(InputPair::pT, p, t);
         } catch (const Error&) {
             continue;
         }
@@ -373,7 +373,7 @@ TEST(Units, AStateInUSUnitsIsTheSameState) {
         ++compared;
         for (Quantity q : {Quantity::v, Quantity::T, Quantity::p, Quantity::h, Quantity::s,
                            Quantity::cp, Quantity::w}) {
-            const double a = *window.userValue(q);
+            const double a = *window.windowValue(q);
             const double b = Units::toWindow(q, us.fromCalculation(q, *inUS.value(q)), us.of(q));
             EXPECT_NEAR(b, a, 1e-12 * std::fabs(a) + 1e-12)
                 << info(q).key << " at " << p << " bar " << t << " C";

@@ -88,7 +88,8 @@ struct Findings {
 
 // The region the meta-quality and the temperature call for.
 std::int32_t regionFor(const TStateVector& v) {
-    if (static_cast<long double>(v[kTemperature]) > 374.136L) return kRegionSupercritical;
+    if (static_cast<long double>(v[kTemperature]) > 374.136L)
+        return kRegionAboveCriticalTemperature;
     if (v[kQuality] < 0) return kRegionLiquid;
     if (v[kQuality] <= 1) return kRegionTwoPhase;
     return kRegionSuperheated;
@@ -102,8 +103,8 @@ bool between(double x, double a, double b) {
 void checkTwoPhase(const Request& r, const TStateVector& v, Findings& f) {
     f.check(v[kTemperature] == ws.TSat, "two-phase temperature is ws.TSat", r);
     for (int e : {kVolume, kEnergy, kEnthalpy, kEntropy})
-        f.check(between(v[e], ws.SatLiquid[e], ws.SatVapour[e]), "two-phase between the saturated states",
-                r);
+        f.check(between(v[e], ws.SatLiquid[e], ws.SatVapour[e]),
+                "two-phase between the saturated states", r);
     const double q = v[kQuality];
     const Derivatives dl = derivativesAt(ws.SatLiquid[kVolume], ws.TSat);
     const Derivatives dv = derivativesAt(ws.SatVapour[kVolume], ws.TSat);

@@ -6,9 +6,9 @@
 // derived properties against differences of the solved states; the seam
 // at 190 bar; the values no state has.
 #include "equation/Constants.h"
+#include "equation/HighPressure.h"
 #include "equation/TH2O_1.h"
 #include "platform/diag.h"
-#include "equation/HighPressure.h"
 #include "solve/InputPairs.h"
 #include "text/errors.h"
 
@@ -126,9 +126,9 @@ TEST(HighPressure, RegionsAndTheSaturationLineAboveTheWindowsRange) {
     const RegionCase cases[] = {
         {200, 300, kRegionLiquid, "compressed liquid", true},
         {200, 370, kRegionSuperheated, "superheated vapour", true},
-        {200, 380, kRegionSupercritical, "above the critical temperature", true},
+        {200, 380, kRegionAboveCriticalTemperature, "above the critical temperature", true},
         {220.6, 300, kRegionLiquid, "compressed liquid", false},
-        {220.6, 376, kRegionSupercritical, "above the critical temperature", false},
+        {220.6, 376, kRegionAboveCriticalTemperature, "above the critical temperature", false},
         {221, 374, kRegionLiquid, "compressed liquid", false},
         {221, 375, kRegionSupercriticalFluid, "supercritical fluid", false},
         {250, 600, kRegionSupercriticalFluid, "supercritical fluid", false},

@@ -3,11 +3,11 @@
 // exactly as the window answers them, the four new pairs round-tripping the
 // states of the four options, every answer answering its question over the
 // range, and the refusals.
+#include "equation/Formulation1969.h"
+#include "equation/HighPressure.h"
 #include "equation/TH2O_1.h"
 #include "equation/tvp03.h"
 #include "platform/diag.h"
-#include "equation/HighPressure.h"
-#include "equation/Formulation1969.h"
 #include "solve/InputPairs.h"
 #include "text/errors.h"
 
@@ -91,15 +91,15 @@ TEST_F(Pairs, TheFourOptionsAreTheWindowsDeterminationToTheBit) {
 }
 
 TEST_F(Pairs, StatesCarryTheirDerivedPropertiesAndTheSaturationLine) {
-    const WaterState w = SolveStateFromUser(InputPair::pT, 80, 480);
+    const WaterState w = SolveStateInWindowUnits(InputPair::pT, 80, 480);
     ASSERT_TRUE(w.derived);
     EXPECT_EQ(w.derived->cp, DerivedFromVT(w.vector[kVolume], 480).cp);
-    EXPECT_NEAR(*w.userValue(Quantity::rho), 1 / *w.userValue(Quantity::v), 1e-12); // kg/m3
+    EXPECT_NEAR(*w.windowValue(Quantity::rho), 1 / *w.windowValue(Quantity::v), 1e-12); // kg/m3
     EXPECT_EQ(w.sat->hfg, w.sat->vapour.h - w.sat->liquid.h);
     EXPECT_NEAR(w.sat->T, 295.067, 1e-3);
     EXPECT_NEAR(w.f, w.vector[kEnergy] - (480 + 273.15) * w.vector[kEntropy], 1e-9);
     // A mixture has a density, f and g, but none of the derivatives.
-    const WaterState m = SolveStateFromUser(InputPair::px, 80, 0.5);
+    const WaterState m = SolveStateInWindowUnits(InputPair::px, 80, 0.5);
     EXPECT_FALSE(m.derived);
     EXPECT_FALSE(m.value(Quantity::cp));
     EXPECT_TRUE(m.value(Quantity::rho));
@@ -335,8 +335,8 @@ TEST_F(Pairs, TheSaturatedVapourByItsVolumeAsWritten) {
     // The vapour's volume at 101.66 bar as a user copies it, a bit above
     // the one p-x gives: the saturated vapour, the state p-x gives.
     const WaterState pv =
-        SolveStateFromUser(InputPair::pv, 101.65975161847653, 0.017662435636478145);
-    const WaterState px = SolveStateFromUser(InputPair::px, 101.65975161847653, 1);
+        SolveStateInWindowUnits(InputPair::pv, 101.65975161847653, 0.017662435636478145);
+    const WaterState px = SolveStateInWindowUnits(InputPair::px, 101.65975161847653, 1);
     for (int e = 0; e < 11; ++e)
         EXPECT_EQ(pv.vector[e], px.vector[e]) << e;
     EXPECT_EQ(pv.region, kRegionTwoPhase);
@@ -502,7 +502,7 @@ TEST_P(PairRefusal, WithTheProgramsMessage) {
     diag::setSink(&discard);
     const Refused& c = GetParam();
     try {
-        SolveStateFromUser(c.pair, c.first, c.second);
+        SolveStateInWindowUnits(c.pair, c.first, c.second);
         ADD_FAILURE() << "answered";
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), c.message);

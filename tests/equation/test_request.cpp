@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One property request from box texts to box texts.
-#include "state/StateVector.h"
 #include "equation/PropRequest.h"
+#include "state/StateVector.h"
 #include "text/errors.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ RequestTexts next(const std::string& option, const ResultTexts& t) {
 TEST(PropertyRequest, StartValuesGiveThe80Bar480DegreeState) {
     const RequestResult r = RunPropertyRequest(kStart, '.');
     expectState480(r.texts);
-    EXPECT_EQ(r.region, kRegionSupercritical);
+    EXPECT_EQ(r.region, kRegionAboveCriticalTemperature);
 }
 
 TEST(PropertyRequest, WrittenTextsAskForTheSameStateAgain) {

@@ -33,7 +33,7 @@ Snapshot determine(std::int32_t option, double p, double value) {
     v[secondValueElement(option)] = value;
     std::int32_t region = 0;
     DetermineState(ws, option, region, v);
-    return {v, ws.SatLiquid, ws.SatVapour, ws.State, ws.TSat, region, ws.Option, ws.Target};
+    return {v, ws.SatLiquid, ws.SatVapour, ws.Result, ws.TSat, region, ws.Option, ws.Target};
 }
 
 class Reuse : public ::testing::Test {
@@ -119,7 +119,8 @@ TEST(SaturationCache, KeepsTheMostRecentlyUsed) {
         return b ? b->tsat : std::nan("");
     };
     for (std::size_t i = 0; i < kCachedPressures; ++i)
-        cache.keep(BlockKind::Window, 1.0 + static_cast<double>(i), blockWith(static_cast<double>(i)));
+        cache.keep(BlockKind::Window, 1.0 + static_cast<double>(i),
+                   blockWith(static_cast<double>(i)));
     ASSERT_NE(cache.find(BlockKind::Window, 1.0), nullptr); // now the most recent
     cache.keep(BlockKind::Window, -1.0, blockWith(-1));     // the first full: 2.0 goes
     EXPECT_EQ(cache.size(), kCachedPressures);

@@ -98,8 +98,8 @@ TEST(DetermineState, QualityZeroAndOneAreTheSaturatedStates) {
 
 TEST(DetermineState, SuperheatedAt480IsAboveTheCriticalTemperature) {
     const Result r = determine(kOptionTemperature, 8, kTemperature, 480);
-    EXPECT_EQ(r.region, kRegionSupercritical);
-    EXPECT_EQ(ws.Region, kRegionSupercritical);
+    EXPECT_EQ(r.region, kRegionAboveCriticalTemperature);
+    EXPECT_EQ(ws.Region, kRegionAboveCriticalTemperature);
     EXPECT_DIGITS(r.v[kVolume], "40.3384");
     EXPECT_EQ(r.v[kTemperature], 480);
     EXPECT_DIGITS(r.v[kEnergy], "3025.64");
@@ -109,25 +109,26 @@ TEST(DetermineState, SuperheatedAt480IsAboveTheCriticalTemperature) {
     EXPECT_DIGITS(r.v[kQuality], "1.40960");
     EXPECT_DIGITS(480 / ws.TSat, "1.62675");
     expectZerosSevenToNine(r.v);
-    expectZerosSevenToNine(ws.State);
+    expectZerosSevenToNine(ws.Result);
     EXPECT_EQ(ws.Target[1], 480);
 
     // The way back, by enthalpy and by entropy.
     const Result byH = determine(kOptionEnthalpy, 8, kEnthalpy, r.v[kEnthalpy]);
     EXPECT_NEAR(byH.v[kTemperature], 480, 0.005);
-    EXPECT_EQ(byH.region, kRegionSupercritical);
+    EXPECT_EQ(byH.region, kRegionAboveCriticalTemperature);
     const Result byS = determine(kOptionEntropy, 8, kEntropy, r.v[kEntropy]);
     EXPECT_NEAR(byS.v[kTemperature], 480, 0.005);
-    EXPECT_EQ(byS.region, kRegionSupercritical);
+    EXPECT_EQ(byS.region, kRegionAboveCriticalTemperature);
 }
 
 TEST(DetermineState, EntropySelectsTheBranchButMetaQualityIsEnthalpyBased) {
     const Result r = determine(kOptionEntropy, 8, kEntropy, 6.5);
-    EXPECT_DIGITS((6.5 - ws.SatLiquid[kEntropy]) / (ws.SatVapour[kEntropy] - ws.SatLiquid[kEntropy]),
+    EXPECT_DIGITS((6.5 - ws.SatLiquid[kEntropy]) /
+                      (ws.SatVapour[kEntropy] - ws.SatLiquid[kEntropy]),
                   "1.29836");
     EXPECT_DIGITS(r.v[kQuality], "1.32929");
     EXPECT_DIGITS(r.v[kTemperature], "434.865");
-    EXPECT_EQ(r.region, kRegionSupercritical);
+    EXPECT_EQ(r.region, kRegionAboveCriticalTemperature);
 }
 
 TEST(DetermineState, CompressedLiquidByEnthalpy) {
@@ -157,7 +158,8 @@ TEST(DetermineState, BelowZeroCelsiusIsCompressedLiquidAtAnyPressure) {
 
 // The double nearest 374.136 lies just above the extended bound.
 TEST(DetermineState, TypedCriticalTemperatureIsRegionFour) {
-    EXPECT_EQ(determine(kOptionTemperature, 8, kTemperature, 374.136).region, kRegionSupercritical);
+    EXPECT_EQ(determine(kOptionTemperature, 8, kTemperature, 374.136).region,
+              kRegionAboveCriticalTemperature);
     EXPECT_EQ(determine(kOptionTemperature, 8, kTemperature, 374.1359).region, kRegionSuperheated);
 }
 

@@ -5,13 +5,13 @@
 // properties' units against each other in every system, where a state has
 // none, and their floating-point failures as the program's errors.
 #include "digits.h"
+#include "equation/Formulation1969.h"
+#include "equation/StateTransport.h"
 #include "equation/TH2O_1.h"
 #include "platform/fpu.h"
-#include "equation/Formulation1969.h"
 #include "solve/InputPairs.h"
 #include "state/Units.h"
 #include "text/errors.h"
-#include "equation/StateTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -120,9 +120,9 @@ TEST(TransportInputs, AreTheEquationsDerivativesAtTheStateAndAtTheReferenceTempe
 // give ft2/h; Btu/(h ft F) over lbm/ft3 and Btu/(lbm R) gives ft2/h): so
 // every factor of the transport units agrees with those of rho and cp.
 TEST(TransportUnits, EachSystemsUnitsFitTogether) {
-    const WaterState states[] = {SolveStateFromUser(InputPair::pT, 1, 20),
-                                 SolveStateFromUser(InputPair::pT, 80, 480),
-                                 SolveStateFromUser(InputPair::px, 10, 0.5)};
+    const WaterState states[] = {SolveStateInWindowUnits(InputPair::pT, 1, 20),
+                                 SolveStateInWindowUnits(InputPair::pT, 80, 480),
+                                 SolveStateInWindowUnits(InputPair::px, 10, 0.5)};
     for (std::string_view name : Units::SystemNames()) {
         const Units units = *Units::System(name);
         for (const WaterState& w : states) {
@@ -147,7 +147,7 @@ TEST(TransportUnits, EachSystemsUnitsFitTogether) {
 // --- Where a state has none -----------------------------------------------------------
 
 TEST(TransportOfStates, AreUndefinedForAMixtureAndBelowMinus25Celsius) {
-    const WaterState mixture = SolveStateFromUser(InputPair::px, 1, 0.5);
+    const WaterState mixture = SolveStateInWindowUnits(InputPair::px, 1, 0.5);
     EXPECT_FALSE(mixture.transport);
     EXPECT_FALSE(mixture.value(Quantity::mu));
     EXPECT_TRUE(mixture.sat->liquid.value(Quantity::mu));
@@ -168,7 +168,7 @@ TEST(SurfaceTension, OnTheLineToTheCriticalTemperatureOnly) {
     EXPECT_EQ(*SurfaceTensionAt(647.096 - 273.15), 0);
     EXPECT_FALSE(SurfaceTensionAt(374));     // above 647.096 K
     EXPECT_FALSE(SurfaceTensionAt(374.136)); // the 1969 equation's critical temperature
-    const WaterState top = SolveStateFromUser(InputPair::px, 190, 0);
+    const WaterState top = SolveStateInWindowUnits(InputPair::px, 190, 0);
     EXPECT_GT(*top.sat->value(Quantity::sigma), 0);
 }
 
@@ -187,7 +187,7 @@ TEST(TransportFloatingPoint, TheCheckpointReadsTheFlagsOfDoubles) {
         EXPECT_EQ(e.kind(), ErrorKind::InvalidOperation);
     }
     std::feraiseexcept(FE_INVALID | FE_DIVBYZERO); // left over from elsewhere
-    const WaterState w = SolveStateFromUser(InputPair::pT, 1, 20);
+    const WaterState w = SolveStateInWindowUnits(InputPair::pT, 1, 20);
     EXPECT_TRUE(w.transport);
 }
 

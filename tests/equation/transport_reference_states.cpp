@@ -5,11 +5,11 @@
 // holds them, and rho, T, (d rho/d p)_T at T and at T_R, cp and cv in SI.
 // Not a test: transport_iapws.py runs it to make the fixture.
 #include "equation/Constants.h"
-#include "state/StateVector.h"
-#include "platform/fpu.h"
-#include "solve/InputPairs.h"
-#include "platform/numtext.h"
 #include "equation/StateTransport.h"
+#include "platform/fpu.h"
+#include "platform/numtext.h"
+#include "solve/InputPairs.h"
+#include "state/StateVector.h"
 
 #include <cstdio>
 #include <string>
@@ -53,11 +53,11 @@ int main() {
     std::printf("v,t,rho,T,drhodp,drhodpReference,cp,cv\n");
     for (double p : kPressuresBar)
         for (double t : kTemperaturesC) {
-            const WaterState w = SolveStateFromUser(InputPair::pT, p, t);
+            const WaterState w = SolveStateInWindowUnits(InputPair::pT, p, t);
             row(w.vector[kVolume], w.vector[kTemperature]);
         }
     for (double p : kSaturationPressuresBar) {
-        const WaterState w = SolveStateFromUser(InputPair::px, p, 0);
+        const WaterState w = SolveStateInWindowUnits(InputPair::px, p, 0);
         row(w.sat->liquid.v, w.sat->T);
         row(w.sat->vapour.v, w.sat->T);
     }

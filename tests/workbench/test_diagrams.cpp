@@ -3,8 +3,8 @@
 // saturated states found another way, every isobar point has its pressure
 // and every isotherm point its temperature (found again from other pairs),
 // the lines of constant quality lie between the dome's phases.
-#include "calculation/Cycle.h"
 #include "Diagrams.h"
+#include "calculation/Cycle.h"
 #include "calculation/Processes.h"
 #include "platform/diag.h"
 #include "solve/InputPairs.h"
@@ -82,7 +82,7 @@ TEST(DiagramCurves, EveryIsobarPointLiesOnItsPressure) {
             // solvers' volume tolerance shows most in its pressure.
             EXPECT_LT(relative(p.p, c.value), 1e-4) << c.label << " at " << p.T;
             // Found again from the pressure and entropy: the same temperature.
-            const WaterState w = SolveStateFromUser(InputPair::ps, c.value, p.s);
+            const WaterState w = SolveStateInWindowUnits(InputPair::ps, c.value, p.s);
             EXPECT_NEAR(w.vector[kTemperature], p.T, 2e-3) << c.label << " at " << p.T;
         }
         for (std::size_t i = 1; i < c.points.size(); ++i) {
@@ -98,7 +98,7 @@ TEST(DiagramCurves, TwoIsobarsAboveTheCriticalPressureCrossNoDome) {
         if (c.value < 221) continue;
         ++above;
         for (const CurvePoint& p : c.points) {
-            const std::int32_t region = SolveStateFromUser(InputPair::pT, c.value, p.T).region;
+            const std::int32_t region = SolveStateInWindowUnits(InputPair::pT, c.value, p.T).region;
             EXPECT_EQ(region, p.T < 374.136 ? kRegionLiquid : kRegionSupercriticalFluid)
                 << c.label << " at " << p.T;
         }
@@ -121,7 +121,7 @@ TEST(DiagramCurves, IsothermsAndQualityLinesOfTheHsChart) {
             // The temperature found again from the pressure and enthalpy.
             // (The solved pressure may lie a hair beyond the range's ends.)
             const WaterState w =
-                SolveStateFromUser(InputPair::ph, std::clamp(p.p, 0.006109, 1000.0), p.h);
+                SolveStateInWindowUnits(InputPair::ph, std::clamp(p.p, 0.006109, 1000.0), p.h);
             EXPECT_NEAR(w.vector[kTemperature], p.T, 2e-3) << c.label << " at " << p.p;
         }
     }
@@ -273,8 +273,8 @@ TEST(CyclePaths, AnIdealMachineKeepsItsEntropyAndAThrottleItsEnthalpy) {
                 << l.what << " at " << p.p;
             EXPECT_GE(p.p, std::min(pIn, pOut) * (1 - 1e-6)) << l.what;
             EXPECT_LE(p.p, std::max(pIn, pOut) * (1 + 1e-6)) << l.what;
-            const WaterState w = throttle ? SolveStateFromUser(InputPair::ps, p.p, p.s)
-                                          : SolveStateFromUser(InputPair::ph, p.p, p.h);
+            const WaterState w = throttle ? SolveStateInWindowUnits(InputPair::ps, p.p, p.s)
+                                          : SolveStateInWindowUnits(InputPair::ph, p.p, p.h);
             EXPECT_NEAR(w.vector[kept], value, throttle ? 1e-3 : 1e-5) << l.what << " at " << p.p;
         }
         // Steam cools as it is throttled; the liquid flashes into the dome.
@@ -306,8 +306,8 @@ TEST(CyclePaths, HeatingAndCoolingRunAlongTheirIsobarThroughTheDome) {
         if (p > 220.64) continue; // no dome to cross
         // The dome's corners are points of the path, and between them the
         // path keeps the saturation temperature.
-        const WaterState liquid = SolveStateFromUser(InputPair::px, p, 0);
-        const WaterState vapour = SolveStateFromUser(InputPair::px, p, 1);
+        const WaterState liquid = SolveStateInWindowUnits(InputPair::px, p, 0);
+        const WaterState vapour = SolveStateInWindowUnits(InputPair::px, p, 1);
         const double hf = liquid.vector[kEnthalpy], hg = vapour.vector[kEnthalpy];
         const double h0 = leg.points.front().h, h1 = leg.points.back().h;
         const auto crossed = [&](double h) { return (h - h0) * (h1 - h) > 0; };

@@ -104,7 +104,7 @@ TEST(SpreadsheetText, OneCellCopiesAsItsValue) {
     EXPECT_EQ(entropy.find('\n'), std::string::npos);
     EXPECT_NE(entropy.find(','), std::string::npos);
     EXPECT_EQ(ReadGiven(Quantity::s, entropy, Units(), ',').value,
-              t.row(0).state.userValue(Quantity::s).value());
+              t.row(0).state.windowValue(Quantity::s).value());
     EXPECT_EQ(TableSelectionText(t, {0}, {4}, Units(), ','), "480,25 °C");
     // Pasted into the input row, a given is read with the unit it carries.
     const GivenValue given = ReadGiven(Quantity::T, "480,25 °C", *Units::System("us"), ',');

@@ -84,10 +84,10 @@ void SolveSaturatedStatesAt(WorkingState& ws, double T, double psat, std::int32_
     // caller beyond it has asked for what the equation does not have.
     if (!vl || !vg || !(*vl < *vg)) raise(ErrorKind::NoSolution);
     FillState(ws, *vl, T);
-    ws.SatLiquid = ws.State;
+    ws.SatLiquid = ws.Result;
     ws.SatLiquid[kQuality] = 0;
     FillState(ws, *vg, T);
-    ws.SatVapour = ws.State;
+    ws.SatVapour = ws.Result;
     ws.SatVapour[kQuality] = 1;
 }
 
@@ -115,7 +115,7 @@ Branch BranchOn(const Isobar& isobar, double T) {
 
 std::int32_t RegionOn(const Isobar& isobar, double T) {
     if (static_cast<ld>(T) > kCriticalTemperature)
-        return isobar.belowCritical ? kRegionSupercritical : kRegionSupercriticalFluid;
+        return isobar.belowCritical ? kRegionAboveCriticalTemperature : kRegionSupercriticalFluid;
     if (isobar.belowCritical && !(T < isobar.tsat)) return kRegionSuperheated;
     return kRegionLiquid;
 }
@@ -129,8 +129,8 @@ WaterState FinishAbove(WorkingState& ws, const Computed& what, const Isobar& iso
         FinishState(ws, r, v);
         return CollectState(ws, what, v, r);
     }
-    ws.State[kQuality] = std::numeric_limits<double>::quiet_NaN();
-    return CollectStateWithoutLine(what, ws.State, region);
+    ws.Result[kQuality] = std::numeric_limits<double>::quiet_NaN();
+    return CollectStateWithoutLine(what, ws.Result, region);
 }
 
 namespace {
@@ -161,20 +161,20 @@ int elementOf(Matched m) {
     return m == Matched::Enthalpy ? kEnthalpy : m == Matched::Entropy ? kEntropy : kVolume;
 }
 
-// The state on the isobar at T, on the given branch, into ws.State.
+// The state on the isobar at T, on the given branch, into ws.Result.
 void stateOn(WorkingState& ws, const Isobar& isobar, double T, Branch branch) {
     FillState(ws, VolumeAt(isobar.p, T, branch), T);
 }
 
-// The matched value of ws.State minus the target, and its slope in T.
+// The matched value of ws.Result minus the target, and its slope in T.
 Sample mismatch(const WorkingState& ws, Matched m, double target) {
-    const double T = ws.State[kTemperature], v = ws.State[kVolume];
+    const double T = ws.Result[kTemperature], v = ws.Result[kVolume];
     const DerivedProperties d = DerivedFromVT(v, T);
     switch (m) {
     case Matched::Enthalpy:
-        return {store(static_cast<ld>(ws.State[kEnthalpy]) - target), d.cp};
+        return {store(static_cast<ld>(ws.Result[kEnthalpy]) - target), d.cp};
     case Matched::Entropy:
-        return {store(static_cast<ld>(ws.State[kEntropy]) - target),
+        return {store(static_cast<ld>(ws.Result[kEntropy]) - target),
                 store(d.cp / (static_cast<ld>(T) + kKelvinOffset))};
     case Matched::Volume:
         return {store(static_cast<ld>(v) - target), store(static_cast<ld>(v) * d.beta)};
@@ -199,13 +199,13 @@ double accepted(Matched m, double target) {
 }
 
 // One search along an isobar: the function of T (which leaves its state
-// in ws.State) and what it reports of a jump.
+// in ws.Result) and what it reports of a jump.
 template <class F> class IsobarSearch {
   public:
     IsobarSearch(const WorkingState& ws, F f, Matched m, double target, IsobarGap* gap)
         : ws(ws), f_(f), m_(m), target_(target), gap_(gap) {}
 
-    // ws.State := the state between lo and hi whose value is the target.
+    // ws.Result := the state between lo and hi whose value is the target.
     void between(double lo, double hi) {
         const Sample a = f_(lo), b = f_(hi);
         if (a.f > 0) beyondEnd(m_, false);
@@ -229,9 +229,9 @@ template <class F> class IsobarSearch {
         // The bracket closed on a jump: the states on its two sides.
         const double step = 10 * kTemperatureTolerance;
         f_(T - step);
-        const TStateVector below = ws.State;
+        const TStateVector below = ws.Result;
         f_(T + step);
-        jump(below, ws.State);
+        jump(below, ws.Result);
     }
 
     // A bracket between neighbouring temperatures of the band, from its
@@ -253,9 +253,9 @@ template <class F> class IsobarSearch {
         for (int i = last; i > pole + 1; --i)
             if ((at[i - 1].f < 0) != (at[i].f < 0)) return root(T[i - 1], T[i], at[i - 1], at[i]);
         f_(below);
-        const TStateVector edge = ws.State;
+        const TStateVector edge = ws.Result;
         f_(above);
-        jump(edge, ws.State);
+        jump(edge, ws.Result);
     }
 
     [[noreturn]] void jump(const TStateVector& below, const TStateVector& above) {
@@ -270,7 +270,7 @@ template <class F> class IsobarSearch {
     IsobarGap* gap_;
 };
 
-// ws.State := the state on the isobar between lo and hi (degC) whose matched
+// ws.Result := the state on the isobar between lo and hi (degC) whose matched
 // value is the target; on one branch where given, else on the branch the
 // isobar says at each temperature.
 void searchIsobar(WorkingState& ws, const Isobar& isobar, Matched m, double target, double lo,
@@ -313,7 +313,7 @@ WaterState matchOnIsobar(WorkingState& ws, const Computed& what, const Isobar& i
         searchIsobar(ws, isobar, m, target, kLowestSolvedTemperature, kHighestSolvedTemperature,
                      std::nullopt, gap);
     }
-    return FinishAbove(ws, what, isobar, RegionOn(isobar, ws.State[kTemperature]));
+    return FinishAbove(ws, what, isobar, RegionOn(isobar, ws.Result[kTemperature]));
 }
 
 } // namespace
@@ -359,8 +359,8 @@ WaterState SolveTemperatureAboveWithoutLine(WorkingState& ws, const Computed& wh
     stateOn(ws, isobar, T, BranchOn(isobar, T));
     const std::int32_t region = RegionOn(isobar, T);
     ws.Region = region;
-    ws.State[kQuality] = std::numeric_limits<double>::quiet_NaN();
-    return CollectStateWithoutLine(what, ws.State, region);
+    ws.Result[kQuality] = std::numeric_limits<double>::quiet_NaN();
+    return CollectStateWithoutLine(what, ws.Result, region);
 }
 
 std::optional<WaterState> StateWithEnthalpyAndEntropy(WorkingState& ws, const Computed& what,
@@ -374,7 +374,7 @@ std::optional<WaterState> StateWithEnthalpyAndEntropy(WorkingState& ws, const Co
     const auto at = [&ws](double p, double T) {
         const Isobar isobar = SolveIsobar(ws, p, kOptionEntropy);
         stateOn(ws, isobar, T, BranchOn(isobar, T));
-        return Point{isobar, ws.State[kEnthalpy], ws.State[kEntropy]};
+        return Point{isobar, ws.Result[kEnthalpy], ws.Result[kEntropy]};
     };
     const auto inRange = [](double p, double T) {
         return p > kHighestPressure && p <= kHighestToolPressure && T >= kLowestSolvedTemperature &&

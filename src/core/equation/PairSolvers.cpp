@@ -161,13 +161,13 @@ WaterState temperatureQuality(WorkingState& ws, const Computed& what, double T, 
 
 // --- Single-phase states at a known (v, T) ---------------------------------------------
 
-// ws.State := the state at (v, T) of the given region (liquid or vapour), with
+// ws.Result := the state at (v, T) of the given region (liquid or vapour), with
 // the saturation line at its pressure. Above 19 MPa the region is the
 // isobar's at T, which is the given one wherever the caller knows it.
 WaterState singlePhase(WorkingState& ws, const Computed& what, std::int32_t option, double v,
                        double T, std::int32_t region) {
     FillState(ws, v, T);
-    const double p = ws.State[kPressure];
+    const double p = ws.Result[kPressure];
     requireSolvedToolPressure(p);
     ws.Option = option;
     ws.Target[0] = p;
@@ -194,7 +194,7 @@ double pressureAt(double v, double T) {
 // where the equation's pressure answers no question.
 WaterState nearTheCriticalPoint(WorkingState& ws, const Computed& what, double T, double v) {
     FillState(ws, v, T);
-    const double p = ws.State[kPressure];
+    const double p = ws.Result[kPressure];
     requireSolvedToolPressure(p);
     if (solvedPressureInWindowRange(p)) {
         // Vapour: the isotherm's loop lies above 22 MPa here.

@@ -59,7 +59,7 @@ std::array<long double, 8> DisplayValues(const TStateVector& v) {
     std::array<long double, 8> out{};
     for (int i = 0; i < 8; ++i) {
         const Quantity q = quantities::kWindowResults[i];
-        out[i] = toUserUnit(q, v[info(q).element]);
+        out[i] = toWindowUnit(q, v[info(q).element]);
     }
     return out;
 }
@@ -69,7 +69,8 @@ RequestResult RunPropertyRequest(const RequestTexts& in, char separator, Request
     const std::int32_t option = text::readInteger(in.Opcao);
 
     TStateVector& v = out.state; // zero-filled
-    v[kPressure] = text::storeDouble(fromUserUnit(Quantity::p, text::readNumber(in.Ep, separator)));
+    v[kPressure] =
+        text::storeDouble(fromWindowUnit(Quantity::p, text::readNumber(in.Ep, separator)));
     if (v[kPressure] > kHighestPressure) v[kPressure] = kHighestPressure;
     v[kTemperature] = readBox(in.ET, separator);
     if (v[kTemperature] > kHighestTemperature) v[kTemperature] = kHighestTemperature;

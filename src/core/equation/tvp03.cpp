@@ -219,7 +219,7 @@ void Residuals(WorkingState& ws, std::int32_t /*n: the option alone decides*/, T
 }
 
 // ---------------------------------------------------------------------------
-// ws.State determination
+// ws.Result determination
 
 namespace {
 
@@ -373,16 +373,16 @@ void solveSuperheated(WorkingState& ws, std::int32_t option, double q) {
     }
     const SolveOutcome outcome = solve(ws, n, x);
     requireConverged(outcome, std::string(messages::kNewtonLimit));
-    fillFrom(x, ws.State);
-    requireAnswered(ws, outcome, n, pressureResidualOf(ws, ws.State),
-                    secondResidualOf(ws, ws.State, option));
+    fillFrom(x, ws.Result);
+    requireAnswered(ws, outcome, n, pressureResidualOf(ws, ws.Result),
+                    secondResidualOf(ws, ws.Result, option));
     // Far beyond the range the solve can land on a root of the equation
     // below the saturation temperature (vapour at 5 degC and 190 bar).
-    if (static_cast<ld>(ws.State[kTemperature]) < static_cast<ld>(ws.TSat) - n * kNewtonTolerance)
+    if (static_cast<ld>(ws.Result[kTemperature]) < static_cast<ld>(ws.TSat) - n * kNewtonTolerance)
         raise(ErrorKind::NoSolution);
     // The range ends at 1300 degC; the margin leaves room for a value copied
     // from a box, at five digits, of a state at 1300 degC.
-    if (ws.State[kTemperature] > kHighestTemperature + kTemperatureMargin)
+    if (ws.Result[kTemperature] > kHighestTemperature + kTemperatureMargin)
         raise(ErrorKind::TemperatureRange);
 }
 
@@ -400,10 +400,10 @@ void solveCompressedLiquid(WorkingState& ws, std::int32_t option) {
     }
     const SolveOutcome outcome = solve(ws, n, x);
     requireConverged(outcome, std::string(messages::kNewtonLimit));
-    fillFrom(x, ws.State);
-    requireAnswered(ws, outcome, n, pressureResidualOf(ws, ws.State),
-                    secondResidualOf(ws, ws.State, option));
-    if (static_cast<ld>(ws.State[kTemperature]) > static_cast<ld>(ws.TSat) + n * kNewtonTolerance)
+    fillFrom(x, ws.Result);
+    requireAnswered(ws, outcome, n, pressureResidualOf(ws, ws.Result),
+                    secondResidualOf(ws, ws.Result, option));
+    if (static_cast<ld>(ws.Result[kTemperature]) > static_cast<ld>(ws.TSat) + n * kNewtonTolerance)
         raise(ErrorKind::NoSolution);
 }
 
@@ -443,7 +443,7 @@ void SolveSaturationBlock(WorkingState& ws, std::int32_t requestOption) {
 }
 
 void FillState(WorkingState& ws, double v, double T) {
-    fillFrom({v, T}, ws.State);
+    fillFrom({v, T}, ws.Result);
 }
 
 void MixSaturatedStates(WorkingState& ws, double q) {
@@ -454,16 +454,16 @@ void MixSaturatedStates(WorkingState& ws, double q) {
         double mixed =
             store(static_cast<ld>(w) * ws.SatLiquid[i] + static_cast<ld>(q) * ws.SatVapour[i]);
         fp::check(mixed);
-        ws.State[i] = mixed;
+        ws.Result[i] = mixed;
     }
-    ws.State[kTemperature] = ws.TSat;
+    ws.Result[kTemperature] = ws.TSat;
 }
 
 namespace {
 // 13: above the critical temperature.
 void finishRegion(WorkingState& ws, std::int32_t& region) {
-    if (static_cast<ld>(ws.State[kTemperature]) > kCriticalTemperature)
-        ws.Region = kRegionSupercritical;
+    if (static_cast<ld>(ws.Result[kTemperature]) > kCriticalTemperature)
+        ws.Region = kRegionAboveCriticalTemperature;
     region = ws.Region;
 }
 
@@ -471,10 +471,10 @@ void finishRegion(WorkingState& ws, std::int32_t& region) {
 
 void FinishState(WorkingState& ws, std::int32_t& region, TStateVector& state) {
     // 10. Meta-quality, always enthalpy-based.
-    double meta = between(ws, ws.State[kEnthalpy], kEnthalpy);
-    ws.State[kQuality] = meta;
+    double meta = between(ws, ws.Result[kEnthalpy], kEnthalpy);
+    ws.Result[kQuality] = meta;
     // 11 to 13.
-    state = ws.State;
+    state = ws.Result;
     finishRegion(ws, region);
 }
 
@@ -527,8 +527,8 @@ void DetermineTemperatureStateWithoutLine(WorkingState& ws, std::int32_t& region
             ws.kept.keepForNext(BlockKind::Window, p, {ws.TSat, {}, false, {}, {}});
     }
     solveByQuality(ws, kOptionTemperature, qualityNumber(ws, kOptionTemperature));
-    ws.State[kQuality] = std::numeric_limits<double>::quiet_NaN();
-    state = ws.State;
+    ws.Result[kQuality] = std::numeric_limits<double>::quiet_NaN();
+    state = ws.Result;
     finishRegion(ws, region);
 }
 

@@ -40,24 +40,26 @@ template <class Convert> double convertedOrInfinite(double value, Convert conver
     }
 }
 
-// A value in the user's unit in the calculation's. The lowest pressure,
+// A value in the window's unit in the calculation's. The lowest pressure,
 // 0.006109 bar, is a double a hair below 6.109e-4 MPa once divided by 10;
-// a pressure the user gives at or above the bound as written in the user's
+// a pressure the user gives at or above the bound as written in the window's
 // unit is admitted.
-double fromUser(Quantity q, double value) {
+double fromWindowUnits(Quantity q, double value) {
     const double converted =
-        convertedOrInfinite(value, [&] { return text::storeDouble(fromUserUnit(q, value)); });
+        convertedOrInfinite(value, [&] { return text::storeDouble(fromWindowUnit(q, value)); });
     if (q == Quantity::p && static_cast<ld>(converted) < kLowestPressure &&
-        value >= store(toUserUnit(q, kLowestPressure)))
+        value >= store(toWindowUnit(q, kLowestPressure)))
         return LowestAdmittedPressure();
     return converted;
 }
 
 } // namespace
 
-WaterState SolveStateFromUser(InputPair pair, double first, double second, const Computed& what) {
+WaterState SolveStateInWindowUnits(InputPair pair, double first, double second,
+                                   const Computed& what) {
     const PairInfo& i = pairInfo(pair);
-    return SolveState(pair, fromUser(i.first, first), fromUser(i.second, second), what);
+    return SolveState(pair, fromWindowUnits(i.first, first), fromWindowUnits(i.second, second),
+                      what);
 }
 
 namespace {
@@ -73,8 +75,8 @@ struct Range {
 
 std::optional<Range> rangeOf(Quantity q) {
     if (q == Quantity::p)
-        return Range{store(toUserUnit(q, kLowestPressure)),
-                     store(toUserUnit(q, kHighestToolPressure)), "PRESSAO", "BAR",
+        return Range{store(toWindowUnit(q, kLowestPressure)),
+                     store(toWindowUnit(q, kHighestToolPressure)), "PRESSAO", "BAR",
                      ErrorKind::PressureRangeInUnit};
     if (q == Quantity::T)
         return Range{kTriplePointTemperature, kHighestTemperature, "TEMPERATURA", "C",
@@ -126,8 +128,8 @@ WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second
                              const Computed& what) {
     const PairInfo& i = pairInfo(pair);
     try {
-        return SolveStateFromUser(pair, inWindowUnit(i.first, first),
-                                  inWindowUnit(i.second, second), what);
+        return SolveStateInWindowUnits(pair, inWindowUnit(i.first, first),
+                                       inWindowUnit(i.second, second), what);
     } catch (const Error& e) {
         // A solve that failed, by its own test or by a floating-point error
         // inside the formulation, is refused as a request without a
@@ -138,7 +140,7 @@ WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second
 }
 
 double CalculationValue(Quantity q, const GivenValue& given) {
-    return fromUser(q, inWindowUnit(q, given));
+    return fromWindowUnits(q, inWindowUnit(q, given));
 }
 
 } // namespace aqualis

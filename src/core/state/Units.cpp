@@ -257,7 +257,7 @@ bool Units::set(Quantity q, const Unit& u) {
 }
 
 double Units::fromCalculation(Quantity q, double calculated) const {
-    const long double window = toUserUnit(q, calculated);
+    const long double window = toWindowUnit(q, calculated);
     if (isWindow(q)) return fp::store(window);
     return fp::store(fromSI(toSI(window, WindowUnit(q)), of(q)));
 }

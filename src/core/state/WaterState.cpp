@@ -109,14 +109,14 @@ std::optional<double> WaterState::value(Quantity q) const {
     }
 }
 
-double userValueOf(Quantity q, double calculated) {
-    return fp::store(toUserUnit(q, calculated));
+double windowValueOf(Quantity q, double calculated) {
+    return fp::store(toWindowUnit(q, calculated));
 }
 
-std::optional<double> WaterState::userValue(Quantity q) const {
+std::optional<double> WaterState::windowValue(Quantity q) const {
     const auto v = value(q);
     if (!v) return std::nullopt;
-    return userValueOf(q, *v);
+    return windowValueOf(q, *v);
 }
 
 namespace {
@@ -125,7 +125,7 @@ constexpr RegionNames kRegions[] = {
     {kRegionLiquid, {"líquido comprimido", "compressed liquid"}},
     {kRegionTwoPhase, {"mistura líquido-vapor", "two-phase mixture"}},
     {kRegionSuperheated, {"vapor superaquecido", "superheated vapour"}},
-    {kRegionSupercritical, {"acima da temperatura crítica", "above the critical temperature"}},
+    {kRegionAboveCriticalTemperature, {"acima da temperatura crítica", "above the critical temperature"}},
     {kRegionSupercriticalFluid, {"fluido supercrítico", "supercritical fluid"}},
 };
 // clang-format on

@@ -103,7 +103,7 @@ WaterState SolveVolumeAbove(WorkingState& ws, const Computed& what, double p, do
 std::optional<WaterState> StateWithEnthalpyAndEntropy(WorkingState& ws, const Computed& what,
                                                       double h, double s, double p, double T);
 
-// The state that the working state holds: State (elements 0 to 6 filled)
+// The state that the working state holds: Result (elements 0 to 6 filled)
 // with the region on `isobar` and its meta-quality where the line exists.
 WaterState FinishAbove(WorkingState& ws, const Computed& what, const Isobar& isobar,
                        std::int32_t region);

@@ -99,12 +99,12 @@ void SolveSaturatedStates(WorkingState& ws, std::int32_t requestOption);
 // pressure to the bit (a block that wrote a diagnostic line is never kept).
 void SolveSaturationBlock(WorkingState& ws, std::int32_t requestOption);
 
-// State := the state at (v, T) with its flow exergy (elements 0 to 6).
+// Result := the state at (v, T) with its flow exergy (elements 0 to 6).
 void FillState(WorkingState& ws, double v, double T);
-// Region := two-phase; State := the mixture of the saturated states with
+// Region := two-phase; Result := the mixture of the saturated states with
 // vapour fraction q, at the temperature TSat.
 void MixSaturatedStates(WorkingState& ws, double q);
-// The meta-quality of State, State into `state`, the region code (4 above
+// The meta-quality of Result, Result into `state`, the region code (4 above
 // the critical temperature) into `region`.
 void FinishState(WorkingState& ws, std::int32_t& region, TStateVector& state);
 

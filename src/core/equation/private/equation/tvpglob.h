@@ -26,7 +26,7 @@ struct WorkingState {
     std::int32_t Region = 0;        // region code of the last determined state
     std::int32_t Option = 0;        // option of the solve in progress
     std::array<double, 2> Target{}; // [0] pressure, MPa; [1] the second value
-    TStateVector State{};           // result of the request
+    TStateVector Result{};          // the state the request found
     TStateVector SatLiquid{};       // saturated liquid at Target[0]
     TStateVector SatVapour{};       // saturated vapour at Target[0]
     double TSat = 0;                // saturation temperature at Target[0], degC

@@ -19,8 +19,8 @@ WaterState SolveState(InputPair pair, double first, double second, const Compute
 
 // The same from values in the window's units (bar, degC, kJ/kg, kJ/(kg K),
 // m3/kg, quality), each converted in extended precision and stored.
-WaterState SolveStateFromUser(InputPair pair, double first, double second,
-                              const Computed& what = {});
+WaterState SolveStateInWindowUnits(InputPair pair, double first, double second,
+                                   const Computed& what = {});
 
 // The same from values in any units, for the interfaces beyond the
 // window's boxes (the command-line tool's own modes, the Python package,

@@ -81,8 +81,10 @@ struct Scale {
     bool divide;
     long double factor;
 
-    constexpr long double toUser(long double x) const { return divide ? x / factor : x * factor; }
-    constexpr long double fromUser(long double x) const { return divide ? x * factor : x / factor; }
+    constexpr long double toWindow(long double x) const { return divide ? x / factor : x * factor; }
+    constexpr long double fromWindow(long double x) const {
+        return divide ? x * factor : x / factor;
+    }
 };
 
 // Whether a part of a state's record (Record.h) carries a quantity: not at
@@ -99,7 +101,7 @@ struct Carriers {
 struct QuantityInfo {
     Quantity id;
     std::string_view key;         // as in JSON, CSV and Python
-    std::string_view unit;        // the user's unit, ASCII ("m3/kg", "kJ/(kg K)")
+    std::string_view unit;        // the window's unit, ASCII ("m3/kg", "kJ/(kg K)")
     Label label;                  // as the window labels its box, with the unit
     std::string_view description; // in English, for help texts and docstrings
     Scale scale;
@@ -436,13 +438,13 @@ constexpr std::optional<Quantity> quantityWithKey(std::string_view key) {
     return std::nullopt;
 }
 
-// A value between the calculation's unit and the user's, in extended
+// A value between the calculation's unit and the window's, in extended
 // precision (the caller stores it).
-constexpr long double toUserUnit(Quantity q, long double value) {
-    return info(q).scale.toUser(value);
+constexpr long double toWindowUnit(Quantity q, long double value) {
+    return info(q).scale.toWindow(value);
 }
-constexpr long double fromUserUnit(Quantity q, long double value) {
-    return info(q).scale.fromUser(value);
+constexpr long double fromWindowUnit(Quantity q, long double value) {
+    return info(q).scale.fromWindow(value);
 }
 
 } // namespace aqualis

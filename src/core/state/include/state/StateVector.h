@@ -57,10 +57,12 @@ constexpr int secondValueElement(std::int32_t option) {
 }
 
 // Region codes.
-inline constexpr std::int32_t kRegionLiquid = 1;        // compressed liquid
-inline constexpr std::int32_t kRegionTwoPhase = 2;      // two-phase mixture
-inline constexpr std::int32_t kRegionSuperheated = 3;   // superheated vapour
-inline constexpr std::int32_t kRegionSupercritical = 4; // temperature above 374.136 degC
+inline constexpr std::int32_t kRegionLiquid = 1;      // compressed liquid
+inline constexpr std::int32_t kRegionTwoPhase = 2;    // two-phase mixture
+inline constexpr std::int32_t kRegionSuperheated = 3; // superheated vapour
+// Vapour above the critical temperature, 374.136 degC, below the critical
+// pressure (the window calls it so).
+inline constexpr std::int32_t kRegionAboveCriticalTemperature = 4;
 // Above the critical pressure, 22.088 MPa, and the critical temperature:
 // only the tool's own modes reach it (above 190 bar).
 inline constexpr std::int32_t kRegionSupercriticalFluid = 5;

@@ -7,7 +7,7 @@
 // state's pressure.
 //
 // Values are held in the calculation's units (see Quantities.h); value()
-// and userValue() give any quantity by its table entry.
+// and windowValue() give any quantity by its table entry.
 #pragma once
 
 #include "state/DerivedProperties.h"
@@ -74,8 +74,8 @@ struct WaterState {
     // of a two-phase mixture; the meta-quality of a state without a
     // saturation line).
     std::optional<double> value(Quantity q) const;
-    // The same in the user's unit, formed in extended precision and stored.
-    std::optional<double> userValue(Quantity q) const;
+    // The same in the window's unit, formed in extended precision and stored.
+    std::optional<double> windowValue(Quantity q) const;
 };
 
 // A state as bytes and back, every field to the bit: what the Python
@@ -86,8 +86,8 @@ struct WaterState {
 std::string StateBytes(const WaterState& w);
 std::optional<WaterState> StateFromBytes(std::string_view bytes);
 
-// The value in the user's unit, stored as a double.
-double userValueOf(Quantity q, double calculated);
+// The value in the window's unit, stored as a double.
+double windowValueOf(Quantity q, double calculated);
 
 // A region's code and its name: in Portuguese as the window names it
 // ("vapor superaquecido"), in English as the records carry it
