@@ -146,20 +146,26 @@ std::string tableUnknownInput(std::string_view name) {
     return quoted(name, "").insert(0, kUnknownInputHead);
 }
 
-std::string optionNotTaken(std::string_view key, std::string_view process, std::string_view known) {
-    return headed(kOptionHead, key, kNotTakenMiddle)
+namespace {
+// "HEAD 'key' NAO ADMITIDA NO PROCESSO process (AS ... SAO known)"
+std::string notTaken(std::string_view head, std::string_view key, std::string_view process,
+                     std::string_view listed, std::string_view known) {
+    return headed(head, key, kNotTakenMiddle)
         .append(process)
-        .append(" (AS OPCOES SAO ")
+        .append(" (AS ")
+        .append(listed)
+        .append(" SAO ")
         .append(known)
         .append(")");
 }
+} // namespace
+
+std::string optionNotTaken(std::string_view key, std::string_view process, std::string_view known) {
+    return notTaken(kOptionHead, key, process, "OPCOES", known);
+}
 
 std::string outletNotTaken(std::string_view key, std::string_view process, std::string_view known) {
-    return headed(kOutletHead, key, kNotTakenMiddle)
-        .append(process)
-        .append(" (AS SAIDAS SAO ")
-        .append(known)
-        .append(")");
+    return notTaken(kOutletHead, key, process, "SAIDAS", known);
 }
 
 std::string optionRepeated(std::string_view key, std::string_view process) {
