@@ -23,8 +23,9 @@ using namespace constants;
 
 } // namespace
 
-WaterState SolveState(InputPair pair, double first, double second, const Computed& what) {
-    return DefaultFormulation().solve(pair, first, second, what);
+WaterState SolveState(InputPair pair, double first, double second, const Computed& what,
+                      const Formulation& formulation) {
+    return formulation.solve(pair, first, second, what);
 }
 
 namespace {
@@ -56,10 +57,10 @@ double fromWindowUnits(Quantity q, double value) {
 } // namespace
 
 WaterState SolveStateInWindowUnits(InputPair pair, double first, double second,
-                                   const Computed& what) {
+                                   const Computed& what, const Formulation& formulation) {
     const PairInfo& i = pairInfo(pair);
     return SolveState(pair, fromWindowUnits(i.first, first), fromWindowUnits(i.second, second),
-                      what);
+                      what, formulation);
 }
 
 namespace {
@@ -125,11 +126,11 @@ std::string givenText(const PairInfo& pair, const GivenValue& first, const Given
 } // namespace
 
 WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second,
-                             const Computed& what) {
+                             const Computed& what, const Formulation& formulation) {
     const PairInfo& i = pairInfo(pair);
     try {
         return SolveStateInWindowUnits(pair, inWindowUnit(i.first, first),
-                                       inWindowUnit(i.second, second), what);
+                                       inWindowUnit(i.second, second), what, formulation);
     } catch (const Error& e) {
         // A solve that failed, by its own test or by a floating-point error
         // inside the formulation, is refused as a request without a

@@ -4,6 +4,7 @@
 // from a formulation (by default the default one, Formulations.h).
 #pragma once
 
+#include "solve/Formulations.h"
 #include "state/Formulation.h"
 #include "state/InputPair.h"
 #include "state/Quantities.h"
@@ -14,13 +15,15 @@ namespace aqualis {
 
 // The state given by a pair, the two values in the pair's order and in the
 // calculation's units (MPa, degC, kJ/kg, kJ/(kg K), cm3/g, quality), from
-// the default formulation (Formulation::solve).
-WaterState SolveState(InputPair pair, double first, double second, const Computed& what = {});
+// a formulation (Formulation::solve), by default the default one.
+WaterState SolveState(InputPair pair, double first, double second, const Computed& what = {},
+                      const Formulation& formulation = DefaultFormulation());
 
 // The same from values in the window's units (bar, degC, kJ/kg, kJ/(kg K),
 // m3/kg, quality), each converted in extended precision and stored.
 WaterState SolveStateInWindowUnits(InputPair pair, double first, double second,
-                                   const Computed& what = {});
+                                   const Computed& what = {},
+                                   const Formulation& formulation = DefaultFormulation());
 
 // The same from values in any units, for the interfaces beyond the
 // window's boxes (the command-line tool's own modes, the Python package,
@@ -32,7 +35,8 @@ WaterState SolveStateInWindowUnits(InputPair pair, double first, double second,
 // ("SOLUCAO NAO ENCONTRADA PARA OS DADOS INFORMADOS (p = 100 bar, s = 10
 // kJ/(kg K))").
 WaterState SolveStateInUnits(InputPair pair, GivenValue first, GivenValue second,
-                             const Computed& what = {});
+                             const Computed& what = {},
+                             const Formulation& formulation = DefaultFormulation());
 
 // A given value of q in the calculation's unit, converted and refused
 // outside the range as SolveStateInUnits converts and refuses its givens
