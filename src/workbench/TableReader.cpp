@@ -128,7 +128,10 @@ void resolveWaiting(std::vector<RowPointer>& rows,
     if (waiting.empty()) return;
     std::unordered_map<std::size_t, std::size_t> lineOf(waiting.begin(), waiting.end());
     std::unordered_map<std::size_t, TableRow> pending;
-    for (const auto& [place, line] : waiting) {
+    for (const auto& entry : waiting) {
+        // By name, not as a structured binding, so that the lambda below
+        // may capture it (C++20 as clang reads it).
+        const std::size_t place = entry.first, line = entry.second;
         TableRow r = *rows[place];
         ForEachSource(r.inputs.sourcesToChange(), [&](RowId& source) {
             if (source == 0) return;
