@@ -57,6 +57,10 @@ constexpr double kStateMargin = 0.04;
 // About as many ticks as a textbook's chart has, for rounding the first view.
 constexpr int kHomeTicks = 10;
 
+// The most ticks an axis is given before the layout fits them to its
+// length: the toolkit makes every tick that a step and a range ask for.
+constexpr double kMostUnfittedTicks = 100;
+
 // The least room between two ticks, in pixels: across, a tick's label and
 // a space, and no less than a textbook's spacing; up the axis the same.
 constexpr double kTickLabelSpace = 14;
@@ -133,6 +137,28 @@ Box boxOf(const QRectF& r) {
     return {r.left(), r.top(), r.width(), r.height()};
 }
 
+// A new range, with a round step of its own where the step in force does
+// not suit it (a step of other units: kJ/kg over a range in J/kg would be
+// a million ticks). Of the two, the one that makes the fewer ticks goes
+// first, so that the axis never holds a step and a range that do not
+// belong together.
+void setRangeAndStep(QValueAxis* axis, double low, double high) {
+    const double span = high - low;
+    const double ticks = span / axis->tickInterval();
+    if (!(span > 0) || (ticks >= 1 && ticks <= kMostUnfittedTicks)) {
+        axis->setRange(low, high);
+        return;
+    }
+    const double step = TickStep(span, kHomeTicks);
+    if (step > axis->tickInterval()) {
+        axis->setTickInterval(step);
+        axis->setRange(low, high);
+    } else {
+        axis->setRange(low, high);
+        axis->setTickInterval(step);
+    }
+}
+
 } // namespace
 
 // --- The view ------------------------------------------------------------------
@@ -149,9 +175,9 @@ void DiagramView::resetView() {
         auto* axis = qobject_cast<QValueAxis*>(a);
         if (!axis) continue;
         if (axis->orientation() == Qt::Horizontal)
-            axis->setRange(home_.left(), home_.right());
+            setRangeAndStep(axis, home_.left(), home_.right());
         else
-            axis->setRange(home_.top(), home_.bottom());
+            setRangeAndStep(axis, home_.top(), home_.bottom());
     }
 }
 
@@ -162,7 +188,7 @@ void DiagramView::zoomAbout(QPointF pixel, double factor) {
         auto* axis = qobject_cast<QValueAxis*>(a);
         if (!axis) continue;
         const double c = axis->orientation() == Qt::Horizontal ? centre.x() : centre.y();
-        axis->setRange(c - (c - axis->min()) * factor, c + (axis->max() - c) * factor);
+        setRangeAndStep(axis, c - (c - axis->min()) * factor, c + (axis->max() - c) * factor);
     }
 }
 

@@ -16,6 +16,8 @@
 #include "diagram_checks.h"
 #include "rankine_cycle.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -172,6 +174,59 @@ class DiagramWindowTest : public QObject, testing::CompanionsFixture {
         QCOMPARE(ts.yAxis()->titleText(), QString("T (°C)"));
         QCOMPARE(ts.statePoints()[0].y(), w.vector[kTemperature]);
         QVERIFY(named(ts, "10 bar"));
+    }
+
+    // From each system of units to each other, with both diagrams open, the
+    // axes never have more ticks than a chart can show apart: a tick step
+    // of the units left over a range of the units come (a step in kJ/kg
+    // over a range in J/kg) would have the toolkit make thousands of them.
+    // The step is held against the range at each change of either, and the
+    // tick labels counted once the charts are laid out.
+    void everyUnitsSwitchKeepsTheTicksFew() {
+        constexpr double kMostTicks = 100;
+        request("80", "480");
+        DiagramWindow& ts = open(DiagramWindow::TS);
+        DiagramWindow& hs = open(DiagramWindow::HS);
+        const QString windowEntropy = ts.xAxis()->titleText();
+        double mostTicks = 0;
+        QString most;
+        QObject watching; // the connections end with the test
+        for (DiagramWindow* d : {&ts, &hs})
+            for (QValueAxis* axis : {d->xAxis(), d->yAxis()}) {
+                const auto check = [&, axis] {
+                    const double ticks = (axis->max() - axis->min()) / axis->tickInterval();
+                    if (!(ticks <= mostTicks)) {
+                        mostTicks = ticks;
+                        most = QString("%1 from %2 to %3 by %4")
+                                   .arg(axis->titleText())
+                                   .arg(axis->min())
+                                   .arg(axis->max())
+                                   .arg(axis->tickInterval());
+                    }
+                };
+                connect(axis, &QValueAxis::rangeChanged, &watching, check);
+                connect(axis, &QValueAxis::tickIntervalChanged, &watching, check);
+            }
+        // Every ordered pair once.
+        const char* const systems[] = {"window", "si",  "mpa",    "us", "window", "mpa",   "si",
+                                       "us",     "mpa", "window", "us", "si",     "window"};
+        for (std::size_t i = 1; i < std::size(systems); ++i) {
+            const QString step = QString("%1 to %2").arg(systems[i - 1], systems[i]);
+            companions->table().setUnitSystem(systems[i]);
+            testing::RunLayout();
+            QVERIFY2(mostTicks <= kMostTicks,
+                     qPrintable(step + QString(": %1 ticks, ").arg(mostTicks) + most));
+            for (DiagramWindow* d : {&ts, &hs}) {
+                int tickLabels = 0;
+                for (QGraphicsItem* item : d->chart()->scene()->items())
+                    if (auto* t = dynamic_cast<QGraphicsTextItem*>(item);
+                        t && t->isVisible() && !t->toPlainText().contains('('))
+                        ++tickLabels;
+                QVERIFY2(tickLabels >= 4 && tickLabels <= 2 * kMostTicks,
+                         qPrintable(step + QString(": %1 tick labels").arg(tickLabels)));
+            }
+        }
+        QCOMPARE(ts.xAxis()->titleText(), windowEntropy);
     }
 
     // The first view is the textbook range and takes in every state, also
