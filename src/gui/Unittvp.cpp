@@ -78,6 +78,10 @@ TFAQUALIS::TFAQUALIS(QWidget* parent) : QWidget(parent), ui(new Ui::TFAQUALIS) {
 
     alignCentredLabels();
 
+    for (QLineEdit* input : {Opcao, Ep, ET, Eh, Es, ETit})
+        startTexts_.append({input, input->text()});
+    writeStartTexts();
+
     // The click runs the request; an error that leaves it becomes an error
     // box and the window goes on. Ctrl+Enter in any box does the same
     // (plain Enter still starts nothing).
@@ -134,6 +138,18 @@ void TFAQUALIS::setToolTips() {
             aqualis::window::InputTooltip(box->objectName().toStdString(), separator)));
 }
 
+// The start values are numbers the window itself offers: written with the
+// user's decimal separator, which PROP reads them with. A box the user has
+// written in, or that shows a result, keeps its text.
+void TFAQUALIS::writeStartTexts() {
+    const char separator = aqualis::locale::decimalSeparator();
+    for (const auto& [input, text] : std::as_const(startTexts_)) {
+        const QString before = QString(text).replace('.', QChar(startSeparator_));
+        if (input->text() == before) input->setText(QString(text).replace('.', QChar(separator)));
+    }
+    startSeparator_ = separator;
+}
+
 // A label centred in a box wider than its text shows its text where a
 // label that sizes itself to its text would: at the box's left edge.
 void TFAQUALIS::alignCentredLabels() {
@@ -152,7 +168,10 @@ void TFAQUALIS::copyResults() {
 
 void TFAQUALIS::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LocaleChange) setToolTips();
+    if (event->type() == QEvent::LocaleChange) {
+        setToolTips();
+        writeStartTexts();
+    }
 }
 
 void TFAQUALIS::closeEvent(QCloseEvent* event) {

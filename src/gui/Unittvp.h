@@ -105,6 +105,7 @@ class TFAQUALIS : public QWidget {
   private:
     void buildMenus();
     void setToolTips();
+    void writeStartTexts();
     void alignCentredLabels();
     void placeBottomPanel();
 
@@ -115,6 +116,10 @@ class TFAQUALIS : public QWidget {
     QAction *copyAction_ = nullptr, *quitAction_ = nullptr, *aboutAction_ = nullptr;
     std::optional<aqualis::RequestResult> last_;
     bool placed_ = false;
+    // The boxes' texts as the window's description has them (with a
+    // point), and the separator they are written with now.
+    QList<QPair<QLineEdit*, QString>> startTexts_;
+    char startSeparator_ = '.';
 };
 
 // The one instance, created at start-up.

@@ -480,12 +480,47 @@ class WindowTest : public QObject {
         {
             const UserLocale comma(w, name);
             QCOMPARE(aqualis::locale::decimalSeparator(), ',');
+            setInputs("1", "80.0", "480.0");
             expectErrorBox("'80.0' is not a valid floating point value.");
             setInputs("1", "80,0", "480,0");
             QTest::mouseClick(w->PROP, Qt::LeftButton);
             QCOMPARE(w->Ev->text(), QString("    4,0338E-002"));
         }
         QCOMPARE(aqualis::locale::decimalSeparator(), '.');
+    }
+
+    // The window's own start values are numbers in the user's separator: in
+    // a window told of a change to the comma, and in one that opens under
+    // it, PROP takes them as they stand. A box the user wrote in keeps its
+    // text; back with the point, the start values are as stored.
+    void startValuesInTheUsersSeparator() {
+        QTemporaryDir scratch;
+        const std::string name = aqualis::testing::commaLocale(scratch.path().toStdString());
+        if (name.empty()) QSKIP("no comma locale can be made here");
+        w->ET->setText("500.0");
+        {
+            const UserLocale comma(w, name);
+            QCOMPARE(w->Ep->text(), QString("80,0"));
+            QCOMPARE(w->ET->text(), QString("500.0"));
+        }
+        QCOMPARE(w->Ep->text(), QString("80.0"));
+        QCOMPARE(w->ET->text(), QString("500.0"));
+        w->ET->setText("480.0");
+        {
+            const UserLocale comma(w, name);
+            QCOMPARE(w->ET->text(), QString("480,0"));
+            QVERIFY(!clickExpectingBox().shown);
+            QCOMPARE(w->Ev->text(), QString("    4,0338E-002"));
+            TFAQUALIS opened;
+            QCOMPARE(opened.Ep->text(), QString("80,0"));
+            QCOMPARE(opened.ET->text(), QString("480,0"));
+            try {
+                opened.PROPClick(nullptr);
+            } catch (const std::exception& e) {
+                QFAIL(e.what());
+            }
+            QCOMPARE(opened.Ev->text(), QString("    4,0338E-002"));
+        }
     }
 
     // The command-line tool's batch mode answers the same six texts with
