@@ -244,19 +244,20 @@ def states(errors: Literal["nan", "raise"] = "nan", workers: Optional[int] = Non
     Returns a dict of numpy arrays of the broadcast shape, under the keys
     of State (region as int8, 0 where failed; region_name as str), the
     saturation line flat ("sat.T", "sat.hfg", "sat.liquid.v", ...,
-    "sat.vapour.beta"), "ok" (bool) and "error" (the program's message, ""
-    where ok); NaN where a quantity is undefined (cp of a mixture, the
+    "sat.vapour.beta"), "ok" (bool), "error" (the program's message, ""
+    where ok) and "code" (its code, as aqualis.Error.code says it, for a
+    program to act on without reading the message; "" where ok); NaN where a quantity is undefined (cp of a mixture, the
     saturation line above 220.47 bar) or the
     state failed, but a failed state keeps its given values in their own
     columns. pandas.DataFrame(aqualis.states(...)) makes a table of 1-D
     requests. `props` chooses the columns, by those keys, in the order
-    given ("ok" and "error" come always), and only what they need is
+    given ("ok", "error" and "code" come always), and only what they need is
     computed: p-T states without x and the "sat." columns are found
     without their saturated states, some four times faster.
 
     The given arrays hold real numbers (a complex, bool, object or text
     array is a TypeError). An element masked in a numpy masked array has
-    no state: NaN, ok False and error "masked" (its given value NaN too),
+    no state: NaN, ok False and error and code "masked" (its given value NaN too),
     and it is no failure. Arrays that would take more memory than the
     system has available are refused, before any is made, with a
     MemoryError that gives the size.

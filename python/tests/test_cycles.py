@@ -134,6 +134,7 @@ def test_arrays_are_single_processes_one_after_another():
                 one = aqualis.expand(inlet, p=float(p), efficiency=eta)
             except aqualis.Error as e:
                 assert not arrays["ok"][i, j] and arrays["error"][i, j] == e.message
+                assert arrays["code"][i, j] == e.code
                 assert math.isnan(arrays["process.w"][i, j])
                 continue
             assert arrays["h"][i, j] == one.outlet.h
