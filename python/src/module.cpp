@@ -1476,6 +1476,19 @@ void defineTables(py::module_& m) {
     for (const PairInfo& p : kInputPairs)
         pairs[text(p.name)] = py::make_tuple(text(info(p.first).key), text(info(p.second).key));
     m.attr("PAIRS") = pairs;
+    // Each option of a process by its key: the other names it is read by and
+    // the processes that take it, so that the package's keywords take the
+    // names the command line and the table file take.
+    py::dict processOptions;
+    for (const ProcessOptionInfo& o : kProcessOptions) {
+        py::list aliases, processes;
+        for (std::string_view alias : o.aliases)
+            aliases.append(text(alias));
+        for (ProcessKind k : o.processes)
+            processes.append(text(info(k).key));
+        processOptions[text(o.key)] = py::make_tuple(py::tuple(aliases), py::tuple(processes));
+    }
+    m.attr("PROCESS_OPTIONS") = processOptions;
     py::list systems;
     for (std::string_view n : Units::SystemNames())
         systems.append(text(n));
