@@ -112,7 +112,7 @@ def signature(name, function):
         if p.kind is p.KEYWORD_ONLY and not keyword_only:
             parameters.append("*")
             keyword_only = True
-        text = f"{p.name}: {p.annotation}"
+        text = f"{'**' if p.kind is p.VAR_KEYWORD else ''}{p.name}: {p.annotation}"
         if p.default is not p.empty:
             text += f" = {p.default!r}"
         parameters.append(text)

@@ -103,13 +103,25 @@ def kelvin(t_c: float) -> float:
     return round(t_c + KELVIN, 9)
 
 
+def saturation_temperature(p_bar: float, p_triple_bar: float) -> float:
+    """The 1969 formulation's saturation temperature at p, degC. Below the
+    triple point's pressure there is no liquid (every state is vapour, as
+    for IAPWS-95 in iapws_saturation_temperature) and no saturated state:
+    the program refuses a quality there."""
+    if p_bar < p_triple_bar:
+        return -np.inf
+    return aqualis.state(p=p_bar, x=0).T
+
+
 def make_grid() -> Grid:
     steps = np.arange(0.0, T_LAST_C + T_STEP_C / 2, T_STEP_C)
     steps[0] = T_FIRST_C
+    p_triple = aqualis.state(T=TRIPLE_POINT_C, x=0).p
     p_all, t_all, sat_all = [], [], []
     for p in PRESSURES_BAR:
-        t_sat = aqualis.state(p=p, x=0).T
-        beside = [t_sat + sign * dt for dt in SATURATION_OFFSETS_K for sign in (-1, 1)]
+        t_sat = saturation_temperature(p, p_triple)
+        beside = ([t_sat + sign * dt for dt in SATURATION_OFFSETS_K for sign in (-1, 1)]
+                  if np.isfinite(t_sat) else [])
         temperatures = np.unique(np.concatenate([steps, beside]))
         temperatures = temperatures[temperatures >= T_FIRST_C]
         p_all.append(np.full(temperatures.size, p))
@@ -358,9 +370,13 @@ def section(grid: Grid, dev: dict, region_list, ours_sat, theirs_sat, left_out: 
     offsets = ", ".join(f"{d:g}" for d in SATURATION_OFFSETS_K)
     between = (f"; {left_out} states that lie between the two saturation lines are left out"
                if left_out else "")
+    no_line = sorted({f"{p:g}" for p, t in zip(grid.p, grid.T_sat) if not np.isfinite(t)})
+    where, none = ((" where it has one", f"; {', '.join(no_line)} bar, below the triple point's "
+                    f"pressure, has none") if no_line else ("", ""))
     note = (f"Each cell is the median / the maximum of |AQUALIS − IAPWS-95|, relative for v, "
             f"cp, cv and w. The grid: {pressures} bar, each at {t_steps} and at {offsets} K "
-            f"either side of its saturation temperature ({grid.p.size} states{between}); the "
+            f"either side of its saturation temperature{where} ({grid.p.size} "
+            f"states{none}{between}); the "
             f"saturation line at {len(SATURATION_T_C)} temperatures from {SATURATION_T_C[0]:g} "
             f"to {SATURATION_T_C[-1]:g} °C. IAPWS-95 by python3-iapws {IAPWS_VERSION}.")
     return "\n".join([

@@ -244,19 +244,20 @@ def states(errors: Literal["nan", "raise"] = "nan", workers: Optional[int] = Non
     Returns a dict of numpy arrays of the broadcast shape, under the keys
     of State (region as int8, 0 where failed; region_name as str), the
     saturation line flat ("sat.T", "sat.hfg", "sat.liquid.v", ...,
-    "sat.vapour.beta"), "ok" (bool) and "error" (the program's message, ""
-    where ok); NaN where a quantity is undefined (cp of a mixture, the
+    "sat.vapour.beta"), "ok" (bool), "error" (the program's message, ""
+    where ok) and "code" (its code, as aqualis.Error.code says it, for a
+    program to act on without reading the message; "" where ok); NaN where a quantity is undefined (cp of a mixture, the
     saturation line above 220.47 bar) or the
     state failed, but a failed state keeps its given values in their own
     columns. pandas.DataFrame(aqualis.states(...)) makes a table of 1-D
     requests. `props` chooses the columns, by those keys, in the order
-    given ("ok" and "error" come always), and only what they need is
+    given ("ok", "error" and "code" come always), and only what they need is
     computed: p-T states without x and the "sat." columns are found
     without their saturated states, some four times faster.
 
     The given arrays hold real numbers (a complex, bool, object or text
     array is a TypeError). An element masked in a numpy masked array has
-    no state: NaN, ok False and error "masked" (its given value NaN too),
+    no state: NaN, ok False and error and code "masked" (its given value NaN too),
     and it is no failure. Arrays that would take more memory than the
     system has available are refused, before any is made, with a
     MemoryError that gives the size.
@@ -333,6 +334,61 @@ def _run(kind: str, state: State, quantity: str, value: Any, efficiency: Any, Tb
                               errors == "raise", _workers(workers))
 
 
+# The package's own keyword of each option of a process, by the option's key
+# in the program's table of options: a call takes it by that keyword and by
+# the key and the key's aliases, the names the command line and the table
+# file read (efficiency, eta or η).
+_OPTION_KEYWORDS = {"eta": "efficiency", "Tb": "Tb"}
+
+
+def _names_of_options() -> Dict[str, Dict[str, str]]:
+    """For each process, every name of each option it takes, to the
+    option's keyword."""
+    out: Dict[str, Dict[str, str]] = {}
+    for key, (aliases, processes) in _aqualis.PROCESS_OPTIONS.items():
+        keyword = _OPTION_KEYWORDS.get(key, key)
+        for process in processes:
+            names = out.setdefault(process, {})
+            for name in (keyword, key, *aliases):
+                names[name] = keyword
+    return out
+
+
+_OPTION_NAMES = _names_of_options()
+
+
+def _option_text(function: str) -> str:
+    """What a process's options are called, for a message."""
+    by_keyword: Dict[str, List[str]] = {}
+    for name, keyword in _OPTION_NAMES.get(function, {}).items():
+        by_keyword.setdefault(keyword, []).append(name)
+    return "; ".join(" or ".join(names) for names in by_keyword.values()) or "none"
+
+
+def _options(function: str, named: Mapping[str, Any], others: Mapping[str, Any]) -> Dict[str, Any]:
+    """A call's options by their keywords: `named` by the keywords
+    themselves (None where not given), `others` the call's other keywords,
+    each one of an option's other names. An option given under two names
+    is refused, as a name the process has no option by is."""
+    names = _OPTION_NAMES.get(function, {})
+    values = dict(named)
+    given_as: Dict[str, List[str]] = {k: [k] for k, v in named.items() if v is not None}
+    for name, value in others.items():
+        keyword = names.get(name)
+        if keyword is None:
+            raise TypeError(f"{function}() got an unexpected keyword argument {name!r} "
+                            f"(its options: {_option_text(function)})")
+        if value is None:
+            continue
+        given_as.setdefault(keyword, []).append(name)
+        values[keyword] = value
+    for keyword, given in given_as.items():
+        if len(given) > 1:
+            raise TypeError(f"{function}() got its option {keyword} twice, as "
+                            f"{' and as '.join(given)} (names of the same option): give it once")
+    return values
+
+
 _ARRAYS = """
 
     Where the outlet value or the efficiency is an array (they broadcast
@@ -349,31 +405,35 @@ _FIGURES = """
 
 
 @overload
-def expand(state: State, p: Union[float, str], efficiency: float = 1.0, *,
-           errors: str = "nan", workers: Optional[int] = None) -> Process: ...
+def expand(state: State, p: Union[float, str], efficiency: Optional[float] = None, *,
+           errors: str = "nan", workers: Optional[int] = None, **options: Any) -> Process: ...
 @overload
-def expand(state: State, p: _Array, efficiency: Union[float, _Array] = 1.0, *,
-           errors: str = "nan", workers: Optional[int] = None) -> StateArrays: ...
+def expand(state: State, p: _Array, efficiency: Union[float, _Array, None] = None, *,
+           errors: str = "nan", workers: Optional[int] = None, **options: Any) -> StateArrays: ...
 @overload
 def expand(state: State, p: Union[float, str], efficiency: _Array, *,
-           errors: str = "nan", workers: Optional[int] = None) -> StateArrays: ...
-def expand(state: State, p: Any, efficiency: Any = 1.0, *, errors: str = "nan",
-           workers: Optional[int] = None) -> Any:
-    return _run("expand", _inlet("expand", state), "p", p, efficiency, None, errors, workers)
+           errors: str = "nan", workers: Optional[int] = None, **options: Any) -> StateArrays: ...
+def expand(state: State, p: Any, efficiency: Any = None, *, errors: str = "nan",
+           workers: Optional[int] = None, **options: Any) -> Any:
+    efficiency = _options("expand", {"efficiency": efficiency}, options)["efficiency"]
+    return _run("expand", _inlet("expand", state), "p", p, 1.0 if efficiency is None else efficiency,
+                None, errors, workers)
 
 
 @overload
-def compress(state: State, p: Union[float, str], efficiency: float = 1.0, *,
-             errors: str = "nan", workers: Optional[int] = None) -> Process: ...
+def compress(state: State, p: Union[float, str], efficiency: Optional[float] = None, *,
+             errors: str = "nan", workers: Optional[int] = None, **options: Any) -> Process: ...
 @overload
-def compress(state: State, p: _Array, efficiency: Union[float, _Array] = 1.0, *,
-             errors: str = "nan", workers: Optional[int] = None) -> StateArrays: ...
+def compress(state: State, p: _Array, efficiency: Union[float, _Array, None] = None, *,
+             errors: str = "nan", workers: Optional[int] = None, **options: Any) -> StateArrays: ...
 @overload
 def compress(state: State, p: Union[float, str], efficiency: _Array, *,
-             errors: str = "nan", workers: Optional[int] = None) -> StateArrays: ...
-def compress(state: State, p: Any, efficiency: Any = 1.0, *, errors: str = "nan",
-             workers: Optional[int] = None) -> Any:
-    return _run("compress", _inlet("compress", state), "p", p, efficiency, None, errors, workers)
+             errors: str = "nan", workers: Optional[int] = None, **options: Any) -> StateArrays: ...
+def compress(state: State, p: Any, efficiency: Any = None, *, errors: str = "nan",
+             workers: Optional[int] = None, **options: Any) -> Any:
+    efficiency = _options("compress", {"efficiency": efficiency}, options)["efficiency"]
+    return _run("compress", _inlet("compress", state), "p", p, 1.0 if efficiency is None else efficiency,
+                None, errors, workers)
 
 
 @overload
@@ -389,9 +449,12 @@ def throttle(state: State, p: Any, *, errors: str = "nan", workers: Optional[int
 expand.__doc__ = """An expansion (a turbine) from `state` to the pressure p with the
     isentropic efficiency 0 < efficiency <= 1: the isentropic outlet hs at
     (p, s_in), then the outlet at (p, h_in - efficiency (h_in - hs)); with
-    efficiency 1 the outlet is the isentropic state itself.
+    efficiency 1 (None: not given) the outlet is the isentropic state
+    itself. The efficiency is also eta or η, as the command line and the
+    table file name it (one of the names: two are a TypeError).
 
         turbine = aqualis.expand(aqualis.state(p=80, T=480), p=0.08, efficiency=0.85)
+        turbine = aqualis.expand(aqualis.state(p=80, T=480), p=0.08, eta=0.85)
         turbine.w, turbine.outlet.x
 """ + _FIGURES + _ARRAYS + """
 
@@ -402,7 +465,8 @@ expand.__doc__ = """An expansion (a turbine) from `state` to the pressure p with
 compress.__doc__ = """A compression (a pump) from `state` to the pressure p with the
     isentropic efficiency 0 < efficiency <= 1: the outlet at
     (p, h_in + (hs - h_in) / efficiency), hs the isentropic outlet's
-    enthalpy; its work w is negative (work into the water).
+    enthalpy; its work w is negative (work into the water). The
+    efficiency (None: 1) is also eta or η, as for expand().
 """ + _FIGURES + _ARRAYS + """
 
     Raises aqualis.Error with the program's message for an efficiency out

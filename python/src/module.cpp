@@ -530,7 +530,7 @@ void defineClass(py::module_& m, const ClassInfo& c, std::string (*repr)(const V
 // The state of a pair (the two values in the pair's order, each a number in
 // the call's unit or a text with its unit).
 // The fields states() returns: those asked for by their keys, in the order
-// asked ("ok" and "error" come always), or every field of the record.
+// asked ("ok", "error" and "code" come always), or every field of the record.
 std::vector<const RecordField*> chosenFields(const std::optional<std::vector<std::string>>& props) {
     std::vector<const RecordField*> out;
     if (!props) {
@@ -539,11 +539,11 @@ std::vector<const RecordField*> chosenFields(const std::optional<std::vector<std
         return out;
     }
     for (const std::string& key : *props) {
-        if (key == "ok" || key == "error") continue;
+        if (key == "ok" || key == "error" || key == "code") continue;
         const auto at = FieldWithKey(key);
         if (!at)
             throw py::value_error("no column '" + key + "' in states() (the columns are " +
-                                  FieldKeys() + ", ok and error)");
+                                  FieldKeys() + ", ok, error and code)");
         const RecordField* f = &kRecordFields[*at];
         if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
     }
@@ -743,8 +743,8 @@ std::string sizeText(double bytes) {
 // refused before any is allocated, with a MemoryError that says how to ask
 // for less.
 void checkMemory(std::size_t n, const std::vector<const RecordField*>& fields, double limit) {
-    // A state's "ok", and its error's place and str slot.
-    std::size_t perElement = sizeof(bool) + sizeof(std::string_view) + sizeof(PyObject*);
+    // A state's "ok", and its error's and its code's places and str slots.
+    std::size_t perElement = sizeof(bool) + 2 * (sizeof(std::string_view) + sizeof(PyObject*));
     for (const RecordField* f : fields)
         perElement += Column::bytesPerElement(*f);
     const double needed = static_cast<double>(n) * static_cast<double>(perElement);
@@ -752,7 +752,7 @@ void checkMemory(std::size_t n, const std::vector<const RecordField*>& fields, d
     const std::string message =
         "states() would need " + sizeText(needed) + " for " +
         py::str("{:,}").format(n).cast<std::string>() + " states (" +
-        std::to_string(fields.size() + 2) + " arrays, " + std::to_string(perElement) +
+        std::to_string(fields.size() + 3) + " arrays, " + std::to_string(perElement) +
         " bytes a state), and " + sizeText(limit) +
         " are available: ask for the columns you need with props=[...], or compute the arrays "
         "in chunks";
@@ -956,21 +956,24 @@ std::string givenText(const Given& given, std::size_t element, const Units& unit
     throw py::error_already_set();
 }
 
-// The arrays by key in the order asked, "ok" and "error" (the message, ""
-// where ok, "masked" where masked); the solvers' lines as warnings first.
+// The arrays by key in the order asked, "ok", "error" (the message, ""
+// where ok, "masked" where masked) and "code" (the message's code, for a
+// program to act on without reading the message; "" where ok, "masked"
+// where masked); the solvers' lines as warnings first.
 // With raiseFirst the first failure is raised instead, after the lines
 // that came before it.
 py::object collect(Arrays& arrays, const Solved& solved, const Given& given, const Units& units,
                    bool raiseFirst) {
     const std::size_t last = raiseFirst ? solved.firstFailure : arrays.size;
     std::vector<std::string> lines;
-    std::vector<std::string_view> messages(arrays.size);
+    std::vector<std::string_view> messages(arrays.size), codes(arrays.size);
     const Error* first = nullptr;
     for (const RunResult& r : solved.runs) {
         for (const auto& [i, line] : r.lines)
             if (i <= last) lines.push_back(line);
         for (const Failure& f : r.failures) {
             messages[f.element] = f.error.message();
+            codes[f.element] = errorCode(f.error.kind());
             if (f.element == solved.firstFailure) first = &f.error;
         }
     }
@@ -978,12 +981,13 @@ py::object collect(Arrays& arrays, const Solved& solved, const Given& given, con
     if (raiseFirst && first) raiseAt(*first, solved.firstFailure, arrays, given, units);
     if (given.firstMask || given.secondMask)
         for (std::size_t i = 0; i < arrays.size; ++i)
-            if (given.masked(i)) messages[i] = kMasked;
+            if (given.masked(i)) messages[i] = codes[i] = kMasked;
     py::object out = py::handle(stateArraysClass)();
     for (Column& c : arrays.columns)
         out[text(FieldKey(c.field()))] = c.take(arrays.shape);
     out["ok"] = std::move(arrays.ok);
     out["error"] = textArray(arrays.shape, messages);
+    out["code"] = textArray(arrays.shape, codes);
     out.attr(text(kUnitsMember)) = unitNames(units);
     return out;
 }
@@ -1472,6 +1476,19 @@ void defineTables(py::module_& m) {
     for (const PairInfo& p : kInputPairs)
         pairs[text(p.name)] = py::make_tuple(text(info(p.first).key), text(info(p.second).key));
     m.attr("PAIRS") = pairs;
+    // Each option of a process by its key: the other names it is read by and
+    // the processes that take it, so that the package's keywords take the
+    // names the command line and the table file take.
+    py::dict processOptions;
+    for (const ProcessOptionInfo& o : kProcessOptions) {
+        py::list aliases, processes;
+        for (std::string_view alias : o.aliases)
+            aliases.append(text(alias));
+        for (ProcessKind k : o.processes)
+            processes.append(text(info(k).key));
+        processOptions[text(o.key)] = py::make_tuple(py::tuple(aliases), py::tuple(processes));
+    }
+    m.attr("PROCESS_OPTIONS") = processOptions;
     py::list systems;
     for (std::string_view n : Units::SystemNames())
         systems.append(text(n));

@@ -134,6 +134,7 @@ def test_arrays_are_single_processes_one_after_another():
                 one = aqualis.expand(inlet, p=float(p), efficiency=eta)
             except aqualis.Error as e:
                 assert not arrays["ok"][i, j] and arrays["error"][i, j] == e.message
+                assert arrays["code"][i, j] == e.code
                 assert math.isnan(arrays["process.w"][i, j])
                 continue
             assert arrays["h"][i, j] == one.outlet.h
@@ -262,3 +263,43 @@ def test_what_a_process_does_not_take_is_refused_by_the_programs_one_reader():
     # Through the keywords, each process as before.
     assert list(aqualis.throttle(steam, p=[10, 1])["p"]) == pytest.approx([10, 1])
     assert aqualis.throttle(steam, p=10).efficiency is None
+
+
+def test_the_efficiency_goes_by_the_names_the_command_line_reads_too():
+    # eta and η are the command line's and the table file's names of the
+    # efficiency; each gives the process that the tool gives with eta=.
+    tool = os.environ.get("AQUALIS_CLI")
+    steam = aqualis.state(p=80, T=480)
+    water = aqualis.state(p=0.08, x=0)
+    for function, inlet, outlet, words in (
+            (aqualis.expand, steam, 0.08, ["p=80", "T=480", "expand", "p=0.08"]),
+            (aqualis.compress, water, 80, ["p=0.08", "x=0", "compress", "p=80"])):
+        by_keyword = function(inlet, p=outlet, efficiency=0.85)
+        for name in ("eta", "η"):
+            other = function(inlet, p=outlet, **{name: 0.85})
+            assert (other.w, other.outlet.h, other.efficiency) == (
+                by_keyword.w, by_keyword.outlet.h, 0.85)
+            arrays = function(inlet, p=[outlet], **{name: [0.85, 1]})
+            assert arrays["h"].tolist() == [by_keyword.outlet.h, function(inlet, p=outlet).outlet.h]
+        if tool:
+            done = subprocess.run([tool, "--format", "json", "process", *words, "eta=0.85"],
+                                  capture_output=True, text=True, check=True)
+            record = json.loads(done.stdout)
+            assert (record["w"], record["outlet"]["h"]) == (by_keyword.w, by_keyword.outlet.h)
+    # Given by no name, it is 1.
+    assert aqualis.expand(steam, p=0.08).efficiency == 1
+    assert aqualis.expand(steam, p=0.08, eta=None).efficiency == 1
+
+
+def test_one_option_under_two_names_or_a_name_of_none_is_refused():
+    steam = aqualis.state(p=80, T=480)
+    for given in ({"efficiency": 0.8, "eta": 0.8}, {"eta": 0.8, "η": 0.9},
+                  {"efficiency": [0.8], "η": 0.8}):
+        with pytest.raises(TypeError, match="twice, as .* and as .*give it once"):
+            aqualis.expand(steam, p=0.08, **given)
+    with pytest.raises(TypeError, match="twice"):
+        aqualis.compress(aqualis.state(p=0.08, x=0), 0.08, 0.8, eta=0.8)
+    with pytest.raises(TypeError, match=r"'Tb' \(its options: efficiency or eta or η\)"):
+        aqualis.expand(steam, p=0.08, Tb=300)
+    with pytest.raises(TypeError, match="'effciency'"):
+        aqualis.compress(steam, p=100, effciency=0.8)

@@ -94,7 +94,7 @@ def test_the_memory_limit_is_what_the_system_has_available(monkeypatch):
     monkeypatch.setattr(aqualis, "_available_memory", lambda: float(needed) / 2)
     with pytest.raises(MemoryError, match="10,000 states"):
         aqualis.states(**grid)
-    assert list(aqualis.states(**grid, props=["h"])) == ["h", "ok", "error"]
+    assert list(aqualis.states(**grid, props=["h"])) == ["h", "ok", "error", "code"]
 
 
 def threads_while(code, cores):

@@ -15,10 +15,16 @@ ARRAY_KEYS = None
 
 
 def state_or_error(**given):
+    state, message, _ = state_message_code(**given)
+    return state, message
+
+
+def state_message_code(**given):
+    """The state, or the message and the code that state() refuses it with."""
     try:
-        return aqualis.state(**given), ""
+        return aqualis.state(**given), "", ""
     except aqualis.Error as e:
-        return None, e.message
+        return None, e.message, e.code
 
 
 def flat(state):
@@ -51,8 +57,9 @@ def check_against_loop(result, given):
         assert result[key].shape == shape, key
     for index in np.ndindex(shape):
         one = {k: float(a[index]) for k, a in arrays.items()}
-        state, message = state_or_error(**one)
+        state, message, code = state_message_code(**one)
         assert result["error"][index] == message
+        assert result["code"][index] == code
         assert bool(result["ok"][index]) == (state is not None)
         if state is None:
             # No state, but the request that failed stays in its columns.
@@ -120,6 +127,7 @@ def test_errors_raise_names_the_first_failure_where_it_is_and_what_it_was_given(
     assert "(at index (1, 0): p=30000.0 psia, T=212.0 degF)" in str(raised.value)
     failed = aqualis.states(p=p, T=[212, 400.1], units="us")
     assert failed["error"][raised.value.index] == raised.value.message
+    assert failed["code"][raised.value.index] == raised.value.code == "pressure_range"
 
 
 def test_a_failed_state_keeps_its_request_in_its_columns():
@@ -165,7 +173,7 @@ def test_arrays_of_what_is_no_real_number_are_a_type_error_naming_the_dtype(valu
 def test_props_choose_the_columns():
     every = aqualis.states(p=[1, 80, 2500], T=[50, 480, 300])
     chosen = aqualis.states(p=[1, 80, 2500], T=[50, 480, 300], props=["s", "h", "sat.liquid.cp"])
-    assert list(chosen) == ["s", "h", "sat.liquid.cp", "ok", "error"]
+    assert list(chosen) == ["s", "h", "sat.liquid.cp", "ok", "error", "code"]
     for key in chosen:
         if chosen[key].dtype == object:
             assert (chosen[key] == every[key]).all()
@@ -174,7 +182,7 @@ def test_props_choose_the_columns():
     assert chosen.units == every.units
     # Given values stay in the columns of a failed state that are asked for.
     assert aqualis.states(p=[2500], T=300, props=["T", "h"])["T"][0] == 300
-    assert list(aqualis.states(p=1, T=1, props=[])) == ["ok", "error"]
+    assert list(aqualis.states(p=1, T=1, props=[])) == ["ok", "error", "code"]
     with pytest.raises(ValueError, match=r"no column 'enthalpy' in states\(\) \(the columns are v, T, p"):
         aqualis.states(p=1, T=1, props=["enthalpy"])
     with pytest.raises(TypeError, match="props is a list of keys"):
@@ -194,7 +202,7 @@ def test_props_compute_the_columns_to_the_bit_of_every_column():
     for props in (["v", "h", "s"], ["region", "phase", "cp", "mu", "f"], ["x", "sat.T"],
                   ["sat.vapour.k", "rho"]):
         chosen = aqualis.states(p=p, T=T, props=props)
-        for key in props + ["ok", "error"]:
+        for key in props + ["ok", "error", "code"]:
             if chosen[key].dtype == object:
                 assert (chosen[key] == every[key]).all(), key
             else:
@@ -225,7 +233,9 @@ def test_masked_elements_have_no_state_and_are_no_failure():
     table = aqualis.states(p=p, T=T)
     assert table["ok"].tolist() == [True, False, False, False]
     assert table["error"][1] == table["error"][3] == "masked"
+    assert table["code"][1] == table["code"][3] == "masked"
     assert table["error"][2] == state_or_error(p=2500, T=300)[1]
+    assert table["code"].tolist() == ["", "masked", "pressure_range", "masked"]
     # What was given and not masked stays; what was masked is NaN.
     assert np.isnan(table["p"][1]) and table["T"][1] == 480
     assert table["p"][3] == 100 and np.isnan(table["T"][3])
