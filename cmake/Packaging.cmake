@@ -150,8 +150,9 @@ set(CPACK_COMPONENT_WINDOW_DESCRIPTION
 AQUALIS calculates the thermodynamic properties of water and steam, from
 the triple point up to 1300 degrees Celsius and 190 bar in its window, and
 up to 1000 bar in its table of states and its command-line calculator, for
-engineers and students. Every figure comes from the 1969 fundamental equation of state of
-water, solved by Newton-Raphson iteration in 80-bit extended precision.
+engineers and students. Every figure comes from the 1969 fundamental
+equation of state of water, solved by Newton-Raphson iteration in 80-bit
+extended precision.
 .
 This package holds the window (with a table of states and the T-s and h-s
 diagrams) and the command-line calculator aqualis-cli.")
